@@ -1,0 +1,127 @@
+#include "config/config.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "console/fatal_error.h"
+#include "console/line_reader.h"
+#include "console/text_helpers.h"
+
+namespace brental {
+namespace {
+
+// A physical line longer than this is read in pieces, each a line of its own.
+constexpr size_t kMaxLineChars = 254;
+
+std::unique_ptr<SequentialFile> open_config_file(Env& env, const std::string& directory) {
+  if (auto file = env.open_sequential(directory + kConfigFileName)) return file;
+  std::vector<DirectoryEntry> entries;
+  if (!env.list_directory(directory.empty() ? "." : directory, &entries)) return nullptr;
+  std::vector<std::string> names;
+  for (const DirectoryEntry& entry : entries) {
+    if (equal_ignoring_ascii_case(entry.name, kConfigFileName)) names.push_back(entry.name);
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    if (auto file = env.open_sequential(directory + name)) return file;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string program_directory(Env& env, const std::string& argv0) {
+  std::string path = argv0;
+  if (path.find('/') == std::string::npos) path = env.executable_path();
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+size_t clean_config_line(std::string& line) {
+  chomp(line);
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+  const size_t first = line.find_first_not_of(" \t");
+  if (!line.empty() && line[0] == ';') line.clear();
+  return first == std::string::npos ? line.size() : first;
+}
+
+int read_config(Env& env, const std::string& argv0, Config& config) {
+  config.program_dir = program_directory(env, argv0);
+  std::unique_ptr<SequentialFile> file = open_config_file(env, config.program_dir);
+  if (!file) return -1;
+  LineReader reader(*file);
+  std::string line;
+  int value_line = 0;
+  while (reader.read_line(line, kMaxLineChars)) {
+    const size_t first = clean_config_line(line);
+    if (first >= line.size()) continue;
+    switch (++value_line) {
+      case 1:
+        config.archiver_line = line;
+        break;
+      case 2:
+        config.list_template = line;
+        break;
+      case 3:
+        upper_case_ascii(line);
+        if (line.find("YES") != std::string::npos) config.blank_quotes = true;
+        break;
+      default:
+        break;
+    }
+  }
+  return 0;
+}
+
+void resolve_archiver(Env& env, Config& config) {
+  const std::string& line = config.archiver_line;
+  const size_t name_start = std::min(line.find_first_not_of(' '), line.size());
+  const size_t name_end = std::min(line.find(' ', name_start), line.size());
+  const std::string name = line.substr(name_start, name_end - name_start);
+  // The rest keeps its blanks as written; a bare name gets a single blank.
+  const std::string rest = " " + (name_end < line.size() ? line.substr(name_end + 1) : "");
+
+  std::string resolved;
+  bool found_not_executable = false;
+  auto consider = [&](const std::string& candidate) {
+    if (env.target_status(candidate).type != FileType::regular) return false;
+    if (!env.is_executable_file(candidate)) {
+      found_not_executable = true;
+      return false;
+    }
+    resolved = candidate;
+    return true;
+  };
+
+  if (!name.empty()) {
+    if (name.find('/') != std::string::npos) {
+      consider(name);
+    } else {
+      const std::string search = env.search_path();
+      size_t start = 0;
+      while (start <= search.size()) {
+        size_t end = search.find(':', start);
+        if (end == std::string::npos) end = search.size();
+        std::string directory = search.substr(start, end - start);
+        start = end + 1;
+        // An empty entry would mean the current directory: never searched.
+        if (directory.empty()) continue;
+        if (directory.back() != '/') directory.push_back('/');
+        if (consider(directory + name)) break;
+      }
+    }
+  }
+
+  if (resolved.empty()) {
+    if (found_not_executable) {
+      throw FatalError("ERROR: Archiver specified in config file is not executable: " + name +
+                       "\r\nMake it executable (chmod +x) or name another archiver.\r\n");
+    }
+    throw FatalError("ERROR: Archiver specified in config file not found !\r\n");
+  }
+  config.archiver_path = resolved;
+  config.archiver_rest = rest;
+  config.archiver_line = resolved + rest;
+}
+
+}  // namespace brental

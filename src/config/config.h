@@ -1,0 +1,47 @@
+// BRENTAL.CFG, the configuration file beside the program.
+//
+// Lines are numbered by content: empty lines and comments (a ';' in the very
+// first column) do not count. Value line 1 is the archiver command template,
+// 2 the list line template, 3 switches blank_quotes on when it holds "YES"
+// in any case; later lines are ignored.
+#pragma once
+
+#include <string>
+
+#include "platform/env.h"
+
+namespace brental {
+
+constexpr const char* kConfigFileName = "BRENTAL.CFG";
+
+struct Config {
+  std::string program_dir;     // directory of the program, with its trailing '/'
+  std::string archiver_line;   // value 1; after resolve_archiver: resolved path + rest
+  std::string archiver_path;   // the archiver program that is run
+  std::string archiver_rest;   // the arguments part of archiver_line, its leading blank included
+  std::string list_template;   // value 2
+  bool blank_quotes = false;   // value 3
+};
+
+// The directory the program lies in: that of argv[0] when it names one,
+// otherwise that of the running executable.
+std::string program_directory(Env& env, const std::string& argv0);
+
+// Cleans a configuration line in place: one trailing line feed and every
+// trailing blank and tab go, and a line whose first character is ';'
+// becomes empty. Returns the position of the first character that is
+// neither a blank nor a tab.
+size_t clean_config_line(std::string& line);
+
+// Sets program_dir and reads the configuration file (BRENTAL.CFG, or a name
+// that differs only in case). Returns 0, or -1 when it cannot be opened.
+int read_config(Env& env, const std::string& argv0, Config& config);
+
+// Finds the archiver named by the first word of archiver_line and rewrites
+// archiver_line to start with its resolved path. A name with a '/' is used
+// as written; a bare name is looked up along PATH only, never in the current
+// directory, so a program lying in a download directory is not run by
+// accident. Throws FatalError when no usable archiver is found.
+void resolve_archiver(Env& env, Config& config);
+
+}  // namespace brental

@@ -1,0 +1,51 @@
+// The colour text screen and keyboard that every report talks to.
+//
+// Text is code page 437 bytes. An attribute is one byte: foreground colour in
+// the low four bits, background in the high four. A carriage return moves the
+// cursor to the first column, a line feed one line down without changing the
+// column. Implementations: the ANSI terminal, the plain-text writer used when
+// standard output is a pipe, and the screen model of the tests.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brental {
+
+constexpr int kEscapeKey = 27;
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  void set_attribute(int attribute) { attribute_ = attribute & 0xFF; }
+  // Foreground only; the background stays.
+  void set_colour(int colour) { attribute_ = (attribute_ & 0xF0) | (colour & 0x0F); }
+  // Background only; the foreground stays.
+  void set_background(int colour) { attribute_ = (attribute_ & 0x0F) | ((colour & 0x0F) << 4); }
+  int attribute() const { return attribute_; }
+
+  // Writes CP437 text at the cursor in the current attribute.
+  virtual void write(std::string_view text) = 0;
+  void put(unsigned char c) {
+    const char byte = static_cast<char>(c);
+    write(std::string_view(&byte, 1));
+  }
+  // Moves the cursor to a 1-based column of the current line.
+  virtual void move_to_column(int column) = 0;
+  virtual void clear_to_end_of_line() = 0;
+
+  // One key, without echo. End of input counts as Escape.
+  virtual int read_key() = 0;
+  // One typed line, echoed, without its line end. End of input gives "".
+  virtual std::string read_line() = 0;
+
+  // Makes everything written so far visible (before a child process writes
+  // to the same terminal, for example).
+  virtual void flush() {}
+
+ private:
+  int attribute_ = 7;
+};
+
+}  // namespace brental

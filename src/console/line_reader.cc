@@ -1,0 +1,34 @@
+#include "console/line_reader.h"
+
+namespace brental {
+
+int LineReader::peek_byte() {
+  if (position_ == length_) {
+    length_ = file_.read(buffer_, sizeof buffer_);
+    position_ = 0;
+    if (length_ == 0) return -1;
+  }
+  return static_cast<unsigned char>(buffer_[position_]);
+}
+
+int LineReader::next_byte() {
+  const int c = peek_byte();
+  if (c >= 0) ++position_;
+  return c;
+}
+
+bool LineReader::read_line(std::string& line, size_t max_chars) {
+  line.clear();
+  bool got_any = false;
+  while (line.size() < max_chars) {
+    int c = next_byte();
+    if (c < 0) break;
+    got_any = true;
+    if (c == '\r' && peek_byte() == '\n') c = next_byte();
+    line.push_back(static_cast<char>(c));
+    if (c == '\n') break;
+  }
+  return got_any;
+}
+
+}  // namespace brental

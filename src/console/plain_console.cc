@@ -1,0 +1,72 @@
+#include "console/plain_console.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/cp437.h"
+
+namespace brental {
+
+PlainConsole::~PlainConsole() { finish(); }
+
+void PlainConsole::end_line() {
+  append_cp437_as_utf8(pending_, line_);
+  pending_.push_back('\n');
+  line_.clear();
+  if (pending_.size() >= 64 * 1024) flush();
+}
+
+void PlainConsole::write(std::string_view text) {
+  for (char c : text) {
+    if (c == '\r') {
+      column_ = 0;
+    } else if (c == '\n') {
+      end_line();  // the column stays, as on the screen
+    } else {
+      if (column_ < line_.size()) {
+        line_[column_] = c;
+      } else {
+        line_.append(column_ - line_.size(), ' ');
+        line_.push_back(c);
+      }
+      ++column_;
+    }
+  }
+}
+
+void PlainConsole::move_to_column(int column) { column_ = column > 1 ? column - 1 : 0; }
+
+void PlainConsole::clear_to_end_of_line() {
+  if (column_ < line_.size()) line_.resize(column_);
+}
+
+int PlainConsole::read_key() { return keys_.read_key(); }
+
+std::string PlainConsole::read_line() {
+  std::string line = keys_.read_line();
+  // What a terminal would have echoed: the text, then the cursor on the
+  // next line.
+  write(line);
+  write("\r\n");
+  return line;
+}
+
+void PlainConsole::flush() {
+  size_t done = 0;
+  while (done < pending_.size()) {
+    const ssize_t wrote = ::write(output_fd_, pending_.data() + done, pending_.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) break;  // a closed pipe: nothing more can be shown
+    done += static_cast<size_t>(wrote);
+  }
+  pending_.clear();
+}
+
+void PlainConsole::finish() {
+  // A partial last line is ended, so the shell's prompt starts afresh.
+  if (!line_.empty()) end_line();
+  flush();
+}
+
+}  // namespace brental

@@ -1,0 +1,40 @@
+// The console when standard output is not a terminal: plain text, no escape
+// sequences. Each line is written once it is complete, as it would stand on
+// the screen: carriage returns, moves to a column and clear-to-end-of-line
+// act on the line being built. Attributes are kept but not shown.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "console/key_source.h"
+
+namespace brental {
+
+class PlainConsole : public Console {
+ public:
+  // Requires: keys outlives the console. Writes to the file descriptor.
+  PlainConsole(int output_fd, KeySource& keys) : output_fd_(output_fd), keys_(keys) {}
+  ~PlainConsole() override;
+
+  void write(std::string_view text) override;
+  void move_to_column(int column) override;
+  void clear_to_end_of_line() override;
+  int read_key() override;
+  std::string read_line() override;
+  // Writes the complete lines; a partial line waits for its end.
+  void flush() override;
+  // Writes the partial last line too (at the end of the program).
+  void finish();
+
+ private:
+  void end_line();
+
+  int output_fd_;
+  KeySource& keys_;
+  std::string line_;  // CP437 cells of the line being built
+  size_t column_ = 0;
+  std::string pending_;  // UTF-8 of complete lines not yet written
+};
+
+}  // namespace brental

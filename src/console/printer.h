@@ -1,0 +1,65 @@
+// The four printers that everything on the report screens goes through, and
+// the log mirror.
+//
+// Marked texts use '~' to switch between a base and a highlight attribute;
+// "~~" shows one '~'. Formatting happens before the marks are read, so a '~'
+// that comes from a value is markup like any other. The log file, when one
+// is open, receives a plain copy: no marks, no carriage returns, UTF-8.
+#pragma once
+
+#include <cstdarg>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "platform/env.h"
+
+#define BRENTAL_PRINTF(format_index, first_arg) \
+  __attribute__((format(printf, format_index, first_arg)))
+
+namespace brental {
+
+// The attribute in use, as a base attribute.
+constexpr int kCurrentAttribute = -1;
+
+class Printer {
+ public:
+  // Requires: console outlives the printer.
+  explicit Printer(Console& console) : console_(console) {}
+
+  Console& console() { return console_; }
+
+  // Takes ownership of the log file; nullptr closes it.
+  void set_log_file(std::unique_ptr<WritableFile> log_file) { log_file_ = std::move(log_file); }
+  bool has_log_file() const { return log_file_ != nullptr; }
+  void flush_log();
+
+  // A formatted text on the screen in the current attribute, and in the log.
+  void log_printf(const char* format, ...) BRENTAL_PRINTF(2, 3);
+  // A formatted marked text on the screen, and its plain copy in the log.
+  void log_printf_marked(int base, int highlight, const char* format, ...) BRENTAL_PRINTF(4, 5);
+  // A formatted marked text on the screen only.
+  void screen_printf_marked(int base, int highlight, const char* format, ...)
+      BRENTAL_PRINTF(4, 5);
+  // A formatted text on the screen only, in the current attribute, no marks.
+  void screen_printf(const char* format, ...) BRENTAL_PRINTF(2, 3);
+  // One character on the screen and, unchanged, in the log.
+  void log_putch(int c);
+  // One character into the log only.
+  void log_only_putch(int c);
+
+ private:
+  // Formats into formatted_; the buffer grows, so no text is ever cut.
+  void format(const char* format, va_list args);
+  void print_marked(int base, int highlight, bool mirror);
+  void write_log(std::string_view text, bool drop_carriage_returns);
+
+  Console& console_;
+  std::unique_ptr<WritableFile> log_file_;
+  std::string formatted_;
+  std::string log_copy_;
+  std::string utf8_;
+};
+
+}  // namespace brental

@@ -1,0 +1,115 @@
+#include "driver/driver.h"
+
+#include <algorithm>
+
+#include "config/config.h"
+#include "console/fatal_error.h"
+#include "console/text_helpers.h"
+#include "driver/menu.h"
+#include "driver/options.h"
+#include "driver/program.h"
+#include "platform/file_search.h"
+#include "stats/accounting.h"
+
+namespace brental {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: <QWK-file> [@listfile] [!logfile] [/Q] [/C[from#-to#] | /C!]\r\n"
+    "                  [/SYY-MM-DD | /SYY/MM/DD] [/BW]";
+
+// The banner box is 37 columns wide: 35 between the bars.
+constexpr size_t kBannerInnerWidth = 35;
+
+std::string banner_line(const std::string& marked_text) {
+  const size_t marks = static_cast<size_t>(std::count(marked_text.begin(), marked_text.end(), '~'));
+  const size_t columns = marked_text.size() - marks;
+  return "\xB3" + marked_text + std::string(kBannerInnerWidth - columns, ' ') + "\xB3\r\n";
+}
+
+void show_banner(Program& program) {
+  const std::string border(kBannerInnerWidth, '\xC4');
+  const std::string banner = "\xDA" + border + "\xBF\r\n" +
+                             banner_line(" Brental 1.0 - QWK mail statistics") +
+                             banner_line(" Written by the ~Brental~ ~team~") + "\xC0" + border +
+                             "\xD9\r\n";
+  program.printer.screen_printf_marked(7, 15, "%s", banner.c_str());
+}
+
+void run_packet_loop(Program& program, const std::vector<std::string>& packet_names) {
+  PacketReader& reader = program.reader;
+  const std::string directory = split_path(program.settings.packet_argument).directory;
+  bool first_file = true;
+  for (const std::string& name : packet_names) {
+    if (!first_file) reader.close_packet();
+    reader.set_packet_path(directory + name);
+    reader.open_packet();
+    program.console.set_colour(7);
+    // One call more than there are entries: the last one meets the first
+    // line after the list and returns -1.
+    const int entries = reader.conference_entries();
+    for (int j = 0; j <= entries; ++j) {
+      if (reader.next_conference() != -1) count_conference(program);
+    }
+    first_file = false;
+  }
+}
+
+int32_t largest_hour_count(const Statistics& statistics) {
+  int32_t largest = 0;
+  for (int32_t count : statistics.hour_counts) largest = std::max(largest, count);
+  return largest;
+}
+
+void shut_down(Program& program) {
+  if (program.settings.count_it_mode) write_date_store(program);
+  remove_scratch_dir(program.env, program.console);
+  program.list_writer.close();
+  program.console.write("\r\n");
+}
+
+int run_brental(Program& program, const std::vector<std::string>& arguments) {
+  Console& console = program.console;
+  Settings& settings = program.settings;
+  settings.cutoff_date = 0;
+  program.statistics.hour_counts.fill(0);
+  console.set_background(0);
+  console.set_colour(7);
+  show_banner(program);
+
+  if (arguments.size() < 2) throw FatalError(kUsage);
+  settings.packet_argument = arguments[1];
+  // The files are listed once: a list or log file that the options create
+  // later is never taken for a packet.
+  const std::vector<std::string> packet_names =
+      find_matching_files(program.env, settings.packet_argument);
+  if (packet_names.empty()) {
+    throw FatalError("ERROR: File '" + settings.packet_argument + "' not found !\r\n");
+  }
+  if (read_config(program.env, arguments[0], program.config) != 0) {
+    throw FatalError("ERROR: Config file, BRENTAL.CFG not found/could not be opened !\r\n");
+  }
+  resolve_archiver(program.env, program.config);
+  program.list_writer.set_packet_file_name(settings.packet_argument);
+  for (size_t i = 2; i < arguments.size() && i < 4; ++i) apply_option(program, arguments[i]);
+
+  run_packet_loop(program, packet_names);
+  program.statistics.max_hour_count = largest_hour_count(program.statistics);
+  if (!settings.quick_quit) run_menu_loop(program);
+  shut_down(program);
+  return 0;
+}
+
+}  // namespace
+
+int run_main(Program& program, const std::vector<std::string>& arguments) {
+  try {
+    return run_brental(program, arguments);
+  } catch (const FatalError& error) {
+    program.console.write(error.screen_text());
+    if (error.cleanup() == ScratchCleanup::remove) remove_scratch_dir(program.env, program.console);
+    return error.exit_status();
+  }
+}
+
+}  // namespace brental

@@ -1,0 +1,17 @@
+// The program driver: start-up, the loop over the packet files, the menu
+// and shutdown.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace brental {
+
+struct Program;
+
+// Runs Brental with the command line (arguments[0] is the program's own
+// path). Returns the exit status: 0 after a normal run, 1 after a fatal
+// error, 128 + signal after an interrupt.
+int run_main(Program& program, const std::vector<std::string>& arguments);
+
+}  // namespace brental

@@ -1,0 +1,82 @@
+#include "driver/options.h"
+
+#include "console/fatal_error.h"
+#include "console/text_helpers.h"
+#include "driver/program.h"
+
+namespace brental {
+namespace {
+
+// The file names of '@' and '!' are used in upper case, in their last path
+// component only: the directories stay as typed, since upper-casing them
+// would name other directories on a file system that tells case apart.
+std::string file_name_of_option(const std::string& rest) {
+  std::string name = rest;
+  const size_t slash = name.rfind('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  for (size_t i = start; i < name.size(); ++i) name[i] = fold_ascii_upper(name[i]);
+  return name;
+}
+
+std::unique_ptr<WritableFile> create_output_file(Program& program, const std::string& name,
+                                                 const char* purpose) {
+  std::unique_ptr<WritableFile> file = program.env.create_writable(name);
+  if (!file) throw FatalError("ERROR creating file " + name + " !\r\n", ScratchCleanup::remove);
+  program.printer.screen_printf("Opening file %s for %s output...\r\n", name.c_str(), purpose);
+  return file;
+}
+
+void read_cutoff_date(Program& program, std::string_view text) {
+  std::string_view fields[3];
+  const int found = split_fields(text, "-/", fields, 3);
+  const auto field_value = [&](int i) {
+    return static_cast<int16_t>(i < found ? parse_leading_int(fields[i]) : 0);
+  };
+  int16_t year = field_value(0);
+  if (year < 1000) year = static_cast<int16_t>(year + 1900);
+  program.settings.cutoff_date = YearMonthDay{year, field_value(1), field_value(2)};
+  program.printer.screen_printf("Will count only letters written after %s\r\n",
+                                program.settings.cutoff_date.text().c_str());
+}
+
+}  // namespace
+
+void apply_option(Program& program, std::string argument) {
+  normalize_name(argument, program.config.blank_quotes);
+  if (!argument.empty() && argument[0] == '@') {
+    argument.erase(0, 1);
+    const std::string name = file_name_of_option(argument);
+    program.list_writer.set_list_file(create_output_file(program, name, "list"));
+    argument = name;
+  }
+  if (!argument.empty() && argument[0] == '!') {
+    argument.erase(0, 1);
+    const std::string name = file_name_of_option(argument);
+    program.printer.set_log_file(create_output_file(program, name, "log"));
+    argument = name;
+  }
+  if (argument.size() < 2 || argument[0] != '/') return;
+  switch (fold_ascii_upper(argument[1])) {
+    case 'Q':
+      program.settings.quick_quit = true;
+      program.printer.screen_printf("Quick-quit mode on\r\n");
+      break;
+    case 'S':
+      if (argument.size() > 2) read_cutoff_date(program, std::string_view(argument).substr(2));
+      break;
+    case 'B':
+      if (argument.size() > 2 && fold_ascii_upper(argument[2]) == 'W') {
+        program.printer.screen_printf("BlueWave mode on\r\n");
+      }
+      break;
+    case 'C':
+      program.settings.count_it_mode = true;
+      program.printer.screen_printf("Count-it mode on\r\n");
+      open_date_store(program, std::string_view(argument).substr(2));
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace brental

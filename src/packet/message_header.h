@@ -1,0 +1,59 @@
+// The two binary records of a packet that the statistics read.
+//
+// IndexRecord, 5 bytes, one per message in a conference's NNN.NDX file,
+// records back to back:
+//   offset 0, 4 bytes: block number of the message's header in MESSAGES.DAT,
+//                      counted from 1, as a Microsoft Binary Format single
+//   offset 4, 1 byte : conference number (not used)
+//
+// Microsoft Binary Format single, bytes in file order: 0 mantissa bits 0-7,
+// 1 mantissa bits 8-15, 2 bit 7 sign and bits 0-6 mantissa bits 16-22,
+// 3 exponent biased by 129 (0 means the value 0).
+//
+// MessageHeader, 128 bytes at (block - 1) * 128 in MESSAGES.DAT (block 1 is
+// the packet's own header, so messages start at block 2). Text fields are
+// blank padded, without terminator:
+//   0 status (1; '*' private)   1 message number (7)   8 date MM-DD-YY (8)
+//   16 time HH:MM (5)           21 to (25)             46 from (25)
+//   71 subject (25)             96 password (12)       108 reference (8)
+//   116 blocks (6)              122 active (1)         123 conference (2)
+//   125 logical number (2)      127 tag-line flag (1)
+// A record whose block number is not a whole number from 1 up, or whose
+// header lies beyond the end of MESSAGES.DAT, is damaged: it is skipped and
+// counted, never read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace brental {
+
+constexpr size_t kIndexRecordSize = 5;
+constexpr size_t kHeaderSize = 128;
+
+struct IndexRecord {
+  uint8_t block[4];
+  uint8_t conference;
+};
+
+struct MessageHeader {
+  static constexpr size_t kStatus = 0;
+  static constexpr size_t kNumber = 1, kNumberWidth = 7;
+  static constexpr size_t kDate = 8, kDateWidth = 8;
+  static constexpr size_t kTime = 16, kTimeWidth = 5;
+  static constexpr size_t kTo = 21, kFrom = 46, kSubject = 71, kNameWidth = 25;
+
+  char bytes[kHeaderSize];
+
+  const char* field(size_t offset) const { return bytes + offset; }
+};
+
+// The MBF single as an IEEE single: the exponent biases differ by 2, so the
+// value is the same for every exponent byte from 3 up.
+float mbf_to_float(const uint8_t bytes[4]);
+
+// The block number a record names, or 0 when it names none: an exponent
+// byte below 3, a value below 1, a fraction, or a value beyond max_block.
+uint64_t block_number_of(const IndexRecord& record, uint64_t max_block);
+
+}  // namespace brental

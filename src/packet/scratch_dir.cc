@@ -1,0 +1,54 @@
+#include "packet/scratch_dir.h"
+
+#include <algorithm>
+
+#include "console/text_helpers.h"
+#include "platform/file_search.h"
+
+namespace brental {
+
+void delete_matching(Env& env, const std::string& directory, std::string_view pattern) {
+  std::vector<DirectoryEntry> entries;
+  if (!env.list_directory(directory, &entries)) return;
+  for (const DirectoryEntry& entry : entries) {
+    if (entry.name.empty() || entry.name[0] == '.') continue;
+    if (!wildcard_match(pattern, entry.name)) continue;
+    const FileStatus& status = entry.status;
+    const bool normal_file = status.type == FileType::regular && status.writable;
+    if (normal_file || status.type == FileType::symlink) {
+      env.remove_file(directory + "/" + entry.name);
+    }
+  }
+}
+
+void remove_scratch_dir(Env& env, Console& console) {
+  console.write("Removing temporary directory...");
+  if (env.status(kScratchDir).type != FileType::directory) return;
+  delete_matching(env, kScratchDir, "*.*");
+  env.remove_directory(kScratchDir);
+}
+
+void ScratchFiles::scan(Env& env) {
+  by_upper_name_.clear();
+  std::vector<DirectoryEntry> entries;
+  if (!env.list_directory(kScratchDir, &entries)) return;
+  std::sort(entries.begin(), entries.end(),
+            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+  for (const DirectoryEntry& entry : entries) {
+    if (entry.status.type != FileType::regular) continue;
+    std::string upper = entry.name;
+    upper_case_ascii(upper);
+    // The name as the standard spells it wins over other spellings.
+    auto [it, inserted] = by_upper_name_.emplace(upper, entry.name);
+    if (!inserted && entry.name == upper) it->second = entry.name;
+  }
+}
+
+std::string ScratchFiles::path_of(std::string_view name) const {
+  std::string upper(name);
+  upper_case_ascii(upper);
+  const auto it = by_upper_name_.find(upper);
+  return it == by_upper_name_.end() ? "" : kScratchPrefix + it->second;
+}
+
+}  // namespace brental

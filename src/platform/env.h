@@ -1,0 +1,117 @@
+// The seam through which every file, directory and process call passes.
+//
+// Code above the platform layer never opens a file or starts a program
+// itself; it asks an Env. The real one is PosixEnv; tests may wrap it to fail
+// on purpose. Paths are relative to the directory the program was started in
+// (the program never changes its current directory).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brental {
+
+// Reads a file from its start to its end.
+class SequentialFile {
+ public:
+  virtual ~SequentialFile() = default;
+  // Up to n bytes into buffer; 0 at the end of the file or on a read error.
+  virtual size_t read(char* buffer, size_t n) = 0;
+};
+
+// Reads a file at any 64-bit offset.
+class RandomAccessFile {
+ public:
+  virtual ~RandomAccessFile() = default;
+  virtual uint64_t size() const = 0;
+  // Up to n bytes at offset; fewer at the end of the file, 0 on error.
+  virtual size_t read_at(uint64_t offset, char* buffer, size_t n) = 0;
+};
+
+// An output file; written data reaches the disk by flush() or destruction.
+// Write errors are remembered, not thrown: callers that must not lose output
+// ask failed().
+class WritableFile {
+ public:
+  virtual ~WritableFile() = default;
+  virtual void append(std::string_view data) = 0;
+  virtual void flush() = 0;
+  virtual bool failed() const = 0;
+};
+
+// A binary file opened for reading and writing, created when missing.
+class ReadWriteFile {
+ public:
+  virtual ~ReadWriteFile() = default;
+  virtual uint64_t size() const = 0;
+  virtual size_t read_at(uint64_t offset, char* buffer, size_t n) = 0;
+  virtual bool write_at(uint64_t offset, std::string_view data) = 0;
+};
+
+enum class FileType { missing, regular, directory, symlink, other };
+
+struct FileStatus {
+  FileType type = FileType::missing;
+  uint64_t size = 0;
+  bool writable = false;         // the owner may write it (not read-only)
+  int64_t modified_seconds = 0;  // last change, seconds since the epoch
+};
+
+struct DirectoryEntry {
+  std::string name;
+  FileStatus status;  // of the entry itself; links are not followed
+};
+
+// A local calendar date and time of day.
+struct LocalTime {
+  int year = 0, month = 0, day = 0;
+  int hour = 0, minute = 0, second = 0;
+};
+
+class Env {
+ public:
+  virtual ~Env() = default;
+
+  // Regular files only: a directory, device or pipe does not open (nullptr),
+  // so reading can never block on one.
+  virtual std::unique_ptr<SequentialFile> open_sequential(const std::string& path) = 0;
+  virtual std::unique_ptr<RandomAccessFile> open_random_access(const std::string& path) = 0;
+  // Creates or empties a file for writing; nullptr when that fails.
+  virtual std::unique_ptr<WritableFile> create_writable(const std::string& path) = 0;
+  // Opens a regular file for reading and writing, creating it empty when
+  // missing and keeping its contents otherwise.
+  virtual std::unique_ptr<ReadWriteFile> open_read_write(const std::string& path) = 0;
+
+  // The entries of a directory (without "." and ".."), in no set order.
+  // False when the directory cannot be read.
+  virtual bool list_directory(const std::string& path, std::vector<DirectoryEntry>* entries) = 0;
+  // The status of the path itself (a symbolic link is not followed).
+  virtual FileStatus status(const std::string& path) = 0;
+  // The status of what the path leads to (symbolic links followed).
+  virtual FileStatus target_status(const std::string& path) = 0;
+  virtual bool make_directory(const std::string& path) = 0;
+  virtual bool remove_file(const std::string& path) = 0;
+  virtual bool remove_directory(const std::string& path) = 0;
+
+  // True when the path names a regular file (links followed) that may run.
+  virtual bool is_executable_file(const std::string& path) = 0;
+  // Runs the program at path with the argument vector (argv[0] first) and
+  // waits for it. Its standard output and error are the program's own; its
+  // standard input is empty, so it can neither steal typed keys nor stop on
+  // a question. Returns the exit status, or -1 when it could not start.
+  virtual int run_program(const std::string& path, const std::vector<std::string>& argv) = 0;
+
+  // The search path (PATH), the only environment variable read.
+  virtual std::string search_path() = 0;
+  // Where the running executable lies, when the system can tell.
+  virtual std::string executable_path() = 0;
+
+  virtual LocalTime now() = 0;
+  virtual LocalTime local_time(int64_t seconds_since_epoch) = 0;
+};
+
+}  // namespace brental

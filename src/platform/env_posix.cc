@@ -1,0 +1,293 @@
+// POSIX implementation of the Env seam.
+#include "platform/env_posix.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/interrupt.h"
+
+extern char** environ;
+
+namespace brental {
+namespace {
+
+FileStatus status_from_stat(const struct stat& st) {
+  FileStatus status;
+  if (S_ISREG(st.st_mode)) {
+    status.type = FileType::regular;
+  } else if (S_ISDIR(st.st_mode)) {
+    status.type = FileType::directory;
+  } else if (S_ISLNK(st.st_mode)) {
+    status.type = FileType::symlink;
+  } else {
+    status.type = FileType::other;
+  }
+  status.size = static_cast<uint64_t>(st.st_size);
+  status.writable = (st.st_mode & S_IWUSR) != 0;
+  status.modified_seconds = static_cast<int64_t>(st.st_mtime);
+  return status;
+}
+
+// Opens a regular file. O_NONBLOCK keeps open() itself from waiting on a
+// pipe; anything but a regular file is refused right after.
+int open_regular(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+size_t read_fully_at(int fd, uint64_t offset, char* buffer, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t got = ::pread(fd, buffer + done, n - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
+}
+
+class PosixSequentialFile : public SequentialFile {
+ public:
+  explicit PosixSequentialFile(int fd) : fd_(fd) {}
+  size_t read(char* buffer, size_t n) override {
+    for (;;) {
+      const ssize_t got = ::read(fd_.get(), buffer, n);
+      if (got < 0 && errno == EINTR) continue;
+      return got < 0 ? 0 : static_cast<size_t>(got);
+    }
+  }
+
+ private:
+  FileDescriptor fd_;
+};
+
+class PosixRandomAccessFile : public RandomAccessFile {
+ public:
+  PosixRandomAccessFile(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  uint64_t size() const override { return size_; }
+  size_t read_at(uint64_t offset, char* buffer, size_t n) override {
+    return read_fully_at(fd_.get(), offset, buffer, n);
+  }
+
+ private:
+  FileDescriptor fd_;
+  uint64_t size_;
+};
+
+// Buffered, so the log mirror's many small writes stay cheap.
+class PosixWritableFile : public WritableFile {
+ public:
+  explicit PosixWritableFile(int fd) : fd_(fd) {}
+  ~PosixWritableFile() override { flush(); }
+  void append(std::string_view data) override {
+    buffer_.append(data);
+    if (buffer_.size() >= kFlushSize) flush();
+  }
+  void flush() override {
+    size_t done = 0;
+    while (done < buffer_.size() && !failed_) {
+      const ssize_t wrote = ::write(fd_.get(), buffer_.data() + done, buffer_.size() - done);
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) {
+        failed_ = true;
+        break;
+      }
+      done += static_cast<size_t>(wrote);
+    }
+    buffer_.clear();
+  }
+  bool failed() const override { return failed_; }
+
+ private:
+  static constexpr size_t kFlushSize = 64 * 1024;
+  FileDescriptor fd_;
+  std::string buffer_;
+  bool failed_ = false;
+};
+
+class PosixReadWriteFile : public ReadWriteFile {
+ public:
+  explicit PosixReadWriteFile(int fd) : fd_(fd) {}
+  uint64_t size() const override {
+    struct stat st {};
+    return ::fstat(fd_.get(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  }
+  size_t read_at(uint64_t offset, char* buffer, size_t n) override {
+    return read_fully_at(fd_.get(), offset, buffer, n);
+  }
+  bool write_at(uint64_t offset, std::string_view data) override {
+    size_t done = 0;
+    while (done < data.size()) {
+      const ssize_t wrote = ::pwrite(fd_.get(), data.data() + done, data.size() - done,
+                                     static_cast<off_t>(offset + done));
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) return false;
+      done += static_cast<size_t>(wrote);
+    }
+    return true;
+  }
+
+ private:
+  FileDescriptor fd_;
+};
+
+LocalTime to_local_time(std::time_t seconds) {
+  struct tm broken {};
+  LocalTime result;
+  if (::localtime_r(&seconds, &broken) == nullptr) return result;
+  result.year = broken.tm_year + 1900;
+  result.month = broken.tm_mon + 1;
+  result.day = broken.tm_mday;
+  result.hour = broken.tm_hour;
+  result.minute = broken.tm_min;
+  result.second = broken.tm_sec;
+  return result;
+}
+
+}  // namespace
+
+std::unique_ptr<SequentialFile> PosixEnv::open_sequential(const std::string& path) {
+  const int fd = open_regular(path, O_RDONLY);
+  if (fd < 0) return nullptr;
+  return std::make_unique<PosixSequentialFile>(fd);
+}
+
+std::unique_ptr<RandomAccessFile> PosixEnv::open_random_access(const std::string& path) {
+  const int fd = open_regular(path, O_RDONLY);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  ::fstat(fd, &st);
+  return std::make_unique<PosixRandomAccessFile>(fd, static_cast<uint64_t>(st.st_size));
+}
+
+std::unique_ptr<WritableFile> PosixEnv::create_writable(const std::string& path) {
+  if (path.empty()) return nullptr;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  return std::make_unique<PosixWritableFile>(fd);
+}
+
+std::unique_ptr<ReadWriteFile> PosixEnv::open_read_write(const std::string& path) {
+  const int fd = open_regular(path, O_RDWR | O_CREAT);
+  if (fd < 0) return nullptr;
+  return std::make_unique<PosixReadWriteFile>(fd);
+}
+
+bool PosixEnv::list_directory(const std::string& path, std::vector<DirectoryEntry>* entries) {
+  entries->clear();
+  DIR* dir = ::opendir(path.empty() ? "." : path.c_str());
+  if (dir == nullptr) return false;
+  const int dir_fd = ::dirfd(dir);
+  while (const struct dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    DirectoryEntry result;
+    result.name = name;
+    if (::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      result.status = status_from_stat(st);
+    }
+    entries->push_back(std::move(result));
+  }
+  ::closedir(dir);
+  return true;
+}
+
+FileStatus PosixEnv::status(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return FileStatus{};
+  return status_from_stat(st);
+}
+
+FileStatus PosixEnv::target_status(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return FileStatus{};
+  return status_from_stat(st);
+}
+
+bool PosixEnv::make_directory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
+
+bool PosixEnv::remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool PosixEnv::remove_directory(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+
+bool PosixEnv::is_executable_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         ::access(path.c_str(), X_OK) == 0;
+}
+
+int PosixEnv::run_program(const std::string& path, const std::vector<std::string>& argv) {
+  std::vector<char*> arguments;
+  arguments.reserve(argv.size() + 1);
+  for (const std::string& word : argv) arguments.push_back(const_cast<char*>(word.c_str()));
+  arguments.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  pid_t child = 0;
+  const int spawned =
+      ::posix_spawn(&child, path.c_str(), &actions, nullptr, arguments.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+
+  int wait_status = 0;
+  while (::waitpid(child, &wait_status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  // A Ctrl-C reached the archiver too; act on it now that it has ended.
+  check_interrupt();
+  if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
+  return -1;
+}
+
+std::string PosixEnv::search_path() {
+  const char* path = std::getenv("PATH");
+  return path != nullptr ? path : "";
+}
+
+std::string PosixEnv::executable_path() {
+  std::string buffer(4096, '\0');
+  const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+  if (length <= 0 || static_cast<size_t>(length) >= buffer.size()) return "";
+  buffer.resize(static_cast<size_t>(length));
+  return buffer;
+}
+
+LocalTime PosixEnv::now() { return to_local_time(std::time(nullptr)); }
+
+LocalTime PosixEnv::local_time(int64_t seconds_since_epoch) {
+  return to_local_time(static_cast<std::time_t>(seconds_since_epoch));
+}
+
+}  // namespace brental

@@ -1,0 +1,28 @@
+// The real Env: POSIX files, directories and processes.
+#pragma once
+
+#include "platform/env.h"
+
+namespace brental {
+
+class PosixEnv : public Env {
+ public:
+  std::unique_ptr<SequentialFile> open_sequential(const std::string& path) override;
+  std::unique_ptr<RandomAccessFile> open_random_access(const std::string& path) override;
+  std::unique_ptr<WritableFile> create_writable(const std::string& path) override;
+  std::unique_ptr<ReadWriteFile> open_read_write(const std::string& path) override;
+  bool list_directory(const std::string& path, std::vector<DirectoryEntry>* entries) override;
+  FileStatus status(const std::string& path) override;
+  FileStatus target_status(const std::string& path) override;
+  bool make_directory(const std::string& path) override;
+  bool remove_file(const std::string& path) override;
+  bool remove_directory(const std::string& path) override;
+  bool is_executable_file(const std::string& path) override;
+  int run_program(const std::string& path, const std::vector<std::string>& argv) override;
+  std::string search_path() override;
+  std::string executable_path() override;
+  LocalTime now() override;
+  LocalTime local_time(int64_t seconds_since_epoch) override;
+};
+
+}  // namespace brental

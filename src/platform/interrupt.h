@@ -1,0 +1,21 @@
+// Ctrl-C and termination signals.
+//
+// The handler only records the signal; the program notices it at safe
+// points (waiting for a key, for the archiver, between messages) and unwinds
+// to main() like a fatal error, so the terminal is restored and the scratch
+// directory removed.
+#pragma once
+
+namespace brental {
+
+// Installs the handlers for SIGINT, SIGTERM and SIGHUP (without SA_RESTART,
+// so a blocking read returns when one arrives).
+void install_interrupt_handlers();
+
+// The signal received and not yet acted on, or 0.
+int pending_interrupt();
+
+// Throws the interrupted FatalError when a signal is pending.
+void check_interrupt();
+
+}  // namespace brental

@@ -1,0 +1,225 @@
+#include "platform/terminal_posix.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "console/cp437.h"
+#include "console/plain_console.h"
+#include "platform/interrupt.h"
+
+namespace brental {
+namespace {
+
+// How long the rest of an arrow or function key sequence may take to
+// arrive after its Escape byte.
+constexpr int kSequenceTimeoutMs = 40;
+constexpr auto kProgressFlushInterval = std::chrono::milliseconds(40);
+
+// PC colour number to ANSI colour number (the order of red and blue, and of
+// cyan and brown, differs).
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+}  // namespace
+
+StdinKeys::StdinKeys() {
+  is_terminal_ = ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &saved_) == 0;
+}
+
+StdinKeys::~StdinKeys() { restore_terminal(); }
+
+void StdinKeys::restore_terminal() { set_key_mode(false); }
+
+void StdinKeys::set_key_mode(bool on) {
+  if (!is_terminal_ || key_mode_ == on) return;
+  struct termios mode = saved_;
+  if (on) {
+    mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
+  }
+  // TCSANOW keeps what was typed ahead.
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+  key_mode_ = on;
+}
+
+bool StdinKeys::fill(int timeout_ms) {
+  if (position_ < length_) return true;
+  if (at_end_) return false;
+  for (;;) {
+    if (timeout_ms >= 0) {
+      struct pollfd ready {STDIN_FILENO, POLLIN, 0};
+      const int got = ::poll(&ready, 1, timeout_ms);
+      if (got < 0 && errno == EINTR) {
+        check_interrupt();
+        continue;
+      }
+      if (got <= 0) return false;
+    }
+    const ssize_t got = ::read(STDIN_FILENO, buffer_, sizeof buffer_);
+    if (got < 0 && errno == EINTR) {
+      check_interrupt();
+      continue;
+    }
+    if (got <= 0) {
+      at_end_ = true;
+      return false;
+    }
+    position_ = 0;
+    length_ = static_cast<size_t>(got);
+    return true;
+  }
+}
+
+int StdinKeys::take() { return static_cast<unsigned char>(buffer_[position_++]); }
+
+void StdinKeys::skip_key_sequence() {
+  if (!fill(kSequenceTimeoutMs)) return;
+  const int introducer = take();
+  if (introducer == 'O') {  // SS3: one more byte
+    if (fill(kSequenceTimeoutMs)) take();
+    return;
+  }
+  // CSI: parameter and intermediate bytes, then one final byte.
+  while (fill(kSequenceTimeoutMs)) {
+    const int c = take();
+    if (c >= 0x40 && c <= 0x7E) return;
+  }
+}
+
+int StdinKeys::read_key() {
+  struct KeyMode {
+    StdinKeys& keys;
+    explicit KeyMode(StdinKeys& k) : keys(k) { keys.set_key_mode(true); }
+    ~KeyMode() { keys.set_key_mode(false); }
+  } key_mode(*this);
+
+  for (;;) {
+    if (!fill(-1)) return kEscapeKey;
+    const int c = take();
+    if (c != kEscapeKey || !is_terminal_) return c;
+    // Escape alone, or the start of a key sequence?
+    if (!fill(kSequenceTimeoutMs)) return kEscapeKey;
+    const int next = static_cast<unsigned char>(buffer_[position_]);
+    if (next != '[' && next != 'O') return kEscapeKey;
+    skip_key_sequence();
+  }
+}
+
+std::string StdinKeys::read_line() {
+  std::string line;
+  while (fill(-1)) {
+    const int c = take();
+    if (c == '\n') break;
+    line.push_back(static_cast<char>(c));
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+AnsiConsole::~AnsiConsole() {
+  pending_move_ = 0;
+  out_.append("\x1b[0m");
+  // A partial last line is ended, so the shell's prompt starts afresh.
+  if (line_open_) out_.append("\r\n");
+  flush();
+}
+
+void AnsiConsole::emit_attribute() {
+  const int attribute = this->attribute();
+  if (attribute == emitted_attribute_) return;
+  const int foreground = attribute & 0x0F;
+  const int background = (attribute >> 4) & 0x07;
+  const int foreground_code =
+      foreground < 8 ? 30 + kAnsiColour[foreground] : 90 + kAnsiColour[foreground - 8];
+  char sequence[32];
+  std::snprintf(sequence, sizeof sequence, "\x1b[0;%d;%dm", foreground_code,
+                40 + kAnsiColour[background]);
+  out_.append(sequence);
+  emitted_attribute_ = attribute;
+}
+
+void AnsiConsole::emit_pending_move() {
+  if (pending_move_ == 0) return;
+  char sequence[24];
+  std::snprintf(sequence, sizeof sequence, "\x1b[%dG", pending_move_);
+  out_.append(sequence);
+  pending_move_ = 0;
+}
+
+void AnsiConsole::write(std::string_view text) {
+  if (text.empty()) return;
+  // Text left of the last rewrite's column would not be erased by the next
+  // one, so that rewrite may no longer be dropped.
+  if (pending_move_ != 0 && pending_move_ < tail_column_) tail_valid_ = false;
+  emit_pending_move();
+  emit_attribute();
+  for (char c : text) {
+    if (c == '\r' || c == '\n') tail_valid_ = false;
+  }
+  line_open_ = text.back() != '\n';
+  append_cp437_as_utf8(out_, text);
+  if (out_.size() >= 64 * 1024) flush();
+}
+
+void AnsiConsole::move_to_column(int column) {
+  // Moves without output between them collapse into the last one.
+  pending_move_ = column < 1 ? 1 : column;
+}
+
+void AnsiConsole::clear_to_end_of_line() {
+  if (pending_move_ != 0) {
+    if (tail_valid_ && pending_move_ <= tail_column_) {
+      // Everything the previous rewrite put there is erased by this one.
+      out_.resize(tail_offset_);
+      emitted_attribute_ = tail_attribute_;
+    }
+    tail_valid_ = true;
+    tail_offset_ = out_.size();
+    tail_column_ = pending_move_;
+    tail_attribute_ = emitted_attribute_;
+    emit_pending_move();
+  }
+  // The cleared cells take the current background, as on the PC screen.
+  emit_attribute();
+  out_.append("\x1b[K");
+  flush_now_and_then();
+}
+
+void AnsiConsole::flush_now_and_then() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_flush_ >= kProgressFlushInterval || out_.size() >= 64 * 1024) flush();
+}
+
+int AnsiConsole::read_key() {
+  flush();
+  return keys_.read_key();
+}
+
+std::string AnsiConsole::read_line() {
+  flush();
+  return keys_.read_line();
+}
+
+void AnsiConsole::flush() {
+  emit_pending_move();
+  size_t done = 0;
+  while (done < out_.size()) {
+    const ssize_t wrote = ::write(output_fd_, out_.data() + done, out_.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) break;
+    done += static_cast<size_t>(wrote);
+  }
+  out_.clear();
+  tail_valid_ = false;
+  last_flush_ = std::chrono::steady_clock::now();
+}
+
+std::unique_ptr<Console> make_console(KeySource& keys) {
+  if (::isatty(STDOUT_FILENO) == 1) return std::make_unique<AnsiConsole>(STDOUT_FILENO, keys);
+  return std::make_unique<PlainConsole>(STDOUT_FILENO, keys);
+}
+
+}  // namespace brental

@@ -1,0 +1,66 @@
+// Messages counted by name: one table each for senders, subjects and
+// receivers.
+//
+// Names are compared treating only the ASCII letters as equal across case;
+// a name is kept in the spelling seen first, and entries stay in the order
+// of first appearance until a report sorts them. Lookup goes through a hash
+// of the case-folded name beside the entry array, so a tally costs the same
+// however large the table grows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brental {
+
+struct NameTally {
+  int32_t count = 0;
+  std::string name;
+};
+
+// The order of the top lists: the larger count first, then the names byte
+// by byte as unsigned values, case-sensitive. Returns 1, -1, or the sign of
+// the name comparison.
+int compare_tallies(const NameTally& a, const NameTally& b);
+
+class NameTable {
+ public:
+  // capacity: the most names the program accepts; the table holds one more,
+  // so the name that exceeds it is entered before the limit is checked.
+  explicit NameTable(int capacity) : capacity_(capacity) {}
+
+  // Counts one occurrence of an already prepared name.
+  void tally_name(std::string_view name);
+
+  int size() const { return static_cast<int>(entries_.size()); }
+  int capacity() const { return capacity_; }
+  bool over_capacity() const { return size() > capacity_; }
+  const std::vector<NameTally>& entries() const { return entries_; }
+
+  // Sorts the entries in place by compare_tallies.
+  void sort();
+
+ private:
+  void rebuild_index(size_t slot_count);
+  size_t find_slot(std::string_view name, uint64_t hash) const;
+
+  int capacity_;
+  std::vector<NameTally> entries_;
+  // Open addressing: entry index + 1, or 0 for an empty slot.
+  std::vector<uint32_t> slots_;
+};
+
+// The three tables and their limits.
+struct SenderTable : NameTable {
+  SenderTable() : NameTable(799) {}
+};
+struct SubjectTable : NameTable {
+  SubjectTable() : NameTable(1499) {}
+};
+struct ReceiverTable : NameTable {
+  ReceiverTable() : NameTable(799) {}
+};
+
+}  // namespace brental

@@ -1,0 +1,30 @@
+// The program-wide accumulators. They add up over every conference of every
+// packet of a run and are never reset; the reports read them afterwards.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "stats/name_tally.h"
+
+namespace brental {
+
+struct Statistics {
+  // Headers read, those the date filter passed over included.
+  int32_t message_total = 0;
+  // Counted messages by the hour of their time field.
+  std::array<int32_t, 24> hour_counts{};
+  // Counted messages by weekday, 0 = Sunday.
+  std::array<int32_t, 7> weekday_counts{};
+  // The largest hour count, computed after the last packet; 0 means that no
+  // message was counted.
+  int32_t max_hour_count = 0;
+  SenderTable senders;
+  SubjectTable subjects;
+  ReceiverTable receivers;
+  // The name of the conference being counted (the list file's area).
+  std::string area_name;
+};
+
+}  // namespace brental

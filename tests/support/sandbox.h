@@ -1,0 +1,68 @@
+// End-to-end test fixture: a program directory holding a link to the built
+// brental and its own BRENTAL.CFG, and a work directory to run it in, both
+// removed afterwards.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/packet_builder.h"
+
+namespace brental::testing {
+
+struct RunResult {
+  int status = -1;
+  std::string out;  // standard output (plain text: it is a pipe)
+  std::string err;
+};
+
+// The configuration most tests use: Debian's unzip.
+inline constexpr const char* kUnzipConfig =
+    "; test configuration\n"
+    "unzip -o -qq [ARCHNAME] -d [TOPATH]\n"
+    "[MSG-NUM] [MSG-FROM]\n"
+    "no\n";
+
+class Sandbox {
+ public:
+  Sandbox();
+  ~Sandbox();
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+
+  const std::string& root() const { return root_; }
+  const std::string& program_dir() const { return program_dir_; }
+  const std::string& work_dir() const { return work_dir_; }
+
+  void write_config(const std::string& text);
+  // Paths relative to the work directory unless absolute.
+  void write_file(const std::string& path, const std::string& content);
+  std::string read_file(const std::string& path) const;
+  bool exists(const std::string& path) const;
+  std::string path(const std::string& relative) const;
+
+  // Writes the packet's files into a directory of its own and zips them
+  // into name in the work directory.
+  void make_packet(const tools::PacketSpec& spec, const std::string& name);
+
+  // Runs brental in the work directory, keys on standard input. extra_env
+  // entries replace those of the test's own environment (PATH, say).
+  RunResult run(const std::vector<std::string>& arguments, const std::string& keys = "",
+                const std::map<std::string, std::string>& extra_env = {}) const;
+
+ private:
+  std::string root_;
+  std::string program_dir_;
+  std::string work_dir_;
+};
+
+// Builds a message with the usual fields.
+tools::MessageSpec message(const std::string& date, const std::string& time,
+                           const std::string& from, const std::string& to,
+                           const std::string& subject);
+
+// Splits text into lines (without their '\n').
+std::vector<std::string> lines_of(const std::string& text);
+
+}  // namespace brental::testing

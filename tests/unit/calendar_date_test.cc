@@ -1,0 +1,529 @@
+// Tests of the calendar date value: day numbers, the calendar's roll-over of
+// out-of-range fields, weekdays, day arithmetic and the text forms.
+#include "dates/calendar_date.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace brental {
+
+void PrintTo(const YearMonthDay& date, std::ostream* os) {
+  *os << date.year << "-" << date.month << "-" << date.day;
+}
+
+namespace {
+
+// Expected texts are written in UTF-8 here and turned into the CP437 bytes
+// the program prints; any other byte passes through.
+std::string cp437(std::string_view utf8) {
+  struct Letter {
+    std::string_view utf8;
+    char byte;
+  };
+  static constexpr Letter kLetters[] = {
+      {"á", '\xA0'}, {"é", '\x82'}, {"ó", '\xA2'}, {"ö", '\x94'},
+      {"ú", '\xA3'}, {"ü", '\x81'}, {"Á", '\x8F'},
+  };
+  std::string out;
+  while (!utf8.empty()) {
+    bool replaced = false;
+    for (const Letter& letter : kLetters) {
+      if (utf8.starts_with(letter.utf8)) {
+        out += letter.byte;
+        utf8.remove_prefix(letter.utf8.size());
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) {
+      out += utf8.front();
+      utf8.remove_prefix(1);
+    }
+  }
+  return out;
+}
+
+// Julian day number of a Gregorian date (Fliegel and Van Flandern).
+int32_t gregorian_julian_day(int year, int month, int day) {
+  const int a = (14 - month) / 12;
+  const int y = year + 4800 - a;
+  const int m = month + 12 * a - 3;
+  return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+}
+
+int gregorian_month_length(int year, int month) {
+  static constexpr int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kLengths[month - 1];
+}
+
+CalendarDate date_of(int16_t year, int16_t month, int16_t day) {
+  return CalendarDate(YearMonthDay{year, month, day});
+}
+
+TEST(DayNumberFrom, KnownDays) {
+  struct Case {
+    YearMonthDay date;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {{2000, 1, 1}, 2451545},    // the Julian day number everyone knows
+      {{1994, 6, 15}, 2449519},   // 728308 + 214 + 15 + 1720982
+      {{1900, 2, 29}, 2415079},   // every fourth year has a leap day, 1900 too
+      {{1900, 3, 1}, 2415080},    // from here on the Julian day numbers
+      {{1900, 1, 1}, 2415020},    // one below the Julian day number
+      {{1899, 12, 31}, 2415019},  // year boundary
+      {{1, 3, 1}, 1721470},       // first day whose date comes back
+      {{9999, 12, 31}, 5373544},  // last day of four-digit years
+      {{2100, 2, 28}, 2488128},   // last day that matches the Julian day numbers
+      {{0, 1, 1}, 1721046},       // year -1 in the formula: truncated toward zero
+      {{1994, -14, 1}, 2448896},  // a negative month term, truncated toward zero
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(day_number_from(c.date.year, c.date.month, c.date.day), c.expected)
+        << testing::PrintToString(c.date);
+  }
+}
+
+TEST(DayNumberFrom, MatchesJulianDayNumbersFromMarch1900ToFebruary2100) {
+  int32_t expected_next = gregorian_julian_day(1900, 3, 1);
+  for (int year = 1900; year <= 2100; ++year) {
+    for (int month = 1; month <= 12; ++month) {
+      if ((year == 1900 && month < 3) || (year == 2100 && month > 2)) continue;
+      for (int day = 1; day <= gregorian_month_length(year, month); ++day) {
+        const int32_t got = day_number_from(static_cast<int16_t>(year), static_cast<int16_t>(month),
+                                            static_cast<int16_t>(day));
+        ASSERT_EQ(got, gregorian_julian_day(year, month, day))
+            << year << "-" << month << "-" << day;
+        ASSERT_EQ(got, expected_next) << "gap or repeat at " << year << "-" << month << "-" << day;
+        ++expected_next;
+      }
+    }
+  }
+}
+
+TEST(DayNumberFrom, OutOfRangeFieldsRollOver) {
+  struct Case {
+    YearMonthDay odd;
+    YearMonthDay same_as;
+  };
+  const Case cases[] = {
+      {{1994, 13, 1}, {1995, 1, 1}},    // month 13 is January of the next year
+      {{1994, 13, 31}, {1995, 1, 31}},  // ... for all of its days
+      {{1994, 14, 1}, {1995, 2, 1}},    // month 14 is February of the next year
+      {{1994, 0, 1}, {1993, 12, 1}},    // month 0 is December of the year before
+      {{1994, 0, 31}, {1993, 12, 31}},  // ... for all of its days
+      {{1994, -1, 1}, {1993, 11, 1}},   // negative months keep going back
+      {{1900, 1, 0}, {1899, 12, 31}},   // day 0 is the last day of the month before
+      {{1994, 3, 0}, {1994, 2, 28}},    // ... also across February
+      {{1996, 3, 0}, {1996, 2, 29}},    // ... of a leap year
+      {{1994, 2, 30}, {1994, 3, 2}},    // 30 February runs into March
+      {{1994, 6, 31}, {1994, 7, 1}},    // 31 June is 1 July
+      {{1994, 1, -1}, {1993, 12, 30}},  // negative days count back
+      {{1994, 12, 32}, {1995, 1, 1}},   // days past the month run into the next year
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(day_number_from(c.odd.year, c.odd.month, c.odd.day),
+              day_number_from(c.same_as.year, c.same_as.month, c.same_as.day))
+        << testing::PrintToString(c.odd) << " vs " << testing::PrintToString(c.same_as);
+  }
+}
+
+TEST(CalendarDate, YearMonthDayOfKnownDays) {
+  struct Case {
+    int32_t day_number;
+    YearMonthDay expected;
+  };
+  const Case cases[] = {
+      {2451545, {2000, 1, 1}},                           // new year
+      {2449519, {1994, 6, 15}},                          // mid-year
+      {2415079, {1900, 2, 29}},                          // the leap day of 1900
+      {2415080, {1900, 3, 1}},                           // the day after it
+      {2415019, {1899, 12, 31}},                         // year boundary
+      {day_number_from(1994, 2, 30), {1994, 3, 2}},      // roll-over normalised
+      {day_number_from(1994, 13, 1), {1995, 1, 1}},      // roll-over into next year
+      {1721470, {1, 3, 1}},                              // first day that comes back
+      {5373544, {9999, 12, 31}},                         // last four-digit year day
+      {day_number_from(2000, 2, 29), {2000, 2, 29}},     // leap day near a year end
+      {day_number_from(2000, 3, 1) - 1, {2000, 2, 29}},  // end of February
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CalendarDate(c.day_number).year_month_day(), c.expected) << c.day_number;
+  }
+}
+
+TEST(CalendarDate, Weekday) {
+  struct Case {
+    int32_t day_number;
+    int expected;
+  };
+  const Case cases[] = {
+      {2451545, 6},                              // 1 January 2000, Saturday
+      {2449519, 3},                              // 15 June 1994, Wednesday
+      {2415020, 0},                              // 1 January 1900, Sunday
+      {2415079, 3},                              // 29 February 1900, Wednesday
+      {2415080, 4},                              // and the Thursday after it
+      {1720977, 0},                              // zero of the weekday count
+      {1720976, 6},                              // one day before zero
+      {1720971, 1},                              // six days before zero
+      {1720970, 0},                              // a week before zero
+      {0, 1},                                    // the empty date
+      {std::numeric_limits<int32_t>::min(), 6},  // no overflow at the low end
+      {std::numeric_limits<int32_t>::max(), 2},  // nor at the high end
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CalendarDate(c.day_number).weekday(), c.expected) << c.day_number;
+  }
+}
+
+TEST(CalendarDate, DefaultFormatText) {
+  struct Case {
+    YearMonthDay date;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{1994, 6, 15}, "1994.06.15"},   // month below 10 zero-filled
+      {{1994, 6, 5}, "1994.06.05"},    // day below 10 zero-filled too
+      {{1994, 12, 25}, "1994.12.25"},  // two-digit month and day as they are
+      {{1994, 10, 1}, "1994.10.01"},   // month 10 needs no fill
+      {{123, 1, 1}, " 123.01.01"},     // short years right-aligned in four columns
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CalendarDate(c.date).text(), c.expected) << testing::PrintToString(c.date);
+  }
+}
+
+TEST(CalendarDate, TextWithEachFormat) {
+  struct Case {
+    YearMonthDay date;
+    uint16_t four_digit_year;
+    uint16_t numeric_month;
+    uint16_t with_weekday;
+    uint16_t separator;
+    std::string expected;  // UTF-8, compared as CP437
+  };
+  const Case cases[] = {
+      // the name form has a blank either side of the name and no separator
+      {{1994, 6, 15}, 1, 0, 0, '.', "1994. Június 15"},
+      // ... and still zero-fills the day
+      {{1994, 6, 5}, 1, 0, 0, '.', "1994. Június 05"},
+      // with the weekday the day is right-aligned with a blank
+      {{1994, 6, 5}, 1, 1, 1, '.', "1994.06. 5. Vasárnap"},
+      // two-digit days with the weekday
+      {{1994, 6, 15}, 1, 1, 1, '.', "1994.06.15. Szerda"},
+      // name form with the weekday: the longest text of a four-digit year
+      {{1994, 9, 29}, 1, 0, 1, '.', "1994. Szeptember 29. Csütörtök"},
+      // without four_digit_year the year is still written in full
+      {{1994, 6, 15}, 0, 1, 0, '.', "1994.06.15"},
+      // ... a two-digit year takes two columns
+      {{94, 6, 15}, 0, 1, 0, '.', "94.06.15"},
+      // ... and a one-digit year is right-aligned in them
+      {{5, 6, 15}, 0, 1, 0, '.', " 5.06.15"},
+      // a two-digit year in four columns
+      {{94, 6, 15}, 1, 1, 0, '.', "  94.06.15"},
+      // every separator position takes the chosen character
+      {{1994, 6, 15}, 1, 1, 1, '-', "1994-06-15- Szerda"},
+      // in the name form only after the year and before the weekday
+      {{1994, 6, 15}, 1, 0, 1, '/', "1994/ Június 15/ Szerda"},
+      // a separator above 127 is one byte
+      {{1994, 6, 15},
+       1,
+       1,
+       0,
+       0xC4,
+       "1994\xC4"
+       "06\xC4"
+       "15"},
+      // a NUL separator ends its piece: the weekday piece vanishes entirely
+      {{1994, 6, 5}, 1, 1, 1, 0, "199406 5"},
+  };
+  for (const Case& c : cases) {
+    CalendarDate date(c.date);
+    date.set_format(c.four_digit_year, c.numeric_month, c.with_weekday, c.separator);
+    EXPECT_EQ(date.text(), cp437(c.expected))
+        << testing::PrintToString(c.date) << " format " << std::hex << date.format();
+  }
+}
+
+TEST(CalendarDate, LongestFourDigitYearTextIsThirtyCharacters) {
+  CalendarDate date = date_of(1994, 9, 29);
+  date.set_format(1, 0, 1, '.');
+  EXPECT_EQ(date.text().size(), 30u) << date.text();
+}
+
+TEST(CalendarDate, EveryMonthName) {
+  const char* const names[] = {"Január",     "Február", "Március",  "Április",
+                               "Május",      "Június",  "Július",   "Augusztus",
+                               "Szeptember", "Október", "November", "December"};
+  for (int16_t month = 1; month <= 12; ++month) {
+    CalendarDate date = date_of(1994, month, 10);
+    date.set_format(1, 0, 0, '.');
+    EXPECT_EQ(date.text(), cp437(std::string("1994. ") + names[month - 1] + " 10"))
+        << "month " << month;
+  }
+  EXPECT_STREQ(date_month_names[0], "");
+}
+
+TEST(CalendarDate, EveryWeekdayName) {
+  // 5 June 1994 was a Sunday.
+  const char* const names[] = {"Vasárnap",  "Hétfö",  "Kedd",   "Szerda",
+                               "Csütörtök", "Péntek", "Szombat"};
+  for (int16_t day = 5; day <= 11; ++day) {
+    CalendarDate date = date_of(1994, 6, day);
+    date.set_format(1, 1, 1, '.');
+    const std::string day_text = day < 10 ? " " + std::to_string(day) : std::to_string(day);
+    EXPECT_EQ(date.text(), cp437("1994.06." + day_text + ". " + names[day - 5])) << "day " << day;
+  }
+}
+
+TEST(CalendarDate, FormatWord) {
+  struct Case {
+    uint16_t four_digit_year;
+    uint16_t numeric_month;
+    uint16_t with_weekday;
+    uint16_t separator;
+    uint16_t expected;
+  };
+  const Case cases[] = {
+      {1, 1, 0, '.', 0x0173},                    // the default format
+      {0, 0, 0, 0, 0x0000},                      // everything off
+      {1, 0, 0, 0, 0x0001},                      // four_digit_year is bit 0
+      {0, 1, 0, 0, 0x0002},                      // numeric_month is bit 1
+      {0, 0, 1, 0, 0x0004},                      // with_weekday is bit 2
+      {0, 0, 0, 0xFF, 0x07F8},                   // separator is bits 3 to 10
+      {2, 2, 2, 0x12E, 0x0170},                  // only bit 0 and the low byte count
+      {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0x07FF},  // the top five bits stay clear
+  };
+  for (const Case& c : cases) {
+    CalendarDate date;
+    date.set_format(c.four_digit_year, c.numeric_month, c.with_weekday, c.separator);
+    EXPECT_EQ(date.format(), c.expected) << c.four_digit_year << " " << c.numeric_month << " "
+                                         << c.with_weekday << " " << c.separator;
+  }
+}
+
+TEST(CalendarDate, ConstructorsGiveDefaultFormat) {
+  const CalendarDate empty;
+  EXPECT_EQ(empty.day_number(), 0);
+  EXPECT_EQ(empty.format(), CalendarDate::kDefaultFormat);
+  EXPECT_EQ(CalendarDate(2449519).format(), 0x0173);
+  const CalendarDate from_parts(YearMonthDay{1994, 6, 15});
+  EXPECT_EQ(from_parts.day_number(), 2449519);
+  EXPECT_EQ(from_parts.format(), 0x0173);
+}
+
+TEST(CalendarDate, AssignmentKeepsFormatAndCopyTakesIt) {
+  CalendarDate date(2451545);
+  date.set_format(0, 0, 1, '-');
+  const uint16_t format = date.format();
+
+  date = 2449519;
+  EXPECT_EQ(date.day_number(), 2449519);
+  EXPECT_EQ(date.format(), format);
+
+  date = YearMonthDay{2000, 1, 1};
+  EXPECT_EQ(date.day_number(), 2451545);
+  EXPECT_EQ(date.format(), format);
+
+  CalendarDate copy;
+  copy = date;
+  EXPECT_EQ(copy.format(), format);
+  EXPECT_EQ(copy.day_number(), 2451545);
+}
+
+TEST(CalendarDate, DayArithmetic) {
+  struct Case {
+    YearMonthDay start;
+    int32_t days;
+    YearMonthDay expected;
+  };
+  const Case cases[] = {
+      {{1994, 2, 28}, 1, {1994, 3, 1}},     // end of a common February
+      {{1996, 2, 28}, 1, {1996, 2, 29}},    // into a leap day
+      {{1900, 2, 28}, 1, {1900, 2, 29}},    // 1900 has one too
+      {{1999, 12, 31}, 1, {2000, 1, 1}},    // over a year end
+      {{2000, 1, 1}, -1, {1999, 12, 31}},   // negative days go back
+      {{1994, 6, 15}, 365, {1995, 6, 15}},  // a common year
+      {{1996, 1, 1}, 366, {1997, 1, 1}},    // a leap year
+      {{1994, 6, 15}, 0, {1994, 6, 15}},    // nothing
+  };
+  for (const Case& c : cases) {
+    const CalendarDate start(c.start);
+    const CalendarDate expected(c.expected);
+    const std::string trace = testing::PrintToString(c.start) + " " + std::to_string(c.days);
+
+    EXPECT_EQ((start + c.days).year_month_day(), c.expected) << trace;
+    EXPECT_EQ((expected - c.days).year_month_day(), c.start) << trace;
+    EXPECT_EQ(expected - start, c.days) << trace;
+    EXPECT_EQ(start - expected, -c.days) << trace;
+
+    CalendarDate moved = start;
+    moved += c.days;
+    EXPECT_EQ(moved, expected) << trace;
+    moved -= c.days;
+    EXPECT_EQ(moved, start) << trace;
+  }
+}
+
+TEST(CalendarDate, IncrementAndDecrementByOneDay) {
+  CalendarDate date = date_of(1900, 2, 28);
+  CalendarDate& same = ++date;
+  EXPECT_EQ(&same, &date);
+  EXPECT_EQ(date.year_month_day(), (YearMonthDay{1900, 2, 29}));
+  ++(++date);
+  EXPECT_EQ(date.year_month_day(), (YearMonthDay{1900, 3, 2}));
+  CalendarDate& again = --date;
+  EXPECT_EQ(&again, &date);
+  --(--date);
+  EXPECT_EQ(date.year_month_day(), (YearMonthDay{1900, 2, 28}));
+}
+
+TEST(CalendarDate, ArithmeticKeepsLeftOperandFormat) {
+  CalendarDate date(2449519);
+  date.set_format(0, 0, 1, '/');
+  EXPECT_EQ((date + 10).format(), date.format());
+  EXPECT_EQ((date - 10).format(), date.format());
+  CalendarDate moved = date;
+  ++moved;
+  moved += 3;
+  --moved;
+  moved -= 1;
+  EXPECT_EQ(moved.format(), date.format());
+}
+
+TEST(CalendarDate, Comparisons) {
+  struct Case {
+    int32_t a;
+    int32_t b;
+    int expected;  // sign of a - b
+  };
+  const Case cases[] = {
+      {2449519, 2449519, 0},   // same day
+      {2449519, 2449520, -1},  // one day apart
+      {2449520, 2449519, 1},   // the other way
+      {-1, 0, -1},             // signed, not unsigned
+      {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), -1},  // extremes
+      {0, day_number_from(1, 1, 1), -1},       // the empty date is before year 1
+      {0, day_number_from(9999, 12, 31), -1},  // and before year 9999
+  };
+  for (const Case& c : cases) {
+    const CalendarDate a(c.a);
+    const CalendarDate b(c.b);
+    const std::string trace = std::to_string(c.a) + " vs " + std::to_string(c.b);
+    EXPECT_EQ(a == b, c.expected == 0) << trace;
+    EXPECT_EQ(a != b, c.expected != 0) << trace;
+    EXPECT_EQ(a < b, c.expected < 0) << trace;
+    EXPECT_EQ(a <= b, c.expected <= 0) << trace;
+    EXPECT_EQ(a > b, c.expected > 0) << trace;
+    EXPECT_EQ(a >= b, c.expected >= 0) << trace;
+  }
+}
+
+TEST(CalendarDate, ComparisonIgnoresFormat) {
+  CalendarDate a(2449519);
+  CalendarDate b(2449519);
+  b.set_format(0, 0, 1, '-');
+  EXPECT_TRUE(a == b);
+  EXPECT_FALSE(a < b);
+  EXPECT_FALSE(b < a);
+}
+
+// Extreme values are outside the calendar, but must not overflow or index
+// outside the name tables (the sanitizer build checks this).
+TEST(CalendarDate, ExtremeValuesAreSafe) {
+  constexpr int16_t kLow = std::numeric_limits<int16_t>::min();
+  constexpr int16_t kHigh = std::numeric_limits<int16_t>::max();
+  for (int16_t year : {kLow, int16_t{0}, kHigh}) {
+    for (int16_t month : {kLow, int16_t{0}, kHigh}) {
+      for (int16_t day : {kLow, int16_t{0}, kHigh}) {
+        day_number_from(year, month, day);
+      }
+    }
+  }
+  const int32_t day_numbers[] = {std::numeric_limits<int32_t>::min(), -1, 0, 1721469,
+                                 std::numeric_limits<int32_t>::max()};
+  for (int32_t day_number : day_numbers) {
+    for (uint16_t flags = 0; flags < 8; ++flags) {
+      CalendarDate date(day_number);
+      date.set_format(flags & 1, flags >> 1 & 1, flags >> 2 & 1, '.');
+      EXPECT_FALSE(date.text().empty()) << day_number << " flags " << flags;
+      date.year_month_day();
+    }
+    CalendarDate date(day_number);
+    ++date;
+    --date;
+    EXPECT_EQ(date.day_number(), day_number);
+  }
+}
+
+// The calendar formulas were first evaluated in floating point, with 365.25
+// and 7.0 as float and 30.6001 and 122.1 as double; these do the same.
+int32_t float_day_number_from(int32_t year, int32_t month, int32_t day) {
+  int32_t y = year;
+  int32_t m = month + 1;
+  if (month <= 2) {
+    y = year - 1;
+    m = month + 13;
+  }
+  return static_cast<int32_t>(y * 365.25f) + static_cast<int32_t>(m * 30.6001) + day + 1720982;
+}
+
+YearMonthDay float_year_month_day(int32_t day_number) {
+  const int32_t x = day_number - 1720982;
+  const int32_t c = static_cast<int32_t>((x - 122.1) / 365.25f);
+  const int32_t year_days = static_cast<int32_t>(c * 365.25f);
+  const int32_t e = static_cast<int32_t>((x - year_days) / 30.6001);
+  const int32_t day = x - year_days - static_cast<int32_t>(e * 30.6001);
+  const int32_t month = e < 14 ? e - 1 : e - 13;
+  const int32_t year = month <= 2 ? c + 1 : c;
+  return YearMonthDay{static_cast<int16_t>(year), static_cast<int16_t>(month),
+                      static_cast<int16_t>(day)};
+}
+
+int float_weekday(int32_t day_number) {
+  const int32_t x = day_number - 1720977;
+  const float q = x / 7.0f;
+  const float f = q - std::trunc(q);
+  return static_cast<int>(std::trunc(f * 7.0f + 0.5));
+}
+
+TEST(CalendarDate, IntegerArithmeticMatchesFloatingPointOverYearsOneTo9999) {
+  constexpr int32_t kFirst = 1721470;  // 1 March of year 1
+  constexpr int32_t kLast = 5373544;   // 31 December 9999
+  int failures = 0;
+  auto report = [&failures](int32_t day_number, const std::string& what) {
+    if (++failures <= 10) ADD_FAILURE() << "day " << day_number << ": " << what;
+  };
+  for (int32_t n = kFirst; n <= kLast; ++n) {
+    const CalendarDate date(n);
+    const YearMonthDay got = date.year_month_day();
+    const YearMonthDay reference = float_year_month_day(n);
+    if (!(got == reference)) {
+      report(n, testing::PrintToString(got) + " vs float " + testing::PrintToString(reference));
+    }
+    if (got.month < 1 || got.month > 12 || got.day < 1 || got.day > 31) {
+      report(n, "out of range " + testing::PrintToString(got));
+    }
+    if (day_number_from(got.year, got.month, got.day) != n) {
+      report(n,
+             "round trip gives " + std::to_string(day_number_from(got.year, got.month, got.day)));
+    }
+    if (float_day_number_from(got.year, got.month, got.day) != n) {
+      report(n, "float day number differs for " + testing::PrintToString(got));
+    }
+    if (date.weekday() != float_weekday(n)) {
+      report(n, "weekday " + std::to_string(date.weekday()) + " vs float " +
+                    std::to_string(float_weekday(n)));
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+}  // namespace
+}  // namespace brental
