@@ -32,18 +32,6 @@ struct MessageFields {
   std::string name;
 };
 
-void tally_names(Program& program, const MessageHeader& header, MessageFields& fields) {
-  Statistics& statistics = program.statistics;
-  const bool blank_quotes = program.config.blank_quotes;
-  copy_field(fields.name, header.field(MessageHeader::kFrom), MessageHeader::kNameWidth);
-  statistics.senders.tally_name(normalize_name(fields.name, blank_quotes));
-  copy_field(fields.name, header.field(MessageHeader::kSubject), MessageHeader::kNameWidth);
-  strip_reply_prefix(fields.name);
-  statistics.subjects.tally_name(normalize_name(fields.name, blank_quotes));
-  copy_field(fields.name, header.field(MessageHeader::kTo), MessageHeader::kNameWidth);
-  statistics.receivers.tally_name(normalize_name(fields.name, blank_quotes));
-}
-
 void check_limits(const Statistics& statistics, bool memory_low) {
   if (statistics.senders.over_capacity()) throw FatalError(kPeopleLimitText);
   if (statistics.receivers.over_capacity()) throw FatalError(kPeopleLimitText);
@@ -52,6 +40,17 @@ void check_limits(const Statistics& statistics, bool memory_low) {
 }
 
 }  // namespace
+
+void tally_names(Statistics& statistics, const MessageHeader& header, bool blank_quotes,
+                 std::string& work) {
+  copy_field(work, header.field(MessageHeader::kFrom), MessageHeader::kNameWidth);
+  statistics.senders.tally_name(normalize_name(work, blank_quotes));
+  copy_field(work, header.field(MessageHeader::kSubject), MessageHeader::kNameWidth);
+  strip_reply_prefix(work);
+  statistics.subjects.tally_name(normalize_name(work, blank_quotes));
+  copy_field(work, header.field(MessageHeader::kTo), MessageHeader::kNameWidth);
+  statistics.receivers.tally_name(normalize_name(work, blank_quotes));
+}
 
 int weekday_of(int16_t yy, int16_t month, int16_t day, const LocalTime& today) {
   int year = yy <= 80 ? 2000 + yy : 1900 + yy;
@@ -129,7 +128,7 @@ int count_conference(Program& program) {
 
     bool memory_low = false;
     try {
-      tally_names(program, header, fields);
+      tally_names(statistics, header, program.config.blank_quotes, fields.name);
     } catch (const std::bad_alloc&) {
       memory_low = true;
     }

@@ -1,0 +1,217 @@
+// Start-up, the command line's packet argument, the configuration and the
+// archiver lookup, the packet loop over wildcards, and the menu keys.
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "support/sandbox.h"
+
+namespace brental::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "Usage: <QWK-file> [@listfile] [!logfile] [/Q] [/C[from#-to#] | /C!]\n"
+    "                  [/SYY-MM-DD | /SYY/MM/DD] [/BW]\n";
+
+tools::PacketSpec one_message_packet(const std::string& bbs_name = "Brental Sample BBS") {
+  tools::PacketSpec spec;
+  spec.bbs_name = bbs_name;
+  tools::ConferenceSpec main_board;
+  main_board.number = 0;
+  main_board.name = "Main Board";
+  main_board.messages.push_back(message("12-22-26", "10:15", "Alice", "Bob", "Hello"));
+  spec.conferences.push_back(main_board);
+  return spec;
+}
+
+int count_of(const std::string& text, const std::string& what) {
+  int count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+TEST(Startup, NoArgumentShowsBannerAndUsage) {
+  Sandbox sandbox;
+  fs::remove(sandbox.program_dir() + "/BRENTAL.CFG");  // never looked at
+  const RunResult run = sandbox.run({});
+  EXPECT_EQ(run.status, 1);
+  const std::string banner =
+      "\u250C" + [] { std::string s; for (int i = 0; i < 35; ++i) s += "\u2500"; return s; }() +
+      "\u2510\n";
+  EXPECT_EQ(run.out.rfind(banner, 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("\u2502 Brental 1.0 - QWK mail statistics \u2502\n"), std::string::npos);
+  EXPECT_EQ(run.out.substr(run.out.size() - std::string(kUsage).size()), kUsage);
+}
+
+TEST(Startup, UnmatchedPacketArgument) {
+  Sandbox sandbox;
+  fs::create_directory(sandbox.path("ADIR.QWK"));
+  sandbox.write_file(".HIDDEN.QWK", "x");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string shown;
+  } cases[] = {
+      {{"MISSING.QWK"}, "MISSING.QWK"},
+      {{"/Q", "X.QWK"}, "/Q"},           // an option first is taken as the packet
+      {{"ADIR.QWK"}, "ADIR.QWK"},        // a directory is no packet
+      {{"*.QWK"}, "*.QWK"},              // hidden files and directories do not match
+  };
+  for (const Case& c : cases) {
+    const RunResult run = sandbox.run(c.arguments);
+    EXPECT_EQ(run.status, 1) << c.shown;
+    EXPECT_NE(run.out.find("ERROR: File '" + c.shown + "' not found !\n"), std::string::npos)
+        << run.out;
+  }
+}
+
+TEST(Startup, ConfigurationErrors) {
+  Sandbox sandbox;
+  sandbox.make_packet(one_message_packet(), "MYBBS.QWK");
+  const std::string config_error =
+      "ERROR: Config file, BRENTAL.CFG not found/could not be opened !\n";
+  const std::string archiver_error = "ERROR: Archiver specified in config file not found !\n";
+
+  fs::remove(sandbox.program_dir() + "/BRENTAL.CFG");
+  RunResult run = sandbox.run({"MYBBS.QWK"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find(config_error), std::string::npos) << run.out;
+
+  // A name that cannot be read as a file.
+  fs::create_directory(sandbox.program_dir() + "/BRENTAL.CFG");
+  run = sandbox.run({"MYBBS.QWK"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find(config_error), std::string::npos) << run.out;
+  fs::remove(sandbox.program_dir() + "/BRENTAL.CFG");
+
+  // Only comments, blanks and empty lines: no archiver line at all.
+  sandbox.write_config("; comment\n\n   \t\n;unzip\n");
+  run = sandbox.run({"MYBBS.QWK"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find(archiver_error), std::string::npos) << run.out;
+  EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK"));
+}
+
+TEST(Startup, ConfigurationFoundWhateverItsCase) {
+  Sandbox sandbox;
+  sandbox.make_packet(one_message_packet(), "MYBBS.QWK");
+  fs::rename(sandbox.program_dir() + "/BRENTAL.CFG", sandbox.program_dir() + "/brental.cfg");
+  const RunResult run = sandbox.run({"MYBBS.QWK"});
+  EXPECT_EQ(run.status, 0) << run.out;
+}
+
+TEST(Startup, ArchiverLookup) {
+  Sandbox sandbox;
+  sandbox.make_packet(one_message_packet(), "MYBBS.QWK");
+  const std::string bin = sandbox.root() + "/tools";
+  fs::create_directory(bin);
+  // A wrapper that records that it ran, then unpacks with the real unzip.
+  const std::string wrapper = "#!/bin/sh\necho ran >> " + sandbox.root() + "/ran\nexec " +
+                              "/usr/bin/unzip \"$@\"\n";
+  sandbox.write_file(bin + "/myunzip", wrapper);
+  fs::permissions(bin + "/myunzip", fs::perms::owner_all);
+  sandbox.write_file(bin + "/noexec", wrapper);
+  fs::permissions(bin + "/noexec", fs::perms::owner_read | fs::perms::owner_write);
+  sandbox.write_file("localunzip", wrapper);  // in the current directory only
+  fs::permissions(sandbox.path("localunzip"), fs::perms::owner_all);
+  const std::map<std::string, std::string> path_env = {{"PATH", bin + ":/usr/bin:/bin"}};
+
+  struct Case {
+    std::string archiver;
+    int status;
+    std::string expected;  // in the output
+    bool wrapper_runs;
+  } cases[] = {
+      {"myunzip", 0, "BBS name     : Brental Sample BBS", true},          // found along PATH
+      {bin + "/myunzip", 0, "BBS name     : Brental Sample BBS", true},  // a path, as written
+      {"./localunzip", 0, "BBS name     : Brental Sample BBS", true},    // relative path
+      {"localunzip", 1, "ERROR: Archiver specified in config file not found !", false},
+      {"nosuchzip", 1, "ERROR: Archiver specified in config file not found !", false},
+      {bin, 1, "ERROR: Archiver specified in config file not found !", false},  // a directory
+      {"myunzip.exe", 1, "ERROR: Archiver specified in config file not found !", false},
+      {"noexec", 1, "ERROR: Archiver specified in config file is not executable: noexec", false},
+      {bin + "/noexec", 1, "is not executable", false},
+  };
+  for (const Case& c : cases) {
+    fs::remove(sandbox.root() + "/ran");
+    sandbox.write_config(c.archiver + " -o -qq [ARCHNAME] -d [TOPATH]\n");
+    const RunResult run = sandbox.run({"MYBBS.QWK"}, "", path_env);
+    EXPECT_EQ(run.status, c.status) << c.archiver << "\n" << run.out;
+    EXPECT_NE(run.out.find(c.expected), std::string::npos) << c.archiver << "\n" << run.out;
+    EXPECT_EQ(fs::exists(sandbox.root() + "/ran"), c.wrapper_runs) << c.archiver;
+    EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK")) << c.archiver;
+  }
+}
+
+TEST(Startup, WildcardsMatchInNameOrderWhateverTheCase) {
+  Sandbox sandbox;
+  sandbox.make_packet(one_message_packet("Third BBS"), "c.qwk");
+  sandbox.make_packet(one_message_packet("First BBS"), "A.QWK");
+  sandbox.make_packet(one_message_packet("Second BBS"), "B.Qwk");
+  sandbox.write_file("NOTES.TXT", "not a packet");
+  const RunResult run = sandbox.run({"*.qwk"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  const size_t first = run.out.find("BBS name     : First BBS");
+  const size_t second = run.out.find("BBS name     : Second BBS");
+  const size_t third = run.out.find("BBS name     : Third BBS");
+  ASSERT_NE(first, std::string::npos) << run.out;
+  ASSERT_NE(second, std::string::npos) << run.out;
+  ASSERT_NE(third, std::string::npos) << run.out;
+  EXPECT_LT(first, second);
+  EXPECT_LT(second, third);
+  EXPECT_EQ(count_of(run.out, "Processing conference #0 [Main Board]...Done"), 3);
+  // Each packet but the last is closed (and its scratch directory removed)
+  // before the next is opened; the last one at the end.
+  EXPECT_EQ(count_of(run.out, "Removing temporary directory..."), 3);
+  EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK"));
+
+  const RunResult single = sandbox.run({"b.qwk"});  // no wildcard, other case
+  EXPECT_EQ(single.status, 0);
+  EXPECT_NE(single.out.find("Second BBS"), std::string::npos) << single.out;
+}
+
+TEST(Startup, MenuKeys) {
+  Sandbox sandbox;
+  sandbox.make_packet(one_message_packet(), "MYBBS.QWK");
+  const std::string menu_top = "\u250C";
+  struct Case {
+    std::string keys;
+    int menus;  // times the menu box is shown
+  } cases[] = {
+      {"", 1},                  // end of input counts as Escape
+      {"\x1b", 1},              // Escape
+      {"0B\r\n\x01x\x1b", 1},   // ignored without a sign
+      {"a\n\x1b", 2},           // a works like A: the not-activated text
+      {"7\x1b", 2},             // a report not built yet shows the menu again
+  };
+  for (const Case& c : cases) {
+    const RunResult run = sandbox.run({"MYBBS.QWK"}, c.keys);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(count_of(run.out, "\u2502 ESC - quit                             \u2502"), c.menus)
+        << "keys: " << c.keys << "\n" << run.out;
+  }
+  const RunResult a_key = sandbox.run({"MYBBS.QWK"}, "a\n");
+  EXPECT_NE(a_key.out.find("Sorry, but QWK/date mode is not activated (look at option /C)\n"
+                           "Press any key...\n"),
+            std::string::npos)
+      << a_key.out;
+}
+
+TEST(Startup, NormalRunEndsCleanly) {
+  Sandbox sandbox;
+  sandbox.make_packet(one_message_packet(), "MYBBS.QWK");
+  const RunResult run = sandbox.run({"MYBBS.QWK"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  // The menu box, then the removal, then the final line end.
+  const std::string tail = "\u2518\nRemoving temporary directory...\n";
+  ASSERT_GE(run.out.size(), tail.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail) << run.out;
+  EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK"));
+}
+
+}  // namespace
+}  // namespace brental::testing

@@ -1,0 +1,132 @@
+#include "console/printer.h"
+
+#include <gtest/gtest.h>
+
+#include "support/screen_model.h"
+
+namespace brental {
+namespace {
+
+using testing::ScreenModel;
+
+class StringFile : public WritableFile {
+ public:
+  explicit StringFile(std::string* sink) : sink_(sink) {}
+  void append(std::string_view data) override { sink_->append(data); }
+  void flush() override {}
+  bool failed() const override { return false; }
+
+ private:
+  std::string* sink_;
+};
+
+class PrinterTest : public ::testing::Test {
+ protected:
+  void open_log() { printer.set_log_file(std::make_unique<StringFile>(&log)); }
+  // The attributes of the first n cells of a row.
+  std::vector<int> attributes(int row, int n) {
+    std::vector<int> result;
+    for (int c = 0; c < n; ++c) result.push_back(screen.cell(row, c).attribute);
+    return result;
+  }
+
+  ScreenModel screen;
+  Printer printer{screen};
+  std::string log;
+};
+
+TEST_F(PrinterTest, MarkedWordInHighlight) {
+  open_log();
+  printer.log_printf_marked(7, 15, "one ~two~ three\r\n");
+  EXPECT_EQ(screen.text(0), "one two three");
+  EXPECT_EQ(attributes(0, 9), (std::vector<int>{7, 7, 7, 7, 15, 15, 15, 7, 7}));
+  EXPECT_EQ(log, "one two three\n");
+  EXPECT_EQ(screen.attribute(), 7);
+}
+
+TEST_F(PrinterTest, DoubledMarkShowsOneTilde) {
+  open_log();
+  printer.log_printf_marked(7, 15, "a~~b");
+  EXPECT_EQ(screen.text(0), "a~b");
+  EXPECT_EQ(attributes(0, 3), (std::vector<int>{7, 7, 7}));
+  EXPECT_EQ(log, "a~b");
+}
+
+TEST_F(PrinterTest, OddMarksLeaveTailHighlightedThenBase) {
+  printer.log_printf_marked(7, 15, "a~bc");
+  EXPECT_EQ(attributes(0, 3), (std::vector<int>{7, 15, 15}));
+  EXPECT_EQ(screen.attribute(), 7);
+}
+
+TEST_F(PrinterTest, BaseMinusOneKeepsTheAttributeInUse) {
+  screen.set_attribute(0x1E);
+  printer.log_printf_marked(kCurrentAttribute, 12, "x~y~");
+  EXPECT_EQ(attributes(0, 2), (std::vector<int>{0x1E, 12}));
+  EXPECT_EQ(screen.attribute(), 0x1E);
+  printer.screen_printf_marked(7, 15, "z");
+  EXPECT_EQ(screen.attribute(), 7);
+}
+
+TEST_F(PrinterTest, MarksFromValuesAreMarkup) {
+  printer.screen_printf_marked(7, 15, "%s", "a~b~c");
+  EXPECT_EQ(screen.text(0), "abc");
+  EXPECT_EQ(screen.cell(0, 1).attribute, 15);
+}
+
+TEST_F(PrinterTest, LogLosesCarriageReturnsOnly) {
+  open_log();
+  printer.log_printf("line\r\r\nnext~\r\n");
+  EXPECT_EQ(log, "line\nnext~\n");  // log_printf has no markup
+  EXPECT_EQ(screen.text(0), "line");
+  EXPECT_EQ(screen.text(1), "next~");
+}
+
+TEST_F(PrinterTest, ScreenOnlyPrintersNeverLog) {
+  open_log();
+  printer.screen_printf_marked(7, 15, "marked ~x~\r\n");
+  printer.screen_printf("plain\r\n");
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(screen.text(0), "marked x");
+}
+
+TEST_F(PrinterTest, WithoutLogOnlyTheScreen) {
+  printer.log_printf("a");
+  printer.log_printf_marked(7, 15, "b");
+  printer.log_putch('c');
+  EXPECT_EQ(screen.text(0), "abc");
+}
+
+TEST_F(PrinterTest, NullFormatDoesNothing) {
+  open_log();
+  screen.set_attribute(0x4F);
+  const char* no_format = nullptr;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  printer.log_printf(no_format);
+  printer.log_printf_marked(7, 15, no_format);
+  printer.screen_printf_marked(7, 15, no_format);
+#pragma GCC diagnostic pop
+  EXPECT_EQ(screen.rows(), 0);
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(screen.attribute(), 0x4F);
+}
+
+TEST_F(PrinterTest, LongTextIsNotCut) {
+  open_log();
+  const std::string long_text(5000, 'x');
+  printer.log_printf("%s|", long_text.c_str());
+  EXPECT_EQ(log, long_text + "|");
+}
+
+TEST_F(PrinterTest, LogIsUtf8AndPutchKeepsBytes) {
+  open_log();
+  printer.log_printf("\xC4\xB3 \x1B");
+  printer.log_putch(0xDB);
+  printer.log_only_putch('\r');
+  EXPECT_EQ(log, "\u2500\u2502 \u2190\u2588\r");  // ESC shows as its arrow glyph
+  EXPECT_EQ(screen.cell(0, 4).character, 0xDB);
+}
+
+}  // namespace
+}  // namespace brental
