@@ -1,0 +1,160 @@
+// The two real consoles: the plain-text writer and the ANSI terminal, each
+// writing into a pipe that the test reads back.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "console/plain_console.h"
+#include "platform/file_search.h"
+#include "platform/terminal_posix.h"
+
+namespace brental {
+namespace {
+
+class NoKeys : public KeySource {
+ public:
+  int read_key() override { return kEscapeKey; }
+  std::string read_line() override { return "typed"; }
+};
+
+// Captures what a console writes to a file descriptor.
+class Capture {
+ public:
+  Capture() {
+    EXPECT_EQ(::pipe(fds_), 0);
+    ::fcntl(fds_[0], F_SETFL, O_NONBLOCK);
+  }
+  ~Capture() {
+    ::close(fds_[0]);
+    ::close(fds_[1]);
+  }
+  int fd() const { return fds_[1]; }
+  std::string read() {
+    std::string text;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(fds_[0], buffer, sizeof buffer)) > 0) text.append(buffer, got);
+    return text;
+  }
+
+ private:
+  int fds_[2];
+};
+
+TEST(PlainConsole, LinesAsTheyStandOnTheScreen) {
+  Capture capture;
+  NoKeys keys;
+  {
+    PlainConsole console(capture.fd(), keys);
+    console.write("Processing conference #1 [A]...");
+    console.move_to_column(32);
+    console.clear_to_end_of_line();
+    console.write("#1");
+    console.move_to_column(32);
+    console.clear_to_end_of_line();
+    console.write("#2");
+    console.move_to_column(32);
+    console.write("Done   \r\n");
+    console.write("Press any key to continue...");
+    console.write("\r");
+    console.clear_to_end_of_line();
+    console.write("next\r\nover\rOV\r\n");
+    console.write("\xC4\x1B\x07\r\n");  // CP437 and control bytes as glyphs
+    console.write("prompt ->");
+    EXPECT_EQ(console.read_line(), "typed");  // echoed as a terminal would
+    console.write("partial");
+  }
+  EXPECT_EQ(capture.read(),
+            "Processing conference #1 [A]...Done   \n"
+            "next\n"
+            "OVer\n"
+            "\u2500\u2190\u2022\n"
+            "prompt ->typed\n"
+            "partial\n");
+}
+
+TEST(PlainConsole, LineFeedKeepsTheColumn) {
+  Capture capture;
+  NoKeys keys;
+  {
+    PlainConsole console(capture.fd(), keys);
+    console.write("abc\nd\r\n");
+  }
+  EXPECT_EQ(capture.read(), "abc\n   d\n");
+}
+
+TEST(AnsiConsole, ColoursAndGlyphs) {
+  Capture capture;
+  NoKeys keys;
+  {
+    AnsiConsole console(capture.fd(), keys);
+    console.set_attribute(0x2A);  // light green on green
+    console.write("\xDF");
+    console.set_colour(1);
+    console.write("\x1B");
+    console.write("\r\n");
+  }
+  EXPECT_EQ(capture.read(),
+            "\x1b[0;92;42m\u2580\x1b[0;34;42m\u2190\r\n\x1b[0m");
+}
+
+TEST(AnsiConsole, CounterRewritesCollapse) {
+  Capture capture;
+  NoKeys keys;
+  {
+    AnsiConsole console(capture.fd(), keys);
+    console.write("Line...");
+    for (int i = 1; i <= 1000; ++i) {
+      console.move_to_column(8);
+      console.clear_to_end_of_line();
+      console.write("#" + std::to_string(i));
+      console.clear_to_end_of_line();
+    }
+    console.move_to_column(8);
+    console.write("Done   ");
+    console.clear_to_end_of_line();
+    console.write("\r\n");
+  }
+  const std::string out = capture.read();
+  // However many rewrites reached the terminal, the last one is there, and
+  // far fewer than a thousand did.
+  EXPECT_NE(out.find("#1000\x1b[K\x1b[8GDone   \x1b[K\r\n"), std::string::npos) << out;
+  EXPECT_LT(out.size(), 1000u * 10);
+  EXPECT_EQ(out.substr(0, 17), "\x1b[0;37;40mLine...");
+}
+
+TEST(AnsiConsole, TextLeftOfARewriteIsKept) {
+  Capture capture;
+  NoKeys keys;
+  {
+    AnsiConsole console(capture.fd(), keys);
+    console.write("0123456789");
+    console.move_to_column(8);
+    console.clear_to_end_of_line();
+    console.move_to_column(2);
+    console.write("X");  // left of the rewrite: must survive the next one
+    console.move_to_column(8);
+    console.clear_to_end_of_line();
+    console.write("\r\n");
+  }
+  EXPECT_NE(capture.read().find("\x1b[2GX"), std::string::npos);
+}
+
+TEST(WildcardMatch, DosStyleWithoutCase) {
+  struct Case {
+    std::string pattern, name;
+    bool match;
+  } cases[] = {
+      {"*.QWK", "mybbs.qwk", true},  {"*.qwk", "A.QWK", true},   {"MY?BS.QWK", "MYBBS.QWK", true},
+      {"MY?BS.QWK", "MYBS.QWK", false}, {"*.*", "NOEXT", true},  {"*.*", "a.b", true},
+      {"NAME.*", "NAME", true},      {"*.QWK", "QWK", false},    {"*", "anything", true},
+      {"a*b*c", "axxbyyc", true},    {"a*b*c", "axxbyy", false}, {"", "x", false},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(wildcard_match(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace brental
