@@ -16,6 +16,7 @@ namespace {
 // How long the rest of an arrow or function key sequence may take to
 // arrive after its Escape byte.
 constexpr int kSequenceTimeoutMs = 40;
+constexpr int kInterruptCheckMs = 200;
 constexpr auto kProgressFlushInterval = std::chrono::milliseconds(40);
 
 // PC colour number to ANSI colour number (the order of red and blue, and of
@@ -49,14 +50,15 @@ bool StdinKeys::fill(int timeout_ms) {
   if (position_ < length_) return true;
   if (at_end_) return false;
   for (;;) {
-    if (timeout_ms >= 0) {
-      struct pollfd ready {STDIN_FILENO, POLLIN, 0};
-      const int got = ::poll(&ready, 1, timeout_ms);
-      if (got < 0 && errno == EINTR) {
-        check_interrupt();
-        continue;
-      }
-      if (got <= 0) return false;
+    // A signal that came before the wait began interrupts nothing, so the
+    // wait looks at the flag now and then.
+    check_interrupt();
+    struct pollfd ready {STDIN_FILENO, POLLIN, 0};
+    const int waited = ::poll(&ready, 1, timeout_ms >= 0 ? timeout_ms : kInterruptCheckMs);
+    if (waited < 0 && errno == EINTR) continue;
+    if (waited == 0) {
+      if (timeout_ms >= 0) return false;
+      continue;
     }
     const ssize_t got = ::read(STDIN_FILENO, buffer_, sizeof buffer_);
     if (got < 0 && errno == EINTR) {
