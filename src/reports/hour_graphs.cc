@@ -18,6 +18,11 @@ constexpr unsigned char kFullBlock = 0xDB;
 // half the odd one.
 constexpr int kBothHoursAttribute = 0x2A;
 
+void print_heading(Printer& printer, const char* title) {
+  printer.log_printf("%s\r\n", title);
+  printer.log_printf("%s", kSeparator);
+}
+
 int32_t share_of_total(int64_t count, const Statistics& statistics) {
   return scaled(count, 100, statistics.message_total);
 }
@@ -39,8 +44,7 @@ const std::array<int, 24> hour_colours = {14, 14, 14, 10, 10, 2,  2,  9, 9,  9, 
 
 void show_hour_graph(Printer& printer, const Statistics& statistics) {
   Console& console = printer.console();
-  printer.log_printf("Write Graph :\r\n");
-  printer.log_printf("%s", kSeparator);
+  print_heading(printer, "Write Graph :");
   for (int hour = 0; hour < 24; ++hour) {
     const int32_t count = statistics.hour_counts[static_cast<size_t>(hour)];
     console.set_colour(hour_colours[static_cast<size_t>(hour)]);
@@ -56,8 +60,7 @@ void show_hour_graph(Printer& printer, const Statistics& statistics) {
 
 void show_compressed_graph(Printer& printer, const Statistics& statistics) {
   Console& console = printer.console();
-  printer.log_printf("Compressed Write Graph :\r\n");
-  printer.log_printf("%s", kSeparator);
+  print_heading(printer, "Compressed Write Graph :");
   for (int hour = 0; hour < 24; hour += 2) {
     console.set_colour(hour_colours[static_cast<size_t>(hour)]);
     printer.log_printf("%02d-%02dh : ", hour, hour == 22 ? 0 : hour + 2);
@@ -84,8 +87,7 @@ void show_compressed_graph(Printer& printer, const Statistics& statistics) {
 
 void show_six_hour_graph(Printer& printer, const Statistics& statistics) {
   Console& console = printer.console();
-  printer.log_printf("6-hour Write Graph :\r\n");
-  printer.log_printf("%s", kSeparator);
+  print_heading(printer, "6-hour Write Graph :");
   std::array<int64_t, 4> sums{};
   int64_t largest = 0;
   for (size_t block = 0; block < 4; ++block) {
