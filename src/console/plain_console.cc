@@ -11,10 +11,17 @@ namespace brental {
 PlainConsole::~PlainConsole() { finish(); }
 
 void PlainConsole::end_line() {
-  append_cp437_as_utf8(pending_, line_);
+  if (emitted_changed_) {
+    // What was written early no longer stands: end it, then the whole line.
+    pending_.push_back('\n');
+    emitted_ = 0;
+  }
+  append_cp437_as_utf8(pending_, std::string_view(line_).substr(emitted_));
   pending_.push_back('\n');
   line_.clear();
-  if (pending_.size() >= 64 * 1024) flush();
+  emitted_ = 0;
+  emitted_changed_ = false;
+  if (pending_.size() >= 64 * 1024) write_pending();
 }
 
 void PlainConsole::write(std::string_view text) {
@@ -24,6 +31,7 @@ void PlainConsole::write(std::string_view text) {
     } else if (c == '\n') {
       end_line();  // the column stays, as on the screen
     } else {
+      if (column_ < emitted_) emitted_changed_ = true;
       if (column_ < line_.size()) {
         line_[column_] = c;
       } else {
@@ -38,6 +46,7 @@ void PlainConsole::write(std::string_view text) {
 void PlainConsole::move_to_column(int column) { column_ = column > 1 ? column - 1 : 0; }
 
 void PlainConsole::clear_to_end_of_line() {
+  if (column_ < emitted_) emitted_changed_ = true;
   if (column_ < line_.size()) line_.resize(column_);
 }
 
@@ -53,6 +62,14 @@ std::string PlainConsole::read_line() {
 }
 
 void PlainConsole::flush() {
+  if (!emitted_changed_ && emitted_ < line_.size()) {
+    append_cp437_as_utf8(pending_, std::string_view(line_).substr(emitted_));
+    emitted_ = line_.size();
+  }
+  write_pending();
+}
+
+void PlainConsole::write_pending() {
   size_t done = 0;
   while (done < pending_.size()) {
     const ssize_t wrote = ::write(output_fd_, pending_.data() + done, pending_.size() - done);
@@ -66,7 +83,7 @@ void PlainConsole::flush() {
 void PlainConsole::finish() {
   // A partial last line is ended, so the shell's prompt starts afresh.
   if (!line_.empty()) end_line();
-  flush();
+  write_pending();
 }
 
 }  // namespace brental

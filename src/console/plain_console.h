@@ -22,18 +22,22 @@ class PlainConsole : public Console {
   void clear_to_end_of_line() override;
   int read_key() override;
   std::string read_line() override;
-  // Writes the complete lines; a partial line waits for its end.
+  // Writes everything so far, the partial line too (before another program
+  // writes to the same output); the rest of that line follows when it ends.
   void flush() override;
   // Writes the partial last line too (at the end of the program).
   void finish();
 
  private:
   void end_line();
+  void write_pending();
 
   int output_fd_;
   KeySource& keys_;
   std::string line_;  // CP437 cells of the line being built
   size_t column_ = 0;
+  size_t emitted_ = 0;           // how much of line_ flush() has written already
+  bool emitted_changed_ = false;  // and whether that part changed since
   std::string pending_;  // UTF-8 of complete lines not yet written
 };
 

@@ -84,6 +84,25 @@ TEST(PlainConsole, LineFeedKeepsTheColumn) {
   EXPECT_EQ(capture.read(), "abc\n   d\n");
 }
 
+TEST(PlainConsole, FlushWritesThePartialLineOnce) {
+  Capture capture;
+  NoKeys keys;
+  PlainConsole console(capture.fd(), keys);
+  console.write("Removing temporary directory...");
+  console.flush();  // another program writes next
+  EXPECT_EQ(capture.read(), "Removing temporary directory...");
+  console.write("\r\nnext");
+  console.flush();
+  console.write(" line\r\n");
+  console.write("prompt");
+  console.flush();
+  console.write("\r");
+  console.clear_to_end_of_line();  // what was written no longer stands
+  console.write("other\r\n");
+  console.finish();
+  EXPECT_EQ(capture.read(), "\nnext line\nprompt\nother\n");
+}
+
 TEST(AnsiConsole, ColoursAndGlyphs) {
   Capture capture;
   NoKeys keys;

@@ -1,0 +1,495 @@
+// The options after the packet argument: their confirmation lines, the list
+// and log files they create (names, failures, what the log receives), the
+// /S cut-off date and quick-quit mode.
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/sandbox.h"
+
+namespace brental::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPacket = "TEST.QWK";
+constexpr size_t kBannerLines = 4;
+const std::string kDashes(75, '-');
+
+__attribute__((format(printf, 1, 2))) std::string printf_string(const char* format, ...) {
+  char buffer[256];
+  va_list values;
+  va_start(values, format);
+  std::vsnprintf(buffer, sizeof buffer, format, values);
+  va_end(values);
+  return buffer;
+}
+
+std::string repeated(const std::string& piece, int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += piece;
+  return text;
+}
+
+// The expected log holds the few CP437 letters used here in UTF-8.
+std::string utf8_of(const std::string& cp437) {
+  std::string out;
+  for (char c : cp437) {
+    if (c == '\x82') {
+      out += "\u00e9";
+    } else if (c == '\xC4') {
+      out += "\u2500";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+tools::PacketSpec one_message_packet() {
+  tools::PacketSpec spec;
+  tools::ConferenceSpec main_board;
+  main_board.number = 0;
+  main_board.name = "Main Board";
+  main_board.messages.push_back(message("06-01-94", "10:15", "Alice", "Bob", "Hello"));
+  spec.conferences.push_back(main_board);
+  return spec;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+std::string describe(const std::vector<std::string>& arguments) {
+  std::string text;
+  for (const std::string& argument : arguments) text += "[" + argument + "] ";
+  return text;
+}
+
+// The banner's lines, then the given lines, then the rest of a plain run.
+std::vector<std::string> after_banner(const std::vector<std::string>& plain_run,
+                                      const std::vector<std::string>& inserted) {
+  std::vector<std::string> lines(plain_run.begin(), plain_run.begin() + kBannerLines);
+  lines.insert(lines.end(), inserted.begin(), inserted.end());
+  lines.insert(lines.end(), plain_run.begin() + kBannerLines, plain_run.end());
+  return lines;
+}
+
+// Every file and directory below the work directory, by relative path.
+std::set<std::string> files_in(const Sandbox& sandbox) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(sandbox.work_dir())) {
+    names.insert(fs::relative(entry.path(), sandbox.work_dir()).string());
+  }
+  return names;
+}
+
+std::vector<std::string> with_packet(const std::vector<std::string>& options) {
+  std::vector<std::string> arguments{kPacket};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  return arguments;
+}
+
+class Options : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sandbox_.make_packet(one_message_packet(), kPacket);
+    const RunResult plain = sandbox_.run({kPacket});
+    ASSERT_EQ(plain.status, 0) << plain.out;
+    plain_run_ = lines_of(plain.out);
+    ASSERT_GT(plain_run_.size(), kBannerLines);
+  }
+
+  Sandbox sandbox_;
+  std::vector<std::string> plain_run_;  // the run without options
+};
+
+TEST_F(Options, ConfirmationLines) {
+  const std::string cut_off = "Will count only letters written after ";
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string> shown;  // between the banner and the packet
+  } cases[] = {
+      {{"/bw"}, {"BlueWave mode on"}},
+      {{"/BW"}, {"BlueWave mode on"}},
+      {{"/bWx"}, {"BlueWave mode on"}},         // only the third character counts
+      {{"\t /BW  "}, {"BlueWave mode on"}},      // blanks and tabs around are tidied away
+      {{"/s94/5/3"}, {cut_off + "1994.05.03"}},
+      {{"/S1994-05-03"}, {cut_off + "1994.05.03"}},
+      {{"/S94-5/3"}, {cut_off + "1994.05.03"}},
+      {{"/S-94--05//03-17"}, {cut_off + "1994.05.03"}},  // separators skipped, fourth field ignored
+      {{"/S 94- 5- 3"}, {cut_off + "1994.05.03"}},       // blanks before numbers
+      {{"/S+94-+5-3x"}, {cut_off + "1994.05.03"}},       // signs; digits up to a non-digit
+      {{"/S94"}, {cut_off + "1993.11.30"}},              // month 0, day 0 roll back
+      {{"/S94,05,03"}, {cut_off + "1993.11.30"}},        // commas become blanks: one field
+      {{"/S05-01-02"}, {cut_off + "1905.01.02"}},        // below 1000: 1900 is added
+      {{"/S00-02-29"}, {cut_off + "1900.02.29"}},        // the calendar's 29 February 1900
+      {{"/Sxx"}, {cut_off + "1899.11.30"}},              // no digits: year 1900, month 0, day 0
+      {{"/S2000-2-30"}, {cut_off + "2000.03.01"}},
+      {{"/S1994-13-1"}, {cut_off + "1995.01.01"}},
+      {{"/S94-05-03", "/S95-06-07"}, {cut_off + "1994.05.03", cut_off + "1995.06.07"}},
+      {{"/BW", "/s1994/5/3"}, {"BlueWave mode on", cut_off + "1994.05.03"}},
+      // Nothing at all.
+      {{"/"}, {}},
+      {{"/X"}, {}},
+      {{"/B"}, {}},
+      {{"/BX"}, {}},
+      {{"/S"}, {}},
+      {{"/S  "}, {}},  // the blanks are tidied away first
+      {{"x"}, {}},
+      {{"Q"}, {}},
+      {{"-Q"}, {}},
+      {{""}, {}},
+      {{"/S", "/B"}, {}},
+      // Only argv[2] and argv[3] are read.
+      {{"/BW", "/S94-05-03", "/Q"}, {"BlueWave mode on", cut_off + "1994.05.03"}},
+      {{"/X", "/Y", "@list", "!log"}, {}},
+  };
+  const std::set<std::string> packet_only = files_in(sandbox_);
+  for (const Case& c : cases) {
+    const RunResult run = sandbox_.run(with_packet(c.options));
+    EXPECT_EQ(run.status, 0) << describe(c.options) << "\n" << run.out;
+    EXPECT_EQ(run.out, joined(after_banner(plain_run_, c.shown))) << describe(c.options);
+    EXPECT_EQ(files_in(sandbox_), packet_only) << describe(c.options);
+  }
+}
+
+TEST_F(Options, QuotesInOptionsFollowTheConfiguration) {
+  struct Case {
+    const char* quote_line;  // the configuration's third value
+    const char* shown;
+  } cases[] = {
+      // Blanks in place of the quotes: the fields read as numbers.
+      {"YES", "Will count only letters written after 1994.05.03"},
+      // A quote before the year makes it no number: year 0.
+      {"no", "Will count only letters written after 1900.05.03"},
+  };
+  for (const Case& c : cases) {
+    sandbox_.write_config(std::string("unzip -o -qq [ARCHNAME] -d [TOPATH]\n[MSG-NUM]\n") +
+                          c.quote_line + "\n");
+    const RunResult run = sandbox_.run({kPacket, "/S\"94-05-03\""});
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_GT(lines.size(), kBannerLines) << c.quote_line << "\n" << run.out;
+    EXPECT_EQ(lines[kBannerLines], c.shown) << c.quote_line << "\n" << run.out;
+  }
+}
+
+TEST_F(Options, CountItModeIsConfirmed) {
+  for (const char* option : {"/C", "/c", "/C1-5", "/C!"}) {
+    const RunResult run = sandbox_.run({kPacket, option});
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_GT(lines.size(), kBannerLines) << option;
+    EXPECT_EQ(lines[kBannerLines], "Count-it mode on") << option << "\n" << run.out;
+  }
+}
+
+TEST_F(Options, QuickQuitShowsNoMenu) {
+  // Everything up to the last progress line, then the removal.
+  const auto last_progress =
+      std::find_if(plain_run_.rbegin(), plain_run_.rend(), [](const std::string& line) {
+        return line.rfind("Processing conference", 0) == 0;
+      });
+  ASSERT_NE(last_progress, plain_run_.rend());
+  std::vector<std::string> expected(plain_run_.begin(), last_progress.base());
+  expected.insert(expected.begin() + kBannerLines, "Quick-quit mode on");
+  expected.push_back("Removing temporary directory...");
+
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string> also_shown;  // after the quick-quit line
+  } cases[] = {
+      {{"/Q"}, {}},
+      {{"/q"}, {}},
+      {{"/QUIET"}, {}},  // only the second character counts
+      {{"  /Q  "}, {}},
+      {{"/Q", "/BW"}, {"BlueWave mode on"}},
+  };
+  for (const Case& c : cases) {
+    // Keys that would show a report if a menu were shown.
+    const RunResult run = sandbox_.run(with_packet(c.options), "1 \x1b");
+    EXPECT_EQ(run.status, 0) << describe(c.options) << "\n" << run.out;
+    std::vector<std::string> lines = expected;
+    lines.insert(lines.begin() + kBannerLines + 1, c.also_shown.begin(), c.also_shown.end());
+    EXPECT_EQ(run.out, joined(lines)) << describe(c.options);
+    EXPECT_FALSE(sandbox_.exists("TEMPDIR.QWK")) << describe(c.options);
+  }
+}
+
+TEST_F(Options, TheSecondCutOffDateWins) {
+  const std::string none_left = "Sorry, but due to date/area filters";
+  // The message is dated 1 June 1994.
+  const RunResult later_second = sandbox_.run({kPacket, "/S94-05-03", "/S94-07-01"}, "4 \x1b");
+  EXPECT_NE(later_second.out.find("Will count only letters written after 1994.05.03\n"
+                                  "Will count only letters written after 1994.07.01\n"),
+            std::string::npos)
+      << later_second.out;
+  EXPECT_NE(later_second.out.find(none_left), std::string::npos) << later_second.out;
+
+  const RunResult earlier_second = sandbox_.run({kPacket, "/S94-07-01", "/S94-05-03"}, "4 \x1b");
+  EXPECT_EQ(earlier_second.out.find(none_left), std::string::npos) << earlier_second.out;
+  EXPECT_NE(earlier_second.out.find("[Total: 1 persons]      "), std::string::npos)
+      << earlier_second.out;
+}
+
+TEST_F(Options, ListAndLogFileNames) {
+  fs::create_directory(sandbox_.path("sub"));
+  fs::create_directory(sandbox_.path("Sub2"));
+  const std::string list = " for list output...";
+  const std::string log = " for log output...";
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string> shown;    // between the banner and the packet
+    std::vector<std::string> created;  // every new file
+    std::vector<std::string> empty;    // those of them that must stay empty
+    std::string log_file;              // the one that receives the log
+  } cases[] = {
+      {{"@list"}, {"Opening file LIST" + list}, {"LIST"}, {}, ""},
+      {{"@MyList.txt"}, {"Opening file MYLIST.TXT" + list}, {"MYLIST.TXT"}, {}, ""},
+      // Only the last path component is upper-cased.
+      {{"@sub/list"}, {"Opening file sub/LIST" + list}, {"sub/LIST"}, {}, ""},
+      {{"@Sub2/Mixed.Lst"}, {"Opening file Sub2/MIXED.LST" + list}, {"Sub2/MIXED.LST"}, {}, ""},
+      {{"@list  "}, {"Opening file LIST" + list}, {"LIST"}, {}, ""},
+      {{"@a,b"}, {"Opening file A B" + list}, {"A B"}, {}, ""},
+      {{"!log"}, {"Opening file LOG" + log}, {"LOG"}, {}, "LOG"},
+      {{"!sub/log"}, {"Opening file sub/LOG" + log}, {"sub/LOG"}, {}, "sub/LOG"},
+      // The rest after '@' is tested for '!' again.
+      {{"@!name"},
+       {"Opening file !NAME" + list, "Opening file NAME" + log},
+       {"!NAME", "NAME"},
+       {},
+       "NAME"},
+      {{"@list", "!log"}, {"Opening file LIST" + list, "Opening file LOG" + log}, {"LIST", "LOG"},
+       {}, "LOG"},
+      // Two of a kind: both are created, the second one is used.
+      {{"@a", "@b"}, {"Opening file A" + list, "Opening file B" + list}, {"A", "B"}, {"A"}, ""},
+      {{"!one", "!two"},
+       {"Opening file ONE" + log, "Opening file TWO" + log},
+       {"ONE", "TWO"},
+       {"ONE"},
+       "TWO"},
+  };
+  const std::set<std::string> before = files_in(sandbox_);
+  for (const Case& c : cases) {
+    const RunResult run = sandbox_.run(with_packet(c.options));
+    EXPECT_EQ(run.status, 0) << describe(c.options) << "\n" << run.out;
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_GE(lines.size(), kBannerLines + c.shown.size()) << describe(c.options);
+    EXPECT_EQ(joined(std::vector<std::string>(lines.begin() + kBannerLines,
+                                              lines.begin() + kBannerLines +
+                                                  static_cast<std::ptrdiff_t>(c.shown.size()))),
+              joined(c.shown))
+        << describe(c.options) << "\n" << run.out;
+    std::set<std::string> expected = before;
+    expected.insert(c.created.begin(), c.created.end());
+    EXPECT_EQ(files_in(sandbox_), expected) << describe(c.options);
+    for (const std::string& file : c.empty) {
+      EXPECT_EQ(sandbox_.read_file(file), "") << describe(c.options) << " " << file;
+    }
+    if (!c.log_file.empty()) {
+      EXPECT_NE(sandbox_.read_file(c.log_file).find("BBS name     : Brental Sample BBS \n"),
+                std::string::npos)
+          << describe(c.options) << " " << c.log_file;
+    }
+    for (const std::string& file : c.created) fs::remove(sandbox_.path(file));
+  }
+}
+
+TEST_F(Options, ExistingFilesAreEmptied) {
+  sandbox_.write_file("LIST", "old list\n");
+  sandbox_.write_file("LOG", "old log\n");
+  const RunResult run = sandbox_.run({kPacket, "@list", "!log"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(sandbox_.read_file("LIST").find("old"), std::string::npos);
+  EXPECT_EQ(sandbox_.read_file("LOG").find("old"), std::string::npos);
+  EXPECT_EQ(sandbox_.read_file("LOG").rfind("\n" + repeated("\u2500", 78) + "\n", 0), 0u)
+      << sandbox_.read_file("LOG");
+}
+
+TEST_F(Options, FilesThatCannotBeCreated) {
+  const std::string list = " for list output...";
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string> shown;  // everything after the banner
+    std::vector<std::string> left;   // files created before the failure, left empty
+  } cases[] = {
+      // An empty name cannot be created.
+      {{"@"}, {"ERROR creating file  !"}, {}},
+      {{"!"}, {"ERROR creating file  !"}, {}},
+      {{"@   "}, {"ERROR creating file  !"}, {}},
+      {{"@!"}, {"Opening file !" + list, "ERROR creating file  !"}, {"!"}},
+      // A directory that does not exist; the name is shown upper-cased.
+      {{"@nodir/list"}, {"ERROR creating file nodir/LIST !"}, {}},
+      {{"!nodir/log"}, {"ERROR creating file nodir/LOG !"}, {}},
+      // What the first option created stays behind.
+      {{"@list", "!nodir/log"},
+       {"Opening file LIST" + list, "ERROR creating file nodir/LOG !"},
+       {"LIST"}},
+      {{"!log", "@nodir/x"},
+       {"Opening file LOG for log output...", "ERROR creating file nodir/X !"},
+       {"LOG"}},
+      {{"/BW", "@"}, {"BlueWave mode on", "ERROR creating file  !"}, {}},
+  };
+  const std::set<std::string> before = files_in(sandbox_);
+  for (const Case& c : cases) {
+    const RunResult run = sandbox_.run(with_packet(c.options));
+    EXPECT_EQ(run.status, 1) << describe(c.options) << "\n" << run.out;
+    std::vector<std::string> expected(plain_run_.begin(), plain_run_.begin() + kBannerLines);
+    expected.insert(expected.end(), c.shown.begin(), c.shown.end());
+    expected.push_back("Removing temporary directory...");
+    EXPECT_EQ(run.out, joined(expected)) << describe(c.options);
+    std::set<std::string> files = before;
+    files.insert(c.left.begin(), c.left.end());
+    EXPECT_EQ(files_in(sandbox_), files) << describe(c.options);
+    for (const std::string& file : c.left) {
+      EXPECT_EQ(sandbox_.read_file(file), "") << describe(c.options) << " " << file;
+      fs::remove(sandbox_.path(file));
+    }
+  }
+}
+
+TEST_F(Options, CreationFailureRemovesTheScratchDirectory) {
+  // A scratch directory left over by an earlier run that was stopped.
+  fs::create_directory(sandbox_.path("TEMPDIR.QWK"));
+  sandbox_.write_file("TEMPDIR.QWK/MESSAGES.DAT", "left over");
+  const RunResult run = sandbox_.run({kPacket, "@nodir/list"});
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_FALSE(sandbox_.exists("TEMPDIR.QWK")) << run.out;
+}
+
+TEST_F(Options, ReadOnlyAfterThePacketAndTheConfigurationWereFound) {
+  struct Case {
+    const char* what;
+    std::string config;  // empty: no configuration file
+    std::string packet;
+    std::string error;
+  } cases[] = {
+      {"no packet", kUnzipConfig, "MISSING.QWK", "ERROR: File 'MISSING.QWK' not found !"},
+      {"no configuration", "", kPacket,
+       "ERROR: Config file, BRENTAL.CFG not found/could not be opened !"},
+      {"no archiver", "nosuchzip [ARCHNAME] [TOPATH]\n", kPacket,
+       "ERROR: Archiver specified in config file not found !"},
+  };
+  for (const Case& c : cases) {
+    if (c.config.empty()) {
+      fs::remove(sandbox_.program_dir() + "/BRENTAL.CFG");
+    } else {
+      sandbox_.write_config(c.config);
+    }
+    const RunResult run = sandbox_.run({c.packet, "@list", "/S94-05-03"});
+    EXPECT_EQ(run.status, 1) << c.what << "\n" << run.out;
+    EXPECT_NE(run.out.find(c.error), std::string::npos) << c.what << "\n" << run.out;
+    EXPECT_EQ(run.out.find("Opening file"), std::string::npos) << c.what << "\n" << run.out;
+    EXPECT_EQ(run.out.find("Will count"), std::string::npos) << c.what << "\n" << run.out;
+    EXPECT_FALSE(sandbox_.exists("LIST")) << c.what;
+  }
+}
+
+TEST_F(Options, ALogFileIsNeverTakenForAPacket) {
+  // The packets are listed before the options create their files.
+  const RunResult run = sandbox_.run({"*.QWK", "!out.qwk", "@list.qwk"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  size_t headers = 0;
+  for (size_t at = run.out.find("BBS name     :"); at != std::string::npos;
+       at = run.out.find("BBS name     :", at + 1)) {
+    ++headers;
+  }
+  EXPECT_EQ(headers, 1u) << run.out;
+  EXPECT_TRUE(sandbox_.exists("OUT.QWK"));
+  EXPECT_TRUE(sandbox_.exists("LIST.QWK"));
+}
+
+TEST(LogFile, HoldsTheReportsOnly) {
+  tools::PacketSpec spec;
+  spec.bbs_name = "Caf\x82 BBS";
+  tools::ConferenceSpec main_board;
+  main_board.number = 0;
+  main_board.name = "Main Board";
+  main_board.messages = {
+      message("12-22-99", "10:15", "Ren\x82", "All", "Hello"),
+      message("12-22-99", "10:45", "Tom~Tom", "Ren\x82", "Re: Hello"),
+      message("12-23-99", "23:05", "ren\x82", "All", "Lunch"),
+      message("06-01-94", "08:00", "Old Timer", "All", "Ancient"),  // before the cut-off
+      message("12-24-99", "03:30", "Alice", "Bob", "Lunch"),
+  };
+  spec.conferences.push_back(main_board);
+  Sandbox sandbox;
+  sandbox.make_packet(spec, kPacket);
+  const RunResult run = sandbox.run({kPacket, "!log", "/S95-01-01"}, "1 3 4 5 6 \x1b");
+  ASSERT_EQ(run.status, 0) << run.out;
+
+  // Five messages read, four counted: two at 10, one at 23, one at 3.
+  const int total = 5;
+  const auto hour_line = [&](int hour, int count) {
+    return printf_string("%02d-%02dh %3d,%3d%% :", hour, (hour + 1) % 24, count,
+                         count * 100 / total) +
+           std::string(static_cast<size_t>(count * 60 / 2), '*');
+  };
+  const auto top_line = [&](const std::string& name, int count, int largest) {
+    return printf_string("%-25s %3d  %2d%% : ", name.c_str(), count, count * 100 / total) +
+           std::string(static_cast<size_t>(count * 40 / largest), '*');
+  };
+  std::vector<std::string> expected = {
+      "",
+      repeated("\xC4", 78),
+      "BBS name     : Caf\x82 BBS ",
+      "City & state : Budapest, Hungary ",
+      "Phone number : +36-1-555-0199 ",
+      "Sysop        : Sam Sysop ",
+      "Time & date  : 12-22-26,16:04:05 ",
+      "User name    : PAT READER ",
+      repeated("\xC4", 78),
+      "Write Graph :",
+      kDashes,
+  };
+  for (int hour = 0; hour < 24; ++hour) {
+    expected.push_back(hour_line(hour, hour == 10 ? 2 : (hour == 23 || hour == 3 ? 1 : 0)));
+  }
+  const std::vector<std::string> rest = {
+      "",
+      "6-hour Write Graph :",
+      kDashes,
+      "00-06h    1, 20% :" + std::string(30, '*'),
+      "06-12h    2, 40% :" + std::string(60, '*'),
+      "12-18h    0,  0% :",
+      "18-24h    1, 20% :" + std::string(30, '*'),
+      kDashes,
+      "Total: 5 messages",
+      "",
+      "Top mail senders (in descending order):",
+      top_line("Ren\x82", 2, 2),
+      top_line("Alice", 1, 2),
+      top_line("Tom~Tom", 1, 2),
+      "[Total: 3 persons]      ",
+      "Top subjects (in descending order):",
+      top_line("Hello", 2, 2),
+      top_line("Lunch", 2, 2),
+      "[Total: 2 subjects]      ",
+      "Top receivers (in descending order):",
+      top_line("All", 2, 2),
+      top_line("Bob", 1, 2),
+      top_line("Ren\x82", 1, 2),
+      "[Total: 3 persons]      ",
+  };
+  expected.insert(expected.end(), rest.begin(), rest.end());
+  const std::string log = sandbox.read_file("LOG");
+  EXPECT_EQ(log, utf8_of(joined(expected)));
+  // What the screen alone shows.
+  for (const char* screen_only : {"\r", "Press any key", "Logging is on.", "Opening file",
+                                  "Will count", "Processing conference", "ESC - quit",
+                                  "Removing temporary directory"}) {
+    EXPECT_EQ(log.find(screen_only), std::string::npos) << screen_only;
+  }
+  // The screen holds the same report lines.
+  EXPECT_NE(run.out.find(utf8_of(top_line("Ren\x82", 2, 2))), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace brental::testing

@@ -1,0 +1,501 @@
+// The statistics as the reports show them: the hour of a message's time
+// field, the date filter of /S, the progress line of each conference, runs
+// in which nothing is counted, the name tables' limits and packets with more
+// messages than a 16-bit counter holds.
+//
+// The reports are read from the log file, which holds their text without
+// the prompts; the expected lines are worked out here from the packet.
+#include <algorithm>
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/sandbox.h"
+
+namespace brental::testing {
+namespace {
+
+constexpr const char* kPacket = "TEST.QWK";
+const std::string kDashes(75, '-');
+
+__attribute__((format(printf, 1, 2))) std::string printf_string(const char* format, ...) {
+  char buffer[256];
+  va_list values;
+  va_start(values, format);
+  std::vsnprintf(buffer, sizeof buffer, format, values);
+  va_end(values);
+  return buffer;
+}
+
+std::string stars(long long n) { return std::string(static_cast<size_t>(std::max(0LL, n)), '*'); }
+
+tools::ConferenceSpec conference(int number, const std::string& name,
+                                 std::vector<tools::MessageSpec> messages) {
+  tools::ConferenceSpec spec;
+  spec.number = number;
+  spec.name = name;
+  spec.messages = std::move(messages);
+  return spec;
+}
+
+tools::PacketSpec packet_of(std::vector<tools::ConferenceSpec> conferences) {
+  tools::PacketSpec spec;
+  spec.conferences = std::move(conferences);
+  return spec;
+}
+
+// A message that only its date, time and sender tell apart.
+tools::MessageSpec dated(const std::string& date, const std::string& time,
+                         const std::string& from) {
+  return message(date, time, from, "All", "Subject");
+}
+
+// The report lines, as the log holds them.
+std::vector<std::string> hour_graph_lines(const std::array<long long, 24>& counts, long long total) {
+  const long long largest = *std::max_element(counts.begin(), counts.end());
+  std::vector<std::string> lines{"Write Graph :", kDashes};
+  for (int hour = 0; hour < 24; ++hour) {
+    const long long count = counts[static_cast<size_t>(hour)];
+    lines.push_back(printf_string("%02d-%02dh %3lld,%3lld%% :", hour, (hour + 1) % 24, count,
+                                  count * 100 / total) +
+                    stars(count * 60 / largest));
+  }
+  return lines;
+}
+
+std::vector<std::string> six_hour_lines(const std::array<long long, 24>& counts, long long total) {
+  std::array<long long, 4> sums{};
+  for (size_t hour = 0; hour < 24; ++hour) sums[hour / 6] += counts[hour];
+  const long long largest = *std::max_element(sums.begin(), sums.end());
+  std::vector<std::string> lines{"6-hour Write Graph :", kDashes};
+  for (int block = 0; block < 4; ++block) {
+    const long long sum = sums[static_cast<size_t>(block)];
+    lines.push_back(printf_string("%02d-%02dh %4lld,%3lld%% :", block * 6, block * 6 + 6, sum,
+                                  sum * 100 / total) +
+                    stars(sum * 60 / largest));
+  }
+  lines.push_back(kDashes);
+  lines.push_back(printf_string("Total: %lld messages", total));
+  return lines;
+}
+
+struct Tally {
+  std::string name;
+  long long count;
+};
+
+// Entries already in the order of the top lists.
+std::vector<std::string> top_list_lines(const std::string& heading,
+                                        const std::vector<Tally>& entries, long long total,
+                                        const std::string& noun) {
+  long long largest = 0;
+  for (const Tally& entry : entries) largest = std::max(largest, entry.count);
+  std::vector<std::string> lines{heading};
+  for (const Tally& entry : entries) {
+    lines.push_back(printf_string("%-25s %3lld  %2lld%% : ", entry.name.c_str(), entry.count,
+                                  entry.count * 100 / total) +
+                    stars(entry.count * 40 / largest));
+  }
+  lines.push_back(printf_string("[Total: %d %s]      ", static_cast<int>(entries.size()),
+                                noun.c_str()));
+  return lines;
+}
+
+// The n lines of the log from the one equal to first on (n = expected's size).
+std::vector<std::string> log_section(const std::string& log, const std::vector<std::string>& expected) {
+  const std::vector<std::string> lines = lines_of(log);
+  const auto at = std::find(lines.begin(), lines.end(), expected.front());
+  if (at == lines.end()) return {"<no line [" + expected.front() + "] in the log>"};
+  const size_t left = static_cast<size_t>(lines.end() - at);
+  return std::vector<std::string>(at, at + static_cast<std::ptrdiff_t>(std::min(left, expected.size())));
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+int count_of(const std::string& text, const std::string& what) {
+  int count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+// Keys that show a report and answer its closing prompt, for every report
+// named in reports, then Escape.
+std::string keys_for(const std::string& reports) {
+  std::string keys;
+  for (char report : reports) {
+    keys += report;
+    keys += ' ';
+  }
+  return keys + "\x1b";
+}
+
+TEST(Accounting, HourIsTheFirstTwoCharactersOfTheTime) {
+  struct Case {
+    const char* time;
+    int hour;  // -1: no hour is counted
+  } cases[] = {
+      {"10:15", 10},
+      {"24:00", -1},  // not an hour of the day
+      {"99:99", -1},
+      {"7:30", 7},    // "7:" reads as 7
+      {" 9:05", 9},   // a leading blank is skipped
+      {"+5:00", 5},   // a sign is read
+      {"-1:00", -1},  // a negative hour is no hour
+      {"     ", 0},   // blanks read as 0
+      {"xx:yy", 0},   // so do other characters
+      {"0x:00", 0},
+      {"23:59", 23},
+      {"00:00", 0},
+      {"1", 1},       // "1" and a blank
+      {"12345", 12},  // only two characters are read
+      {"10:00", 10},
+  };
+  std::vector<tools::MessageSpec> messages;
+  std::array<long long, 24> counts{};
+  std::string listing;
+  for (const Case& c : cases) {
+    messages.push_back(dated("12-22-26", c.time, "Someone"));
+    if (c.hour >= 0) ++counts[static_cast<size_t>(c.hour)];
+    listing += std::string("[") + c.time + "] ";
+  }
+  Sandbox sandbox;
+  sandbox.make_packet(packet_of({conference(0, "Main Board", messages)}), kPacket);
+  const RunResult run = sandbox.run({kPacket, "!LOG"}, keys_for("13"));
+  ASSERT_EQ(run.status, 0) << run.out;
+  const std::string log = sandbox.read_file("LOG");
+  const long long total = static_cast<long long>(std::size(cases));
+  const std::vector<std::string> hours = hour_graph_lines(counts, total);
+  EXPECT_EQ(joined(log_section(log, hours)), joined(hours)) << "times: " << listing;
+  const std::vector<std::string> blocks = six_hour_lines(counts, total);
+  EXPECT_EQ(joined(log_section(log, blocks)), joined(blocks)) << "times: " << listing;
+}
+
+TEST(Accounting, DateFieldsAgainstTheCutOff) {
+  struct Case {
+    const char* date;  // the header's 8 characters (longer input is cut)
+    bool counted;      // on or after 3 May 1994
+  } cases[] = {
+      {"05-03-94", true},     // the cut-off day itself
+      {"05-02-94", false},
+      {"5-3-94", true},
+      {"12-31-99", true},
+      {"01-15-05", false},    // 1905
+      {"1-1-1995", true},     // a year of four digits is taken as it stands
+      {"01-01-1995", false},  // cut to "01-01-19": 1919
+      {"12-31", false},       // no year: 1900
+      {"12/31/99", false},    // one field: month 12, day and year 0
+      {"xx-yy-zz", false},    // no digits: zeros
+      {"        ", false},
+      {"--6-1-94", true},     // leading separators are skipped
+      {"6--1--94", true},     // a run of separators counts as one
+      {"-5-3-94", true},      // a leading '-' separates, it is no sign
+      {" 5- 3-94", true},     // blanks before a number are skipped
+      {"5-3-94xx", true},     // digits up to the first other character
+      {"02-30-94", false},    // 2 March 1994
+      {"05-00-94", false},    // day 0: 30 April
+      {"06-00-94", true},     // 31 May
+      {"04-33-94", true},     // 3 May
+      {"13-01-93", false},    // month 13: January 1994
+  };
+  std::vector<tools::MessageSpec> messages;
+  std::vector<Tally> passed;
+  std::string listing;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string sender = printf_string("Date %02d", static_cast<int>(i));
+    messages.push_back(dated(cases[i].date, "10:00", sender));
+    if (cases[i].counted) passed.push_back({sender, 1});
+    listing += printf_string("%s [%s] %s\n", sender.c_str(), cases[i].date,
+                             cases[i].counted ? "counted" : "not counted");
+  }
+  Sandbox sandbox;
+  sandbox.make_packet(packet_of({conference(0, "Main Board", messages)}), kPacket);
+  const RunResult run = sandbox.run({kPacket, "/S94-05-03", "!LOG"}, keys_for("34"));
+  ASSERT_EQ(run.status, 0) << run.out;
+  // Shares are taken of every message read, counted or not.
+  const long long total = static_cast<long long>(std::size(cases));
+  const std::vector<std::string> senders = top_list_lines(
+      "Top mail senders (in descending order):", passed, total, "persons");
+  const std::string log = sandbox.read_file("LOG");
+  EXPECT_EQ(joined(log_section(log, senders)), joined(senders)) << listing;
+  EXPECT_NE(log.find(printf_string("Total: %lld messages\n", total)), std::string::npos) << log;
+}
+
+TEST(Accounting, FilteredMessagesCountInTheTotalOnly) {
+  // Conference 1 lies wholly before the cut-off.
+  std::vector<tools::MessageSpec> old_messages = {
+      message("01-10-95", "01:00", "Old One", "Old Friend", "Old Times"),
+      message("12-31-95", "02:00", "Old Two", "Old Friend", "Old Times"),
+      message("06-15-96", "03:00", "Old One", "Old Friend", "Old News"),
+  };
+  std::vector<tools::MessageSpec> new_messages = {
+      message("01-01-97", "13:00", "Alice", "Bob", "Lunch"),
+      message("06-15-97", "13:30", "Bob", "Alice", "Re: Lunch"),
+      message("12-24-97", "20:00", "Alice", "All", "Holidays"),
+      message("01-02-97", "13:00", "Old One", "All", "Back"),
+  };
+  Sandbox sandbox;
+  sandbox.make_packet(packet_of({conference(1, "Old", old_messages),
+                                 conference(2, "New", new_messages)}),
+                      kPacket);
+  const RunResult logged = sandbox.run({kPacket, "!LOG", "/S1997-01-01"}, keys_for("13456"));
+  ASSERT_EQ(logged.status, 0) << logged.out;
+  const std::vector<std::string> screen = lines_of(logged.out);
+  EXPECT_NE(std::find(screen.begin(), screen.end(), "Processing conference #1 [Old]...Done   "),
+            screen.end())
+      << logged.out;
+  EXPECT_NE(std::find(screen.begin(), screen.end(), "Processing conference #2 [New]...Done   "),
+            screen.end())
+      << logged.out;
+
+  const std::string log = sandbox.read_file("LOG");
+  const long long total = 7;
+  std::array<long long, 24> counts{};
+  counts[13] = 3;
+  counts[20] = 1;
+  for (const std::vector<std::string>& expected :
+       {hour_graph_lines(counts, total), six_hour_lines(counts, total),
+        top_list_lines("Top mail senders (in descending order):",
+                       {{"Alice", 2}, {"Bob", 1}, {"Old One", 1}}, total, "persons"),
+        top_list_lines("Top subjects (in descending order):",
+                       {{"Lunch", 2}, {"Back", 1}, {"Holidays", 1}}, total, "subjects"),
+        top_list_lines("Top receivers (in descending order):",
+                       {{"All", 2}, {"Alice", 1}, {"Bob", 1}}, total, "persons")}) {
+    EXPECT_EQ(joined(log_section(log, expected)), joined(expected));
+  }
+  for (const char* name : {"Old Two", "Old Friend", "Old Times", "Old News"}) {
+    EXPECT_EQ(log.find(name), std::string::npos) << name << "\n" << log;
+  }
+}
+
+TEST(Accounting, ProgressLineOfEachConference) {
+  tools::ConferenceSpec missing = conference(5, "No Index", {dated("12-22-26", "10:00", "X")});
+  missing.write_index = false;
+  Sandbox sandbox;
+  sandbox.make_packet(
+      packet_of({
+          conference(0, "Main Board", {dated("12-22-26", "10:00", "A"), dated("12-22-26", "11:00", "B")}),
+          conference(12, "MAIN", {dated("12-22-26", "10:00", "A")}),
+          conference(3, "Empty", {}),
+          missing,
+          conference(1234, "Big", {dated("12-22-26", "10:00", "C")}),
+          conference(7, "Caf\x82", {dated("12-22-26", "10:00", "D")}),
+          conference(8, "Local Chat", {dated("12-22-26", "10:00", "E")}),
+          // A mark in the name counts where the counter goes, but is not shown.
+          conference(9, "A~B", {dated("12-22-26", "10:00", "F")}),
+      }),
+      kPacket);
+  const RunResult run = sandbox.run({kPacket});
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::vector<std::string> progress;
+  for (const std::string& line : lines_of(run.out)) {
+    if (line.rfind("Processing conference", 0) == 0) progress.push_back(line);
+  }
+  const std::vector<std::string> expected = {
+      "Processing conference #0 [Main Board]...Done   ",
+      "Processing conference #12 [MAIN]...Done   ",
+      "Processing conference #3 [Empty]...Done   ",
+      "Processing conference #1234 [Big]...Done   ",
+      "Processing conference #7 [Caf\u00e9]...Done   ",
+      "Processing conference #8 [Local Chat]...Done   ",
+      // The counter's column counts the marks: a fifth one, in the name,
+      // puts it one column past the dots.
+      "Processing conference #9 [AB]... Done   ",
+  };
+  EXPECT_EQ(joined(progress), joined(expected)) << run.out;
+}
+
+TEST(Accounting, NothingCountedAnswersTheGraphsWithSorry) {
+  const std::string sorry =
+      "Sorry, but due to date/area filters, no letters were left\n"
+      "to be counted. Press any key...\n";
+  struct Case {
+    const char* what;
+    std::vector<tools::MessageSpec> messages;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"every message before the cut-off",
+       {dated("01-01-94", "10:00", "A"), dated("05-02-94", "11:00", "B")},
+       {"/S94-05-03", "!LOG"}},
+      {"no message at all", {}, {"!LOG"}},
+      // Counted, but at no hour of the day: the hour counts decide.
+      {"every message at no hour", {dated("12-22-26", "24:00", "A")}, {"!LOG"}},
+  };
+  for (const Case& c : cases) {
+    Sandbox sandbox;
+    sandbox.make_packet(packet_of({conference(0, "Main Board", c.messages)}), kPacket);
+    std::vector<std::string> arguments{kPacket};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const RunResult run = sandbox.run(arguments, "1 2 3 4 5 6 7 8\n9\nA \x1b");
+    EXPECT_EQ(run.status, 0) << c.what << "\n" << run.out;
+    EXPECT_EQ(count_of(run.out, sorry), 7) << c.what << "\n" << run.out;
+    EXPECT_EQ(run.out.find("Write Graph :"), std::string::npos) << c.what;
+    EXPECT_EQ(run.out.find("Top mail senders"), std::string::npos) << c.what;
+    // Entries 8, 9 and A still run.
+    EXPECT_NE(run.out.find("\nSubject ->\n"), std::string::npos) << c.what << "\n" << run.out;
+    EXPECT_NE(run.out.find("\nHistory for ->\n"), std::string::npos) << c.what << "\n" << run.out;
+    EXPECT_NE(run.out.find("Sorry, but QWK/date mode is not activated (look at option /C)\n"
+                           "Press any key...\n"),
+              std::string::npos)
+        << c.what << "\n" << run.out;
+    // The menu comes back after each answer: 7 + 3 + the last one.
+    EXPECT_EQ(count_of(run.out, "\u2502 ESC - quit                             \u2502"), 11)
+        << c.what << "\n" << run.out;
+    const std::string log = sandbox.read_file("LOG");
+    EXPECT_EQ(log.find("Sorry"), std::string::npos) << c.what << "\n" << log;
+  }
+}
+
+std::string numbered(const char* stem, int i) { return printf_string("%s %04d", stem, i); }
+
+TEST(Accounting, NameTableLimits) {
+  const std::string people = "Error: this program currently supports only <800 people";
+  const std::string subjects = "Error: this program currently supports only <1500 subjects";
+  struct Case {
+    const char* what;
+    int messages;
+    // Names of message i (1-based).
+    std::string (*from)(int);
+    std::string (*to)(int);
+    std::string (*subject)(int);
+    std::string error;  // empty: the run ends normally
+  } cases[] = {
+      {"799 senders", 799, [](int i) { return numbered("Name", i); },
+       [](int) { return std::string("All"); }, [](int) { return std::string("Hello"); }, ""},
+      // Case variants are no new names.
+      {"799 senders in two spellings", 1598,
+       [](int i) { return numbered(i % 2 ? "Name" : "NAME", (i + 1) / 2); },
+       [](int) { return std::string("All"); }, [](int) { return std::string("Hello"); }, ""},
+      {"800 senders", 800, [](int i) { return numbered("Name", i); },
+       [](int) { return std::string("All"); }, [](int) { return std::string("Hello"); }, people},
+      {"799 receivers", 799, [](int) { return std::string("Sam"); },
+       [](int i) { return numbered("Name", i); }, [](int) { return std::string("Hello"); }, ""},
+      {"800 receivers", 800, [](int) { return std::string("Sam"); },
+       [](int i) { return numbered("Name", i); }, [](int) { return std::string("Hello"); },
+       people},
+      {"1499 subjects", 1499, [](int) { return std::string("Sam"); },
+       [](int) { return std::string("All"); }, [](int i) { return numbered("Subject", i); }, ""},
+      {"1500 subjects", 1500, [](int) { return std::string("Sam"); },
+       [](int) { return std::string("All"); }, [](int i) { return numbered("Subject", i); },
+       subjects},
+      // Both over their limits after the same message: senders come first.
+      {"800 senders and 1500 subjects", 1500,
+       [](int i) { return i == 1500 ? numbered("Name", 800) : numbered("Name", (i - 1) % 799 + 1); },
+       [](int) { return std::string("All"); }, [](int i) { return numbered("Subject", i); },
+       people},
+      // Receivers come before subjects too.
+      {"800 receivers and 1500 subjects", 1500, [](int) { return std::string("Sam"); },
+       [](int i) { return i == 1500 ? numbered("Name", 800) : numbered("Name", (i - 1) % 799 + 1); },
+       [](int i) { return numbered("Subject", i); }, people},
+  };
+  for (const Case& c : cases) {
+    std::vector<tools::MessageSpec> messages;
+    for (int i = 1; i <= c.messages; ++i) {
+      tools::MessageSpec m = message("12-22-26", "10:00", c.from(i), c.to(i), c.subject(i));
+      m.text_blocks = 0;
+      messages.push_back(m);
+    }
+    Sandbox sandbox;
+    sandbox.make_packet(packet_of({conference(0, "Main Board", messages)}), kPacket);
+    const RunResult run = sandbox.run({kPacket, "!LOG"});
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_FALSE(lines.empty()) << c.what;
+    if (c.error.empty()) {
+      EXPECT_EQ(run.status, 0) << c.what << "\n" << run.out;
+      EXPECT_EQ(run.out.find("Error:"), std::string::npos) << c.what << "\n" << run.out;
+      EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK")) << c.what;
+      continue;
+    }
+    EXPECT_EQ(run.status, 1) << c.what << "\n" << run.out;
+    // The text follows the counter directly and ends the output.
+    EXPECT_EQ(lines.back(), "Processing conference #0 [Main Board]...#" +
+                                std::to_string(c.messages) + c.error)
+        << c.what << "\n" << run.out;
+    // The scratch directory stays; what the log had stays in it.
+    EXPECT_TRUE(sandbox.exists("TEMPDIR.QWK/MESSAGES.DAT")) << c.what;
+    EXPECT_NE(sandbox.read_file("LOG").find("BBS name     : Brental Sample BBS \n"),
+              std::string::npos)
+        << c.what;
+  }
+}
+
+TEST(Accounting, LimitCounterShowsEveryMessageRead) {
+  // Ten messages of one sender, then five before the cut-off from new
+  // senders (read, not tallied), then 799 new senders: the 800th distinct
+  // sender comes with the 814th message read.
+  std::vector<tools::MessageSpec> first, second;
+  for (int i = 1; i <= 10; ++i) first.push_back(dated("12-22-99", "10:00", "Same"));
+  for (int i = 1; i <= 5; ++i) second.push_back(dated("06-01-94", "10:00", numbered("Early", i)));
+  for (int i = 1; i <= 799; ++i) second.push_back(dated("12-22-99", "10:00", numbered("Name", i)));
+  second.push_back(dated("12-22-99", "10:00", "Never Read"));
+  Sandbox sandbox;
+  sandbox.make_packet(packet_of({conference(0, "First", first), conference(1, "Second", second)}),
+                      kPacket);
+  const RunResult run = sandbox.run({kPacket, "/S95-01-01"});
+  EXPECT_EQ(run.status, 1) << run.out;
+  const std::vector<std::string> lines = lines_of(run.out);
+  ASSERT_GE(lines.size(), 2u) << run.out;
+  EXPECT_EQ(lines[lines.size() - 2], "Processing conference #0 [First]...Done   ") << run.out;
+  EXPECT_EQ(lines.back(),
+            "Processing conference #1 [Second]...#814"
+            "Error: this program currently supports only <800 people")
+      << run.out;
+  EXPECT_TRUE(sandbox.exists("TEMPDIR.QWK"));
+}
+
+TEST(Accounting, MoreMessagesThanASixteenBitCounterHolds) {
+  const char* const senders[] = {"Alice", "Bob", "Carl"};
+  constexpr int kMessages = 40000;
+  std::array<long long, 24> hours{};
+  std::map<std::string, long long> sender_counts, subject_counts;
+  std::vector<tools::MessageSpec> conferences[2];
+  for (int i = 0; i < kMessages; ++i) {
+    const int hour = i % 24;
+    const std::string sender = senders[i % 3];
+    const std::string subject = printf_string("Topic %d", i % 5);
+    tools::MessageSpec m = message("12-22-26", printf_string("%02d:30", hour), sender, "All", subject);
+    m.text_blocks = 0;
+    conferences[i % 2].push_back(m);
+    ++hours[static_cast<size_t>(hour)];
+    ++sender_counts[sender];
+    ++subject_counts[subject];
+  }
+  Sandbox sandbox;
+  sandbox.make_packet(packet_of({conference(0, "Even", conferences[0]),
+                                 conference(1, "Odd", conferences[1])}),
+                      kPacket);
+  const RunResult run = sandbox.run({kPacket, "!LOG"}, keys_for("13456"));
+  ASSERT_EQ(run.status, 0) << run.out.substr(0, 4000);
+  EXPECT_NE(run.out.find("Processing conference #1 [Odd]...Done   \n"), std::string::npos);
+
+  const std::string log = sandbox.read_file("LOG");
+  const auto sorted = [](const std::map<std::string, long long>& counts) {
+    std::vector<Tally> entries;
+    for (const auto& [name, count] : counts) entries.push_back({name, count});
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Tally& a, const Tally& b) { return a.count > b.count; });
+    return entries;
+  };
+  for (const std::vector<std::string>& expected :
+       {hour_graph_lines(hours, kMessages), six_hour_lines(hours, kMessages),
+        top_list_lines("Top mail senders (in descending order):", sorted(sender_counts), kMessages,
+                       "persons"),
+        top_list_lines("Top subjects (in descending order):", sorted(subject_counts), kMessages,
+                       "subjects"),
+        top_list_lines("Top receivers (in descending order):", {{"All", kMessages}}, kMessages,
+                       "persons")}) {
+    EXPECT_EQ(joined(log_section(log, expected)), joined(expected));
+  }
+  EXPECT_NE(log.find("Total: 40000 messages\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace brental::testing
