@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/sandbox.h"
+#include "support/test_text.h"
 
 namespace brental::testing {
 namespace {
@@ -21,21 +22,6 @@ namespace fs = std::filesystem;
 constexpr const char* kPacket = "TEST.QWK";
 constexpr size_t kBannerLines = 4;
 const std::string kDashes(75, '-');
-
-__attribute__((format(printf, 1, 2))) std::string printf_string(const char* format, ...) {
-  char buffer[256];
-  va_list values;
-  va_start(values, format);
-  std::vsnprintf(buffer, sizeof buffer, format, values);
-  va_end(values);
-  return buffer;
-}
-
-std::string repeated(const std::string& piece, int n) {
-  std::string text;
-  for (int i = 0; i < n; ++i) text += piece;
-  return text;
-}
 
 // The expected log holds the few CP437 letters used here in UTF-8.
 std::string utf8_of(const std::string& cp437) {
@@ -60,12 +46,6 @@ tools::PacketSpec one_message_packet() {
   main_board.messages.push_back(message("06-01-94", "10:15", "Alice", "Bob", "Hello"));
   spec.conferences.push_back(main_board);
   return spec;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
 }
 
 std::string describe(const std::vector<std::string>& arguments) {

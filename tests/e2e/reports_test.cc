@@ -11,27 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "support/sandbox.h"
+#include "support/test_text.h"
 
 namespace brental::testing {
 namespace {
 
 const std::string kSeparator(75, '-');
-
-std::string repeat(const std::string& piece, int64_t n) {
-  std::string result;
-  for (int64_t i = 0; i < n; ++i) result += piece;
-  return result;
-}
-
-std::string format(const char* text, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* text, ...) {
-  char buffer[256];
-  va_list values;
-  va_start(values, text);
-  std::vsnprintf(buffer, sizeof buffer, text, values);
-  va_end(values);
-  return buffer;
-}
 
 // A header field as the tallies see it: cut to its 25 columns, trailing
 // blanks gone, commas made blanks, leading blanks and tabs gone; a subject
@@ -124,7 +109,7 @@ struct Expected {
     std::vector<std::string> lines = {"Write Graph :", kSeparator};
     for (int h = 0; h < 24; ++h) {
       const int64_t count = hour_counts[h];
-      lines.push_back(format("%02d-%02dh %3lld,%3lld%% :", h, (h + 1) % 24,
+      lines.push_back(printf_string("%02d-%02dh %3lld,%3lld%% :", h, (h + 1) % 24,
                              static_cast<long long>(count), static_cast<long long>(share(count))) +
                       std::string(static_cast<size_t>(count * 60 / max_hour_count()), '*'));
     }
@@ -137,8 +122,8 @@ struct Expected {
     for (int h = 0; h < 24; h += 2) {
       const int64_t a = hour_counts[h] * 70 / max_hour_count();
       const int64_t b = hour_counts[h + 1] * 70 / max_hour_count();
-      lines.push_back(format("%02d-%02dh : ", h, (h + 2) % 24) + repeat("\u2588", std::min(a, b)) +
-                      repeat(a > b ? "\u2580" : "\u2584", std::max(a, b) - std::min(a, b)));
+      lines.push_back(printf_string("%02d-%02dh : ", h, (h + 2) % 24) + repeated("\u2588", std::min(a, b)) +
+                      repeated(a > b ? "\u2580" : "\u2584", std::max(a, b) - std::min(a, b)));
     }
     lines.push_back("");
     return lines;
@@ -150,13 +135,13 @@ struct Expected {
     for (int h = 0; h < 24; ++h) sums[h / 6] += hour_counts[h];
     const int64_t largest = *std::max_element(sums, sums + 4);
     for (int block = 0; block < 4; ++block) {
-      lines.push_back(format("%02d-%02dh %4lld,%3lld%% :", block * 6, block * 6 + 6,
+      lines.push_back(printf_string("%02d-%02dh %4lld,%3lld%% :", block * 6, block * 6 + 6,
                              static_cast<long long>(sums[block]),
                              static_cast<long long>(share(sums[block]))) +
                       std::string(static_cast<size_t>(sums[block] * 60 / largest), '*'));
     }
     lines.push_back(kSeparator);
-    lines.push_back(format("Total: %lld messages", static_cast<long long>(message_total)));
+    lines.push_back(printf_string("Total: %lld messages", static_cast<long long>(message_total)));
     lines.push_back("");
     return lines;
   }
@@ -169,12 +154,12 @@ struct Expected {
     const int64_t largest = table.front().count;
     for (const Tally& entry : table) {
       // The name takes 25 columns, one per code page 437 byte.
-      lines.push_back(as_utf8(format("%-25s %3lld  %2lld%% : ", entry.name.c_str(),
+      lines.push_back(as_utf8(printf_string("%-25s %3lld  %2lld%% : ", entry.name.c_str(),
                                      static_cast<long long>(entry.count),
                                      static_cast<long long>(share(entry.count)))) +
                       std::string(static_cast<size_t>(entry.count * 40 / largest), '*'));
     }
-    lines.push_back(format("[Total: %zu %s]      ", table.size(), noun.c_str()));
+    lines.push_back(printf_string("[Total: %zu %s]      ", table.size(), noun.c_str()));
     return lines;
   }
   std::vector<std::string> top_senders() const {
@@ -203,7 +188,7 @@ struct Expected {
 
 // The packet header that opens the log, from CONTROL.DAT's lines.
 std::vector<std::string> packet_header(const tools::PacketSpec& spec) {
-  const std::string separator = repeat("\u2500", 78);
+  const std::string separator = repeated("\u2500", 78);
   return {"",
           separator,
           "BBS name     : " + spec.bbs_name + " ",

@@ -16,21 +16,13 @@
 #include <gtest/gtest.h>
 
 #include "support/sandbox.h"
+#include "support/test_text.h"
 
 namespace brental::testing {
 namespace {
 
 constexpr const char* kPacket = "TEST.QWK";
 const std::string kDashes(75, '-');
-
-__attribute__((format(printf, 1, 2))) std::string printf_string(const char* format, ...) {
-  char buffer[256];
-  va_list values;
-  va_start(values, format);
-  std::vsnprintf(buffer, sizeof buffer, format, values);
-  va_end(values);
-  return buffer;
-}
 
 std::string stars(long long n) { return std::string(static_cast<size_t>(std::max(0LL, n)), '*'); }
 
@@ -113,12 +105,6 @@ std::vector<std::string> log_section(const std::string& log, const std::vector<s
   if (at == lines.end()) return {"<no line [" + expected.front() + "] in the log>"};
   const size_t left = static_cast<size_t>(lines.end() - at);
   return std::vector<std::string>(at, at + static_cast<std::ptrdiff_t>(std::min(left, expected.size())));
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
 }
 
 int count_of(const std::string& text, const std::string& what) {

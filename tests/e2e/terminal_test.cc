@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "support/sandbox.h"
+#include "support/test_text.h"
 
 namespace brental::testing {
 namespace {
@@ -141,12 +142,6 @@ int count_of(const std::string& text, const std::string& what) {
   return count;
 }
 
-std::string repeat(const std::string& piece, int n) {
-  std::string result;
-  for (int i = 0; i < n; ++i) result += piece;
-  return result;
-}
-
 // Hours with known shares of the largest (10 messages at hour 0), so that
 // each bar colour appears.
 tools::PacketSpec hours_packet() {
@@ -249,11 +244,11 @@ TEST_F(TerminalTest, MenuAndHourGraphInColourThenEscape) {
 
   // The menu box in Unicode box characters: keys green, the rest bright white.
   std::vector<Line> lines = parse_capture(capture(true));
-  const int top = last_line_starting(lines, "\u250C" + repeat("\u2500", 40) + "\u2510");
+  const int top = last_line_starting(lines, "\u250C" + repeated("\u2500", 40) + "\u2510");
   ASSERT_GE(top, 0) << capture();
   ASSERT_LT(top + 12, static_cast<int>(lines.size()));
   EXPECT_EQ(text_of(lines[static_cast<size_t>(top + 12)]),
-            "\u2514" + repeat("\u2500", 40) + "\u2518");
+            "\u2514" + repeated("\u2500", 40) + "\u2518");
   struct Item {
     int line;
     std::string text;

@@ -3,22 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "support/screen_model.h"
+#include "support/test_text.h"
 
 namespace brental {
 namespace {
 
 using testing::ScreenModel;
-
-class StringFile : public WritableFile {
- public:
-  explicit StringFile(std::string* sink) : sink_(sink) {}
-  void append(std::string_view data) override { sink_->append(data); }
-  void flush() override {}
-  bool failed() const override { return false; }
-
- private:
-  std::string* sink_;
-};
+using testing::StringFile;
 
 class PrinterTest : public ::testing::Test {
  protected:

@@ -15,30 +15,22 @@
 #include "reports/hour_graphs.h"
 #include "reports/top_lists.h"
 #include "support/sandbox.h"
+#include "support/test_text.h"
 #include "support/screen_model.h"
 
 namespace brental {
 namespace {
 
 using testing::Cell;
+using testing::repeated;
 using testing::ScreenModel;
+using testing::StringFile;
 
 // The label colour of each hour.
 constexpr int kHourColour[24] = {14, 14, 14, 10, 10, 2, 2, 9,  9,  9,  9,  9,
                                  9,  9,  9,  9,  9,  2, 2, 10, 10, 10, 14, 14};
 
 const std::string kSeparator(75, '-');
-
-class StringFile : public WritableFile {
- public:
-  explicit StringFile(std::string* sink) : sink_(sink) {}
-  void append(std::string_view data) override { sink_->append(data); }
-  void flush() override {}
-  bool failed() const override { return false; }
-
- private:
-  std::string* sink_;
-};
 
 // What the screen showed when a key was awaited, and what a clear to the
 // end of the line left behind, so that prompts erased afterwards can still
@@ -70,12 +62,6 @@ class PromptScreen : public ScreenModel {
 };
 
 std::string stars(int n) { return std::string(static_cast<size_t>(n), '*'); }
-
-std::string repeat(const std::string& piece, int n) {
-  std::string result;
-  for (int i = 0; i < n; ++i) result += piece;
-  return result;
-}
 
 std::string padded(const std::string& text, size_t width) {
   std::string result = text;
@@ -110,7 +96,7 @@ class ReportTest : public ::testing::Test {
     return result;
   }
   std::string same_attribute(int attribute, int n) const {
-    return repeat(std::to_string(attribute) + " ", n);
+    return repeated(std::to_string(attribute) + " ", n);
   }
   // A closing "Press any key..." on its own row, in colour 7, that took
   // exactly one key and ended its line.
@@ -322,8 +308,8 @@ TEST_F(ReportTest, CompressedGraphCells) {
     EXPECT_EQ(attributes(row, 9, 9 + line.both), same_attribute(0x2A, line.both));
     EXPECT_EQ(attributes(row, 9 + line.both, 9 + line.both + line.extra),
               same_attribute(line.even_longer ? 10 : 2, line.extra));
-    expected_log += std::string(line.label) + repeat("\u2588", line.both) +
-                    repeat(line.even_longer ? "\u2580" : "\u2584", line.extra) + "\n";
+    expected_log += std::string(line.label) + repeated("\u2588", line.both) +
+                    repeated(line.even_longer ? "\u2580" : "\u2584", line.extra) + "\n";
     // A line of 80 columns wraps onto the next row before its line end.
     row += 9 + line.both + line.extra >= ScreenModel::kWidth ? 2 : 1;
   }
