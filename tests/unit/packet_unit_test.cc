@@ -1,0 +1,465 @@
+// The pieces of packet access that can be checked without running the
+// program: block numbers of index records, the archiver's argument vector,
+// and what emptying the scratch directory may and may not delete.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "packet/message_header.h"
+#include "packet/packet_reader.h"
+#include "packet/scratch_dir.h"
+#include "platform/env_posix.h"
+#include "support/screen_model.h"
+
+namespace brental {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string hex(const uint8_t bytes[4]) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02X %02X %02X %02X", bytes[0], bytes[1], bytes[2], bytes[3]);
+  return text;
+}
+
+IndexRecord record_of(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
+  IndexRecord record{};
+  record.block[0] = b0;
+  record.block[1] = b1;
+  record.block[2] = b2;
+  record.block[3] = b3;
+  record.conference = 0;
+  return record;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Microsoft Binary Format block numbers.
+
+TEST(MbfToFloat, KnownValues) {
+  struct Case {
+    uint8_t bytes[4];
+    float value;
+  } cases[] = {
+      {{0x00, 0x00, 0x00, 0x81}, 1.0f},
+      {{0x00, 0x00, 0x00, 0x82}, 2.0f},
+      {{0x00, 0x00, 0x40, 0x82}, 3.0f},
+      {{0x00, 0x00, 0x20, 0x83}, 5.0f},
+      {{0x00, 0x00, 0x48, 0x87}, 100.0f},
+      {{0x00, 0x00, 0x80, 0x82}, -2.0f},  // sign bit in byte 2
+      {{0x00, 0x00, 0x00, 0x80}, 0.5f},
+      {{0x00, 0x00, 0x20, 0x82}, 2.5f},
+      {{0x01, 0x00, 0x00, 0x98}, 8388609.0f},              // the lowest mantissa byte counts
+      {{0x00, 0x01, 0x00, 0x90}, 32769.0f},                // and the middle one
+      {{0x00, 0x00, 0x00, 0x03}, std::ldexp(1.0f, -126)},  // lowest exponent with a plain value
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(mbf_to_float(c.bytes), c.value) << hex(c.bytes);
+  }
+}
+
+TEST(BlockNumberOf, OnlyWholeNumbersWithinTheFile) {
+  constexpr uint64_t kBlocks = 100;  // MESSAGES.DAT of 100 blocks
+  struct Case {
+    IndexRecord record;
+    uint64_t block;
+  } cases[] = {
+      {record_of(0x00, 0x00, 0x00, 0x81), 1},    // the packet's own header block
+      {record_of(0x00, 0x00, 0x00, 0x82), 2},    // the first message header
+      {record_of(0x00, 0x00, 0x40, 0x82), 3},    // a mantissa bit in byte 2
+      {record_of(0x00, 0x00, 0x48, 0x87), 100},  // the last block of the file
+      {record_of(0x00, 0x00, 0x4A, 0x87), 0},    // 101: beyond the end
+      {record_of(0x00, 0x00, 0x00, 0x00), 0},    // zero
+      {record_of(0xFF, 0xFF, 0x7F, 0x00), 0},    // exponent byte 0 with a mantissa
+      {record_of(0x00, 0x00, 0x00, 0x01), 0},    // exponent 1: would be infinity as IEEE
+      {record_of(0x00, 0x00, 0x40, 0x01), 0},    // exponent 1 with a mantissa: NaN as IEEE
+      {record_of(0xFF, 0xFF, 0x7F, 0x02), 0},    // exponent 2: a subnormal as IEEE
+      {record_of(0x00, 0x00, 0x80, 0x82), 0},    // -2
+      {record_of(0x00, 0x00, 0x80, 0x81), 0},    // -1
+      {record_of(0x00, 0x00, 0x20, 0x82), 0},    // 2.5
+      {record_of(0x00, 0x00, 0x00, 0x80), 0},    // 0.5
+      {record_of(0x01, 0x00, 0x48, 0x87), 0},    // 100 and a little: a fraction
+      {record_of(0x00, 0x00, 0x00, 0xA0), 0},    // 2^31
+      {record_of(0x00, 0x00, 0x00, 0xFF), 0},    // 2^126
+      {record_of(0xFF, 0xFF, 0xFF, 0xFF), 0},    // the most negative value
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(block_number_of(c.record, kBlocks), c.block) << hex(c.record.block);
+  }
+}
+
+TEST(BlockNumberOf, ConferenceByteHasNoEffect) {
+  IndexRecord record = record_of(0x00, 0x00, 0x40, 0x82);
+  for (int conference : {0, 5, 255}) {
+    record.conference = static_cast<uint8_t>(conference);
+    EXPECT_EQ(block_number_of(record, 10), 3u) << "conference byte " << conference;
+  }
+}
+
+TEST(BlockNumberOf, EmptyMessagesFileHasNoBlocks) {
+  EXPECT_EQ(block_number_of(record_of(0x00, 0x00, 0x00, 0x81), 0), 0u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The archiver's argument vector.
+
+Config archiver_config(const std::string& rest) {
+  Config config;
+  config.archiver_path = "/usr/bin/unzip";
+  config.archiver_rest = rest;  // as the lookup leaves it: its leading blank included
+  config.archiver_line = config.archiver_path + rest;
+  return config;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += "<" + word + ">";
+  return text;
+}
+
+TEST(ArchiverArguments, WordsAndPlaceholders) {
+  using Words = std::vector<std::string>;
+  const std::string unzip = "/usr/bin/unzip";
+  struct Case {
+    std::string rest, packet;
+    Words expected;
+  } cases[] = {
+      // The usual template.
+      {" -o -qq [ARCHNAME] -d [TOPATH]",
+       "MYBBS.QWK",
+       {unzip, "-o", "-qq", "MYBBS.QWK", "-d", "TEMPDIR.QWK/"}},
+      // Runs of blanks separate like one; none at the ends gives an empty word.
+      {"   -o    -qq   [ARCHNAME]  -d    [TOPATH]   ",
+       "MYBBS.QWK",
+       {unzip, "-o", "-qq", "MYBBS.QWK", "-d", "TEMPDIR.QWK/"}},
+      // A tab is part of a word.
+      {" -o\t-qq [ARCHNAME]", "MYBBS.QWK", {unzip, "-o\t-qq", "MYBBS.QWK"}},
+      {" [ARCHNAME]\t[TOPATH]", "MYBBS.QWK", {unzip, "MYBBS.QWK\tTEMPDIR.QWK/"}},
+      // Only the first occurrence of each placeholder is filled in.
+      {" [ARCHNAME] [ARCHNAME] -d [TOPATH] [TOPATH]",
+       "MYBBS.QWK",
+       {unzip, "MYBBS.QWK", "[ARCHNAME]", "-d", "TEMPDIR.QWK/", "[TOPATH]"}},
+      {" x[ARCHNAME]y[ARCHNAME]", "MYBBS.QWK", {unzip, "xMYBBS.QWKy[ARCHNAME]"}},
+      // Placeholders inside a word.
+      {" -d[TOPATH] [TOPATH]x", "P.QWK", {unzip, "-dTEMPDIR.QWK/", "[TOPATH]x"}},
+      {" [TOPATH][ARCHNAME]", "P.QWK", {unzip, "TEMPDIR.QWK/P.QWK"}},
+      // A path with blanks stays one argument.
+      {" -o [ARCHNAME] -d [TOPATH]",
+       "my packets/MY  BBS .QWK",
+       {unzip, "-o", "my packets/MY  BBS .QWK", "-d", "TEMPDIR.QWK/"}},
+      {" -o [ARCHNAME] -d [TOPATH]", " lead.qwk", {unzip, "-o", " lead.qwk", "-d", "TEMPDIR.QWK/"}},
+      // A path starting with '-' cannot be read as an option.
+      {" -o [ARCHNAME] -d [TOPATH]", "-x.qwk", {unzip, "-o", "./-x.qwk", "-d", "TEMPDIR.QWK/"}},
+      {" [ARCHNAME]", "-dir/-x.qwk", {unzip, "./-dir/-x.qwk"}},
+      {" [ARCHNAME]", "/abs/-x.qwk", {unzip, "/abs/-x.qwk"}},
+      {" [ARCHNAME]", "dir/-x.qwk", {unzip, "dir/-x.qwk"}},
+      // A path that holds a placeholder's name is used as it is.
+      {" -o [ARCHNAME] -d [TOPATH]",
+       "[TOPATH].QWK",
+       {unzip, "-o", "[TOPATH].QWK", "-d", "TEMPDIR.QWK/"}},
+      {" -d [TOPATH] [ARCHNAME]",
+       "a[TOPATH]b.QWK",
+       {unzip, "-d", "TEMPDIR.QWK/", "a[TOPATH]b.QWK"}},
+      {" [ARCHNAME] [ARCHNAME]", "[ARCHNAME].QWK", {unzip, "[ARCHNAME].QWK", "[ARCHNAME]"}},
+      {" [ARCHNAME]", "[TOPATH]", {unzip, "[TOPATH]"}},
+      // Without placeholders the words go as written.
+      {" -l", "MYBBS.QWK", {unzip, "-l"}},
+      {" ", "MYBBS.QWK", {unzip}},
+      {"", "MYBBS.QWK", {unzip}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(archiver_arguments(archiver_config(c.rest), c.packet), c.expected)
+        << "rest: [" << c.rest << "] packet: [" << c.packet
+        << "]\ngot: " << joined(archiver_arguments(archiver_config(c.rest), c.packet));
+  }
+}
+
+TEST(ArchiverArguments, AtMostFortyWords) {
+  auto rest_of = [](int words, const std::string& tail) {
+    std::string rest;
+    for (int i = 1; i <= words; ++i) rest += " w" + std::to_string(i);
+    return rest + tail;
+  };
+  struct Case {
+    int words;         // plain words before the tail
+    std::string tail;  // appended after them
+    size_t size;       // expected vector size, argv[0] included
+    std::string last;  // expected last word
+  } cases[] = {
+      {39, "", 40, "w39"},  // exactly 40 in all: all kept
+      {40, "", 40, "w39"},  // one too many: the 40th plain word goes
+      {60, "", 40, "w39"},
+      {38, " [ARCHNAME]", 40, "P.QWK"},          // the placeholder is the 40th word
+      {39, " [ARCHNAME]", 40, "w39"},            // the placeholder is dropped with its word
+      {38, "    [ARCHNAME]     ", 40, "P.QWK"},  // blanks make no words
+  };
+  for (const Case& c : cases) {
+    const std::string rest = rest_of(c.words, c.tail);
+    const std::vector<std::string> words = archiver_arguments(archiver_config(rest), "P.QWK");
+    ASSERT_EQ(words.size(), c.size) << "rest: " << rest << "\ngot: " << joined(words);
+    EXPECT_EQ(words.front(), "/usr/bin/unzip");
+    EXPECT_EQ(words.back(), c.last) << "rest: " << rest;
+    for (const std::string& word : words) EXPECT_FALSE(word.empty()) << rest;
+  }
+  // A first word held back by the cap never fills in its placeholder.
+  const std::vector<std::string> words =
+      archiver_arguments(archiver_config(rest_of(45, " [ARCHNAME]")), "P.QWK");
+  for (const std::string& word : words) EXPECT_NE(word, "P.QWK");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Emptying the scratch directory with the real file system.
+
+// A temporary directory that is the current directory during the test, since
+// the scratch directory is named relative to it.
+class ScratchDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "brental-scratch-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    old_cwd_ = fs::current_path();
+    fs::current_path(root_);
+  }
+
+  void TearDown() override {
+    fs::current_path(old_cwd_);
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(root_, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+      if (!it->is_symlink()) {
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+      }
+    }
+    fs::remove_all(root_, ignored);
+  }
+
+  static void write(const std::string& path, const std::string& content = "data") {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+  }
+
+  static bool present(const std::string& path) {
+    std::error_code ignored;
+    return fs::symlink_status(path, ignored).type() != fs::file_type::not_found;
+  }
+
+  static void make_read_only(const std::string& path) {
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+
+  // A directory beside the scratch directory whose files must survive.
+  static void make_outside_dir() {
+    fs::create_directory("OUTSIDE");
+    write("OUTSIDE/KEEP.DAT");
+    write("OUTSIDE/MESSAGES.DAT");
+  }
+
+  static void expect_outside_intact(const std::string& context) {
+    EXPECT_TRUE(fs::is_regular_file("OUTSIDE/KEEP.DAT")) << context;
+    EXPECT_TRUE(fs::is_regular_file("OUTSIDE/MESSAGES.DAT")) << context;
+  }
+
+  PosixEnv env_;
+  std::string root_;
+  fs::path old_cwd_;
+};
+
+TEST_F(ScratchDirTest, WhatRemovalDeletes) {
+  struct Case {
+    const char* what;
+    void (*fill)();                 // fills TEMPDIR.QWK (created before)
+    std::vector<std::string> gone;  // deleted, relative to the temp directory
+    std::vector<std::string> stays;
+    bool directory_removed;
+  } cases[] = {
+      {"plain files",
+       [] {
+         write("TEMPDIR.QWK/MESSAGES.DAT");
+         write("TEMPDIR.QWK/CONTROL.DAT");
+         write("TEMPDIR.QWK/000.NDX");
+         write("TEMPDIR.QWK/NOEXT");
+         write("TEMPDIR.QWK/lower.dat");
+       },
+       {"TEMPDIR.QWK"},
+       {},
+       true},
+      {"an empty directory", [] {}, {"TEMPDIR.QWK"}, {}, true},
+      {"a hidden file",
+       [] {
+         write("TEMPDIR.QWK/MESSAGES.DAT");
+         write("TEMPDIR.QWK/.HIDDEN");
+       },
+       {"TEMPDIR.QWK/MESSAGES.DAT"},
+       {"TEMPDIR.QWK/.HIDDEN"},
+       false},
+      {"a read-only file",
+       [] {
+         write("TEMPDIR.QWK/MESSAGES.DAT");
+         write("TEMPDIR.QWK/READONLY.DAT");
+         make_read_only("TEMPDIR.QWK/READONLY.DAT");
+       },
+       {"TEMPDIR.QWK/MESSAGES.DAT"},
+       {"TEMPDIR.QWK/READONLY.DAT"},
+       false},
+      {"a subdirectory with files",
+       [] {
+         write("TEMPDIR.QWK/MESSAGES.DAT");
+         fs::create_directory("TEMPDIR.QWK/SUB");
+         write("TEMPDIR.QWK/SUB/INNER.DAT");
+       },
+       {"TEMPDIR.QWK/MESSAGES.DAT"},
+       {"TEMPDIR.QWK/SUB", "TEMPDIR.QWK/SUB/INNER.DAT"},
+       false},
+      {"an empty subdirectory",
+       [] { fs::create_directory("TEMPDIR.QWK/SUB"); },
+       {},
+       {"TEMPDIR.QWK/SUB"},
+       false},
+      {"a link to a directory holding files",
+       [] {
+         make_outside_dir();
+         fs::create_directory_symlink("../OUTSIDE", "TEMPDIR.QWK/LINKDIR");
+       },
+       {"TEMPDIR.QWK"},
+       {"OUTSIDE/KEEP.DAT", "OUTSIDE/MESSAGES.DAT"},
+       true},
+      {"a link to a file",
+       [] {
+         make_outside_dir();
+         fs::create_symlink("../OUTSIDE/KEEP.DAT", "TEMPDIR.QWK/MESSAGES.DAT");
+       },
+       {"TEMPDIR.QWK"},
+       {"OUTSIDE/KEEP.DAT"},
+       true},
+      {"a link to a read-only file",
+       [] {
+         make_outside_dir();
+         make_read_only("OUTSIDE/KEEP.DAT");
+         fs::create_symlink("../OUTSIDE/KEEP.DAT", "TEMPDIR.QWK/KEEP.LNK");
+       },
+       {"TEMPDIR.QWK"},
+       {"OUTSIDE/KEEP.DAT"},
+       true},
+      {"a dangling link",
+       [] { fs::create_symlink("NOWHERE", "TEMPDIR.QWK/DANGLING"); },
+       {"TEMPDIR.QWK"},
+       {},
+       true},
+      {"a named pipe",
+       [] {
+         write("TEMPDIR.QWK/MESSAGES.DAT");
+         ::mkfifo("TEMPDIR.QWK/PIPE", 0644);
+       },
+       {"TEMPDIR.QWK/MESSAGES.DAT"},
+       {"TEMPDIR.QWK/PIPE"},
+       false},
+  };
+  int case_number = 0;
+  for (const Case& c : cases) {
+    // Each case in a directory of its own.
+    const fs::path case_dir = fs::path(root_) / ("case" + std::to_string(++case_number));
+    fs::create_directory(case_dir);
+    fs::current_path(case_dir);
+    ASSERT_TRUE(fs::create_directory("TEMPDIR.QWK")) << c.what;
+    c.fill();
+    testing::ScreenModel screen;
+    remove_scratch_dir(env_, screen);
+    EXPECT_EQ(screen.text(0), "Removing temporary directory...") << c.what;
+    EXPECT_EQ(screen.row(), 0) << c.what << ": no line break";
+    for (const std::string& path : c.gone) EXPECT_FALSE(present(path)) << c.what << ": " << path;
+    for (const std::string& path : c.stays) EXPECT_TRUE(present(path)) << c.what << ": " << path;
+    EXPECT_EQ(!present("TEMPDIR.QWK"), c.directory_removed) << c.what;
+    EXPECT_EQ(fs::current_path(), case_dir) << c.what;
+    fs::current_path(root_);
+  }
+}
+
+TEST_F(ScratchDirTest, ScratchDirThatIsNoDirectoryIsNeverEntered) {
+  make_outside_dir();
+  fs::create_directory("OUTSIDE/SUB");
+  write("OUTSIDE/SUB/INNER.DAT");
+  write("BESIDE.DAT");  // in the current directory
+  struct Case {
+    const char* what;
+    void (*make)();
+  } cases[] = {
+      {"a link to a directory with files",
+       [] { fs::create_directory_symlink("OUTSIDE", "TEMPDIR.QWK"); }},
+      {"a link to a directory, by its absolute path",
+       [] { fs::create_directory_symlink(fs::absolute("OUTSIDE"), "TEMPDIR.QWK"); }},
+      {"a plain file", [] { write("TEMPDIR.QWK", "a file by that name"); }},
+      {"a link to a file", [] { fs::create_symlink("BESIDE.DAT", "TEMPDIR.QWK"); }},
+  };
+  for (const Case& c : cases) {
+    c.make();
+    testing::ScreenModel screen;
+    remove_scratch_dir(env_, screen);
+    EXPECT_EQ(screen.text(0), "Removing temporary directory...") << c.what;
+    EXPECT_TRUE(present("TEMPDIR.QWK")) << c.what;
+    expect_outside_intact(c.what);
+    EXPECT_TRUE(fs::is_regular_file("OUTSIDE/SUB/INNER.DAT")) << c.what;
+    EXPECT_TRUE(fs::is_regular_file("BESIDE.DAT")) << c.what;
+    EXPECT_EQ(fs::current_path(), fs::path(root_)) << c.what;
+    fs::remove("TEMPDIR.QWK");
+  }
+}
+
+TEST_F(ScratchDirTest, NoScratchDirOnlyShowsTheMessage) {
+  write("BESIDE.DAT");
+  testing::ScreenModel screen;
+  remove_scratch_dir(env_, screen);
+  EXPECT_EQ(screen.text(0), "Removing temporary directory...");
+  EXPECT_EQ(screen.rows(), 1);
+  EXPECT_TRUE(fs::is_regular_file("BESIDE.DAT"));
+  EXPECT_FALSE(present("TEMPDIR.QWK"));
+}
+
+TEST_F(ScratchDirTest, DeleteMatchingTakesThePattern) {
+  struct Case {
+    std::string pattern;
+    std::vector<std::string> gone, stays;
+  } cases[] = {
+      {"*.*", {"A.DAT", "b.ndx", "NOEXT"}, {".HIDDEN.DAT", "RO.DAT", "SUB"}},
+      {"*.DAT", {"A.DAT"}, {"b.ndx", "NOEXT", ".HIDDEN.DAT", "RO.DAT", "SUB"}},
+      {"*.ndx", {"b.ndx"}, {"A.DAT", "NOEXT"}},
+      {"B.NDX", {"b.ndx"}, {"A.DAT", "NOEXT"}},  // case does not matter
+      {"?.DAT", {"A.DAT"}, {"b.ndx", "RO.DAT"}},
+      {"NONE.*", {}, {"A.DAT", "b.ndx", "NOEXT"}},
+  };
+  for (const Case& c : cases) {
+    fs::create_directory("TEMPDIR.QWK");
+    for (const char* name : {"A.DAT", "b.ndx", "NOEXT", ".HIDDEN.DAT", "RO.DAT"}) {
+      write(std::string("TEMPDIR.QWK/") + name);
+    }
+    make_read_only("TEMPDIR.QWK/RO.DAT");
+    fs::create_directory("TEMPDIR.QWK/SUB");
+    write("A.DAT");  // the same name outside the directory
+    delete_matching(env_, "TEMPDIR.QWK", c.pattern);
+    for (const std::string& name : c.gone) {
+      EXPECT_FALSE(present("TEMPDIR.QWK/" + name)) << c.pattern << ": " << name;
+    }
+    for (const std::string& name : c.stays) {
+      EXPECT_TRUE(present("TEMPDIR.QWK/" + name)) << c.pattern << ": " << name;
+    }
+    EXPECT_TRUE(fs::is_regular_file("A.DAT")) << c.pattern;
+    fs::permissions("TEMPDIR.QWK/RO.DAT", fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all("TEMPDIR.QWK");
+  }
+}
+
+TEST_F(ScratchDirTest, DeleteMatchingOnAMissingDirectoryDoesNothing) {
+  write("A.DAT");
+  delete_matching(env_, "TEMPDIR.QWK", "*.*");
+  EXPECT_TRUE(fs::is_regular_file("A.DAT"));
+}
+
+}  // namespace
+}  // namespace brental
