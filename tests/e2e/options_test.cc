@@ -38,16 +38,6 @@ std::string utf8_of(const std::string& cp437) {
   return out;
 }
 
-tools::PacketSpec one_message_packet() {
-  tools::PacketSpec spec;
-  tools::ConferenceSpec main_board;
-  main_board.number = 0;
-  main_board.name = "Main Board";
-  main_board.messages.push_back(message("06-01-94", "10:15", "Alice", "Bob", "Hello"));
-  spec.conferences.push_back(main_board);
-  return spec;
-}
-
 std::string describe(const std::vector<std::string>& arguments) {
   std::string text;
   for (const std::string& argument : arguments) text += "[" + argument + "] ";
@@ -81,7 +71,7 @@ std::vector<std::string> with_packet(const std::vector<std::string>& options) {
 class Options : public ::testing::Test {
  protected:
   void SetUp() override {
-    sandbox_.make_packet(one_message_packet(), kPacket);
+    sandbox_.make_packet(one_message_packet("Brental Sample BBS", "06-01-94"), kPacket);
     const RunResult plain = sandbox_.run({kPacket});
     ASSERT_EQ(plain.status, 0) << plain.out;
     plain_run_ = lines_of(plain.out);

@@ -114,15 +114,24 @@ void make_executable(const std::string& path) {
                             fs::perms::others_read | fs::perms::others_exec);
 }
 
-// Writes the packet's files, lets edit change them, and zips them.
-void make_edited_packet(Sandbox& sandbox, const tools::PacketSpec& spec, const std::string& name,
-                        const std::function<void(const std::string& dir)>& edit) {
-  const std::string dir = sandbox.root() + "/files-" + name;
-  std::string error;
-  ASSERT_TRUE(tools::write_packet_files(spec, dir, &error)) << error;
-  edit(dir);
-  ASSERT_TRUE(tools::zip_directory(dir, sandbox.path(name), &error)) << error;
-  fs::remove_all(dir);
+// A run that read its packet to the end: exit 0, nothing on standard error,
+// exactly these progress lines after the header block, this message total
+// (0: nothing counted), and the scratch directory gone.
+void expect_walk(const Sandbox& sandbox, const RunResult& run, const std::string& what,
+                 const std::vector<std::string>& progress, int total) {
+  EXPECT_EQ(run.status, 0) << what << "\n" << run.out << run.err;
+  EXPECT_EQ(run.err, "") << what;
+  // Only the progress lines follow the header block: no other word.
+  EXPECT_EQ(lines_after_header(run.out), progress)
+      << what << "\nshown:\n"
+      << listed(lines_after_header(run.out)) << "expected:\n"
+      << listed(progress);
+  if (total > 0) {
+    EXPECT_EQ(shown_total(run.out), total) << what << "\n" << run.out;
+  } else {
+    EXPECT_NE(run.out.find(kNothingCounted), std::string::npos) << what << "\n" << run.out;
+  }
+  EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK")) << what;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -432,19 +441,7 @@ TEST(ConferenceList, WalkOverTheList) {
     spec.conferences = c.indexes;
     sandbox.make_packet(spec, "LIST.QWK");
     const RunResult run = sandbox.run({"LIST.QWK"}, "3");
-    EXPECT_EQ(run.status, 0) << c.what << "\n" << run.out;
-    EXPECT_EQ(run.err, "") << c.what;
-    // Only the progress lines follow the header block: no other word.
-    EXPECT_EQ(lines_after_header(run.out), c.progress)
-        << c.what << "\nshown:\n"
-        << listed(lines_after_header(run.out)) << "expected:\n"
-        << listed(c.progress);
-    if (c.total > 0) {
-      EXPECT_EQ(shown_total(run.out), c.total) << c.what << "\n" << run.out;
-    } else {
-      EXPECT_NE(run.out.find(kNothingCounted), std::string::npos) << c.what << "\n" << run.out;
-    }
-    EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK")) << c.what;
+    expect_walk(sandbox, run, c.what, c.progress, c.total);
   }
 }
 
@@ -628,23 +625,11 @@ TEST(IndexRecords, DamagedRecordsAreSkippedAndCounted) {
     for (tools::MessageSpec& m : second.messages) m.text_blocks = 0;
     second.raw_index = c.index;
     spec.conferences = {first, second};
-    make_edited_packet(sandbox, spec, "BAD.QWK", [&](const std::string& dir) {
+    sandbox.make_packet(spec, "BAD.QWK", [&](const std::string& dir) {
       if (c.edit) c.edit(dir);
     });
     const RunResult run = sandbox.run({"BAD.QWK"}, "3");
-    EXPECT_EQ(run.status, 0) << c.what << "\n" << run.out << run.err;
-    EXPECT_EQ(run.err, "") << c.what;
-    // Only the progress lines follow the header block: no other word.
-    EXPECT_EQ(lines_after_header(run.out), c.progress)
-        << c.what << "\nshown:\n"
-        << listed(lines_after_header(run.out)) << "expected:\n"
-        << listed(c.progress);
-    if (c.total > 0) {
-      EXPECT_EQ(shown_total(run.out), c.total) << c.what << "\n" << run.out;
-    } else {
-      EXPECT_NE(run.out.find(kNothingCounted), std::string::npos) << c.what << "\n" << run.out;
-    }
-    EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK")) << c.what;
+    expect_walk(sandbox, run, c.what, c.progress, c.total);
   }
 }
 

@@ -104,29 +104,6 @@ void expect_kept(const Sandbox& sandbox, const std::map<std::string, std::string
   }
 }
 
-// Zips every entry of dir as it is (links stored as links, subdirectories
-// with their files), with the real zip.
-void zip_as_is(const std::string& dir, const std::string& zip_path) {
-  std::string output, error;
-  int status = -1;
-  ASSERT_TRUE(
-      tools::run_program({"sh", "-c", "cd '" + dir + "' && zip -q -r -y -X '" + zip_path + "' ."},
-                         &output, &status, &error))
-      << error;
-  ASSERT_EQ(status, 0) << output;
-}
-
-// The packet's files, changed by edit, zipped as they are.
-void make_edited_packet(Sandbox& sandbox, const tools::PacketSpec& spec, const std::string& name,
-                        const std::function<void(const std::string& dir)>& edit) {
-  const std::string dir = sandbox.root() + "/files-" + name;
-  std::string error;
-  ASSERT_TRUE(tools::write_packet_files(spec, dir, &error)) << error;
-  edit(dir);
-  zip_as_is(dir, sandbox.path(name));
-  fs::remove_all(dir);
-}
-
 // Files that must outlive every run: in the work directory, beside the
 // program, and a directory that links may point at.
 void add_bystanders(Sandbox& sandbox) {
@@ -182,27 +159,27 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
        false},
       {"MESSAGES.DAT is a link",
        [](Sandbox& s) {
-         make_edited_packet(s, packet(), "P.QWK", [](const std::string& dir) {
+         s.make_packet(packet(), "P.QWK", [](const std::string& dir) {
            fs::rename(dir + "/MESSAGES.DAT", dir + "/REAL.DAT");
            fs::create_symlink("REAL.DAT", dir + "/MESSAGES.DAT");
-         });
+         }, /*keep_links=*/true);
        },
        messages_error, 0, false},
       {"CONTROL.DAT is a link",
        [](Sandbox& s) {
-         make_edited_packet(s, packet(), "P.QWK", [](const std::string& dir) {
+         s.make_packet(packet(), "P.QWK", [](const std::string& dir) {
            fs::rename(dir + "/CONTROL.DAT", dir + "/REAL.DAT");
            fs::create_symlink("REAL.DAT", dir + "/CONTROL.DAT");
-         });
+         }, /*keep_links=*/true);
        },
        control_error, 0, false},
       {"MESSAGES.DAT is a directory",
        [](Sandbox& s) {
-         make_edited_packet(s, packet(), "P.QWK", [](const std::string& dir) {
+         s.make_packet(packet(), "P.QWK", [](const std::string& dir) {
            fs::rename(dir + "/MESSAGES.DAT", dir + "/REAL.DAT");
            fs::create_directory(dir + "/MESSAGES.DAT");
            fs::copy_file(dir + "/REAL.DAT", dir + "/MESSAGES.DAT/MESSAGES.DAT");
-         });
+         }, /*keep_links=*/true);
        },
        messages_error, 0, true},
       {"archiver that cannot start",
@@ -474,10 +451,10 @@ TEST(ScratchDir, LinkedIndexFileCountsAsMissing) {
   linked.number = 4;
   linked.name = "Linked";
   spec.conferences.push_back(linked);
-  make_edited_packet(sandbox, spec, "LINK.QWK", [](const std::string& dir) {
+  sandbox.make_packet(spec, "LINK.QWK", [](const std::string& dir) {
     fs::rename(dir + "/004.NDX", dir + "/REAL.NDX");
     fs::create_symlink("REAL.NDX", dir + "/004.NDX");
-  });
+  }, /*keep_links=*/true);
   const RunResult run = sandbox.run({"LINK.QWK"}, "3");
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_NE(run.out.find("\nProcessing conference #0 [Main Board]...Done   \n"), std::string::npos)

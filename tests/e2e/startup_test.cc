@@ -17,17 +17,6 @@ constexpr const char* kUsage =
     "Usage: <QWK-file> [@listfile] [!logfile] [/Q] [/C[from#-to#] | /C!]\n"
     "                  [/SYY-MM-DD | /SYY/MM/DD] [/BW]\n";
 
-tools::PacketSpec one_message_packet(const std::string& bbs_name = "Brental Sample BBS") {
-  tools::PacketSpec spec;
-  spec.bbs_name = bbs_name;
-  tools::ConferenceSpec main_board;
-  main_board.number = 0;
-  main_board.name = "Main Board";
-  main_board.messages.push_back(message("12-22-26", "10:15", "Alice", "Bob", "Hello"));
-  spec.conferences.push_back(main_board);
-  return spec;
-}
-
 int count_of(const std::string& text, const std::string& what) {
   int count = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;

@@ -85,16 +85,43 @@ bool Sandbox::exists(const std::string& file) const {
   return fs::symlink_status(path(file), ignored).type() != fs::file_type::not_found;
 }
 
-void Sandbox::make_packet(const tools::PacketSpec& spec, const std::string& name) {
-  const std::string directory = root_ + "/packet-" + std::to_string(::getpid()) + "-" + name;
+void Sandbox::make_packet(const tools::PacketSpec& spec, const std::string& name,
+                          const std::function<void(const std::string& dir)>& edit,
+                          bool keep_links) {
+  const std::string directory = root_ + "/packet-" + name;
   std::error_code ignored;
   fs::remove_all(directory, ignored);
   std::string error;
-  if (!tools::write_packet_files(spec, directory, &error) ||
-      !tools::zip_directory(directory, path(name), &error)) {
+  if (!tools::write_packet_files(spec, directory, &error)) {
     throw std::runtime_error("cannot build packet " + name + ": " + error);
   }
+  if (edit) edit(directory);
+  bool zipped = false;
+  if (keep_links) {
+    std::string output;
+    int status = -1;
+    fs::remove(path(name), ignored);
+    zipped = tools::run_program({"sh", "-c", "cd '" + directory + "' && zip -q -r -y -X '" +
+                                                 path(name) + "' ."},
+                                &output, &status, &error) &&
+             status == 0;
+    if (!zipped) error += output;
+  } else {
+    zipped = tools::zip_directory(directory, path(name), &error);
+  }
+  if (!zipped) throw std::runtime_error("cannot zip packet " + name + ": " + error);
   fs::remove_all(directory, ignored);
+}
+
+tools::PacketSpec one_message_packet(const std::string& bbs_name, const std::string& date) {
+  tools::PacketSpec spec;
+  spec.bbs_name = bbs_name;
+  tools::ConferenceSpec main_board;
+  main_board.number = 0;
+  main_board.name = "Main Board";
+  main_board.messages.push_back(message(date, "10:15", "Alice", "Bob", "Hello"));
+  spec.conferences.push_back(main_board);
+  return spec;
 }
 
 RunResult Sandbox::run(const std::vector<std::string>& arguments, const std::string& keys,

@@ -3,6 +3,7 @@
 // removed afterwards.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,9 +43,12 @@ class Sandbox {
   bool exists(const std::string& path) const;
   std::string path(const std::string& relative) const;
 
-  // Writes the packet's files into a directory of its own and zips them
-  // into name in the work directory.
-  void make_packet(const tools::PacketSpec& spec, const std::string& name);
+  // Writes the packet's files into a directory of its own, lets edit change
+  // them (damage, links, other names), and zips them into name in the work
+  // directory. With keep_links, symbolic links are stored as links.
+  void make_packet(const tools::PacketSpec& spec, const std::string& name,
+                   const std::function<void(const std::string& dir)>& edit = {},
+                   bool keep_links = false);
 
   // Runs brental in the work directory, keys on standard input. extra_env
   // entries replace those of the test's own environment (PATH, say).
@@ -56,6 +60,10 @@ class Sandbox {
   std::string program_dir_;
   std::string work_dir_;
 };
+
+// A packet of one conference, "Main Board", holding one message.
+tools::PacketSpec one_message_packet(const std::string& bbs_name = "Brental Sample BBS",
+                                     const std::string& date = "12-22-26");
 
 // Builds a message with the usual fields.
 tools::MessageSpec message(const std::string& date, const std::string& time,
