@@ -15,12 +15,12 @@ namespace brental {
 constexpr const char* kConfigFileName = "BRENTAL.CFG";
 
 struct Config {
-  std::string program_dir;     // directory of the program, with its trailing '/'
-  std::string archiver_line;   // value 1; after resolve_archiver: resolved path + rest
-  std::string archiver_path;   // the archiver program that is run
-  std::string archiver_rest;   // the arguments part of archiver_line, its leading blank included
-  std::string list_template;   // value 2
-  bool blank_quotes = false;   // value 3
+  std::string program_dir;    // directory of the program, with its trailing '/'
+  std::string archiver_line;  // value 1; after resolve_archiver: resolved path + rest
+  std::string archiver_path;  // the archiver program that is run
+  std::string archiver_rest;  // the arguments part of archiver_line, its leading blank included
+  std::string list_template;  // value 2
+  bool blank_quotes = false;  // value 3
 };
 
 // The directory the program lies in: that of argv[0] when it names one,

@@ -8,7 +8,9 @@
 
 namespace brental {
 
-PlainConsole::~PlainConsole() { finish(); }
+PlainConsole::~PlainConsole() {
+  finish();
+}
 
 void PlainConsole::end_line() {
   if (emitted_changed_) {
@@ -43,14 +45,18 @@ void PlainConsole::write(std::string_view text) {
   }
 }
 
-void PlainConsole::move_to_column(int column) { column_ = column > 1 ? column - 1 : 0; }
+void PlainConsole::move_to_column(int column) {
+  column_ = column > 1 ? column - 1 : 0;
+}
 
 void PlainConsole::clear_to_end_of_line() {
   if (column_ < emitted_) emitted_changed_ = true;
   if (column_ < line_.size()) line_.resize(column_);
 }
 
-int PlainConsole::read_key() { return keys_.read_key(); }
+int PlainConsole::read_key() {
+  return keys_.read_key();
+}
 
 std::string PlainConsole::read_line() {
   std::string line = keys_.read_line();

@@ -36,9 +36,9 @@ class PlainConsole : public Console {
   KeySource& keys_;
   std::string line_;  // CP437 cells of the line being built
   size_t column_ = 0;
-  size_t emitted_ = 0;           // how much of line_ flush() has written already
+  size_t emitted_ = 0;            // how much of line_ flush() has written already
   bool emitted_changed_ = false;  // and whether that part changed since
-  std::string pending_;  // UTF-8 of complete lines not yet written
+  std::string pending_;           // UTF-8 of complete lines not yet written
 };
 
 }  // namespace brental

@@ -40,8 +40,7 @@ class Printer {
   // A formatted marked text on the screen, and its plain copy in the log.
   void log_printf_marked(int base, int highlight, const char* format, ...) BRENTAL_PRINTF(4, 5);
   // A formatted marked text on the screen only.
-  void screen_printf_marked(int base, int highlight, const char* format, ...)
-      BRENTAL_PRINTF(4, 5);
+  void screen_printf_marked(int base, int highlight, const char* format, ...) BRENTAL_PRINTF(4, 5);
   // A formatted text on the screen only, in the current attribute, no marks.
   void screen_printf(const char* format, ...) BRENTAL_PRINTF(2, 3);
   // One character on the screen and, unchanged, in the log.

@@ -29,10 +29,9 @@ std::string banner_line(const std::string& marked_text) {
 
 void show_banner(Program& program) {
   const std::string border(kBannerInnerWidth, '\xC4');
-  const std::string banner = "\xDA" + border + "\xBF\r\n" +
-                             banner_line(" Brental 1.0 - QWK mail statistics") +
-                             banner_line(" Written by the ~Brental~ ~team~") + "\xC0" + border +
-                             "\xD9\r\n";
+  const std::string banner =
+      "\xDA" + border + "\xBF\r\n" + banner_line(" Brental 1.0 - QWK mail statistics") +
+      banner_line(" Written by the ~Brental~ ~team~") + "\xC0" + border + "\xD9\r\n";
   program.printer.screen_printf_marked(7, 15, "%s", banner.c_str());
 }
 

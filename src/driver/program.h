@@ -29,7 +29,10 @@ struct Settings {
 struct Program {
   // Requires: env and console outlive the program.
   Program(Env& program_env, Console& program_console)
-      : env(program_env), console(program_console), printer(console), reader(env, printer, config) {}
+      : env(program_env),
+        console(program_console),
+        printer(console),
+        reader(env, printer, config) {}
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 

@@ -23,8 +23,7 @@ void fill_placeholder(std::vector<std::string>& words, std::string_view placehol
 
 }  // namespace
 
-std::vector<std::string> archiver_arguments(const Config& config,
-                                            const std::string& packet_path) {
+std::vector<std::string> archiver_arguments(const Config& config, const std::string& packet_path) {
   std::vector<std::string> words{config.archiver_path};
   const std::string& rest = config.archiver_rest;
   size_t i = 0;
@@ -120,7 +119,9 @@ void PacketReader::close_packet() {
   remove_scratch_dir(env_, printer_.console());
 }
 
-bool PacketReader::index_at_end() { return !index_ || index_->at_end(); }
+bool PacketReader::index_at_end() {
+  return !index_ || index_->at_end();
+}
 
 bool PacketReader::read_message_header(MessageHeader& header) {
   const IndexRecord record = index_->next();

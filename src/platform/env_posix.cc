@@ -234,16 +234,21 @@ FileStatus PosixEnv::target_status(const std::string& path) {
   return status_from_stat(st);
 }
 
-bool PosixEnv::make_directory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
+bool PosixEnv::make_directory(const std::string& path) {
+  return ::mkdir(path.c_str(), 0777) == 0;
+}
 
-bool PosixEnv::remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool PosixEnv::remove_file(const std::string& path) {
+  return ::unlink(path.c_str()) == 0;
+}
 
-bool PosixEnv::remove_directory(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+bool PosixEnv::remove_directory(const std::string& path) {
+  return ::rmdir(path.c_str()) == 0;
+}
 
 bool PosixEnv::is_executable_file(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-         ::access(path.c_str(), X_OK) == 0;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
 int PosixEnv::run_program(const std::string& path, const std::vector<std::string>& argv) {
@@ -284,7 +289,9 @@ std::string PosixEnv::executable_path() {
   return buffer;
 }
 
-LocalTime PosixEnv::now() { return to_local_time(std::time(nullptr)); }
+LocalTime PosixEnv::now() {
+  return to_local_time(std::time(nullptr));
+}
 
 LocalTime PosixEnv::local_time(int64_t seconds_since_epoch) {
   return to_local_time(static_cast<std::time_t>(seconds_since_epoch));

@@ -11,7 +11,9 @@ namespace {
 
 volatile std::sig_atomic_t g_pending_signal = 0;
 
-extern "C" void record_signal(int signal_number) { g_pending_signal = signal_number; }
+extern "C" void record_signal(int signal_number) {
+  g_pending_signal = signal_number;
+}
 
 }  // namespace
 
@@ -23,7 +25,9 @@ void install_interrupt_handlers() {
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
 }
 
-int pending_interrupt() { return g_pending_signal; }
+int pending_interrupt() {
+  return g_pending_signal;
+}
 
 void check_interrupt() {
   if (g_pending_signal != 0) throw interrupted_error(g_pending_signal);

@@ -29,9 +29,13 @@ StdinKeys::StdinKeys() {
   is_terminal_ = ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &saved_) == 0;
 }
 
-StdinKeys::~StdinKeys() { restore_terminal(); }
+StdinKeys::~StdinKeys() {
+  restore_terminal();
+}
 
-void StdinKeys::restore_terminal() { set_key_mode(false); }
+void StdinKeys::restore_terminal() {
+  set_key_mode(false);
+}
 
 void StdinKeys::set_key_mode(bool on) {
   if (!is_terminal_ || key_mode_ == on) return;
@@ -53,7 +57,9 @@ bool StdinKeys::fill(int timeout_ms) {
     // A signal that came before the wait began interrupts nothing, so the
     // wait looks at the flag now and then.
     check_interrupt();
-    struct pollfd ready {STDIN_FILENO, POLLIN, 0};
+    struct pollfd ready {
+      STDIN_FILENO, POLLIN, 0
+    };
     const int waited = ::poll(&ready, 1, timeout_ms >= 0 ? timeout_ms : kInterruptCheckMs);
     if (waited < 0 && errno == EINTR) continue;
     if (waited == 0) {
@@ -75,7 +81,9 @@ bool StdinKeys::fill(int timeout_ms) {
   }
 }
 
-int StdinKeys::take() { return static_cast<unsigned char>(buffer_[position_++]); }
+int StdinKeys::take() {
+  return static_cast<unsigned char>(buffer_[position_++]);
+}
 
 void StdinKeys::skip_key_sequence() {
   if (!fill(kSequenceTimeoutMs)) return;

@@ -39,7 +39,7 @@ int bar_colour(int32_t percent) {
 
 }  // namespace
 
-const std::array<int, 24> hour_colours = {14, 14, 14, 10, 10, 2,  2,  9, 9,  9,  9,  9,
+const std::array<int, 24> hour_colours = {14, 14, 14, 10, 10, 2, 2, 9,  9,  9,  9,  9,
                                           9,  9,  9,  9,  9,  2, 2, 10, 10, 10, 14, 14};
 
 void show_hour_graph(Printer& printer, const Statistics& statistics) {
@@ -64,8 +64,8 @@ void show_compressed_graph(Printer& printer, const Statistics& statistics) {
   for (int hour = 0; hour < 24; hour += 2) {
     console.set_colour(hour_colours[static_cast<size_t>(hour)]);
     printer.log_printf("%02d-%02dh : ", hour, hour == 22 ? 0 : hour + 2);
-    const int32_t a = scaled(statistics.hour_counts[static_cast<size_t>(hour)], 70,
-                             statistics.max_hour_count);
+    const int32_t a =
+        scaled(statistics.hour_counts[static_cast<size_t>(hour)], 70, statistics.max_hour_count);
     const int32_t b = scaled(statistics.hour_counts[static_cast<size_t>(hour + 1)], 70,
                              statistics.max_hour_count);
     console.set_attribute(kBothHoursAttribute);

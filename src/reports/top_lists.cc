@@ -12,15 +12,14 @@ struct TopList {
   const char* total_noun;  // in the closing "[Total: n ...]" line
 };
 
-constexpr TopList kSenders{"Top mail senders (in descending order):\r\n",
-                           "persons"};
-constexpr TopList kSubjects{"Top subjects (in descending order):\r\n",
-                            "subjects"};
-constexpr TopList kReceivers{"Top receivers (in descending order):\r\n",
-                             "persons"};
+constexpr TopList kSenders{"Top mail senders (in descending order):\r\n", "persons"};
+constexpr TopList kSubjects{"Top subjects (in descending order):\r\n", "subjects"};
+constexpr TopList kReceivers{"Top receivers (in descending order):\r\n", "persons"};
 
 // The first screen holds 16 entries, every later one 24.
-bool pause_before(int entry) { return entry % 24 == 17; }
+bool pause_before(int entry) {
+  return entry % 24 == 17;
+}
 
 void show_top_list(Printer& printer, const Statistics& statistics, NameTable& table,
                    const TopList& list) {

@@ -11,7 +11,9 @@
 namespace brental {
 namespace {
 
-bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool is_leap_year(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int days_in_month(int year, int month) {
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -55,8 +57,8 @@ void tally_names(Statistics& statistics, const MessageHeader& header, bool blank
 int weekday_of(int16_t yy, int16_t month, int16_t day, const LocalTime& today) {
   int year = yy <= 80 ? 2000 + yy : 1900 + yy;
   int m = month, d = day;
-  const bool valid = year >= 1980 && year <= 2099 && m >= 1 && m <= 12 && d >= 1 &&
-                     d <= days_in_month(year, m);
+  const bool valid =
+      year >= 1980 && year <= 2099 && m >= 1 && m <= 12 && d >= 1 && d <= days_in_month(year, m);
   if (!valid) {
     year = today.year;
     m = today.month;
@@ -80,8 +82,7 @@ int count_conference(Program& program) {
 
   static constexpr const char* kProgressFormat = "Processing conference #~%d~ [~%s~]...";
   const std::string& name = reader.conference_name();
-  program.printer.screen_printf_marked(kCurrentAttribute, 2, kProgressFormat, number,
-                                       name.c_str());
+  program.printer.screen_printf_marked(kCurrentAttribute, 2, kProgressFormat, number, name.c_str());
   // The column right after the three dots, counted the old way: the
   // formatted length with its four '~' marks, less three.
   const int progress_column = std::snprintf(nullptr, 0, kProgressFormat, number, name.c_str()) - 3;
@@ -140,8 +141,7 @@ int count_conference(Program& program) {
   // A counter wider than the word and its blanks must not leave digits.
   console.clear_to_end_of_line();
   if (reader.skipped_records() > 0) {
-    program.printer.screen_printf("(%d damaged index record%s skipped)",
-                                  reader.skipped_records(),
+    program.printer.screen_printf("(%d damaged index record%s skipped)", reader.skipped_records(),
                                   reader.skipped_records() == 1 ? "" : "s");
   }
   console.write("\r\n");

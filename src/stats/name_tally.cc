@@ -58,8 +58,9 @@ void NameTable::tally_name(std::string_view name) {
 }
 
 void NameTable::sort() {
-  std::stable_sort(entries_.begin(), entries_.end(),
-                   [](const NameTally& a, const NameTally& b) { return compare_tallies(a, b) < 0; });
+  std::stable_sort(entries_.begin(), entries_.end(), [](const NameTally& a, const NameTally& b) {
+    return compare_tallies(a, b) < 0;
+  });
   rebuild_index(slots_.size());
 }
 

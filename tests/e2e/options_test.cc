@@ -1,6 +1,8 @@
 // The options after the packet argument: their confirmation lines, the list
 // and log files they create (names, failures, what the log receives), the
 // /S cut-off date and quick-quit mode.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -8,8 +10,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/sandbox.h"
 #include "support/test_text.h"
@@ -90,8 +90,8 @@ TEST_F(Options, ConfirmationLines) {
   } cases[] = {
       {{"/bw"}, {"BlueWave mode on"}},
       {{"/BW"}, {"BlueWave mode on"}},
-      {{"/bWx"}, {"BlueWave mode on"}},         // only the third character counts
-      {{"\t /BW  "}, {"BlueWave mode on"}},      // blanks and tabs around are tidied away
+      {{"/bWx"}, {"BlueWave mode on"}},      // only the third character counts
+      {{"\t /BW  "}, {"BlueWave mode on"}},  // blanks and tabs around are tidied away
       {{"/s94/5/3"}, {cut_off + "1994.05.03"}},
       {{"/S1994-05-03"}, {cut_off + "1994.05.03"}},
       {{"/S94-5/3"}, {cut_off + "1994.05.03"}},
@@ -163,10 +163,9 @@ TEST_F(Options, CountItModeIsConfirmed) {
 
 TEST_F(Options, QuickQuitShowsNoMenu) {
   // Everything up to the last progress line, then the removal.
-  const auto last_progress =
-      std::find_if(plain_run_.rbegin(), plain_run_.rend(), [](const std::string& line) {
-        return line.rfind("Processing conference", 0) == 0;
-      });
+  const auto last_progress = std::find_if(
+      plain_run_.rbegin(), plain_run_.rend(),
+      [](const std::string& line) { return line.rfind("Processing conference", 0) == 0; });
   ASSERT_NE(last_progress, plain_run_.rend());
   std::vector<std::string> expected(plain_run_.begin(), last_progress.base());
   expected.insert(expected.begin() + kBannerLines, "Quick-quit mode on");
@@ -176,11 +175,9 @@ TEST_F(Options, QuickQuitShowsNoMenu) {
     std::vector<std::string> options;
     std::vector<std::string> also_shown;  // after the quick-quit line
   } cases[] = {
-      {{"/Q"}, {}},
-      {{"/q"}, {}},
+      {{"/Q"}, {}},     {{"/q"}, {}},
       {{"/QUIET"}, {}},  // only the second character counts
-      {{"  /Q  "}, {}},
-      {{"/Q", "/BW"}, {"BlueWave mode on"}},
+      {{"  /Q  "}, {}}, {{"/Q", "/BW"}, {"BlueWave mode on"}},
   };
   for (const Case& c : cases) {
     // Keys that would show a report if a menu were shown.
@@ -236,8 +233,11 @@ TEST_F(Options, ListAndLogFileNames) {
        {"!NAME", "NAME"},
        {},
        "NAME"},
-      {{"@list", "!log"}, {"Opening file LIST" + list, "Opening file LOG" + log}, {"LIST", "LOG"},
-       {}, "LOG"},
+      {{"@list", "!log"},
+       {"Opening file LIST" + list, "Opening file LOG" + log},
+       {"LIST", "LOG"},
+       {},
+       "LOG"},
       // Two of a kind: both are created, the second one is used.
       {{"@a", "@b"}, {"Opening file A" + list, "Opening file B" + list}, {"A", "B"}, {"A"}, ""},
       {{"!one", "!two"},
@@ -252,11 +252,12 @@ TEST_F(Options, ListAndLogFileNames) {
     EXPECT_EQ(run.status, 0) << describe(c.options) << "\n" << run.out;
     const std::vector<std::string> lines = lines_of(run.out);
     ASSERT_GE(lines.size(), kBannerLines + c.shown.size()) << describe(c.options);
-    EXPECT_EQ(joined(std::vector<std::string>(lines.begin() + kBannerLines,
-                                              lines.begin() + kBannerLines +
-                                                  static_cast<std::ptrdiff_t>(c.shown.size()))),
+    EXPECT_EQ(joined(std::vector<std::string>(
+                  lines.begin() + kBannerLines,
+                  lines.begin() + kBannerLines + static_cast<std::ptrdiff_t>(c.shown.size()))),
               joined(c.shown))
-        << describe(c.options) << "\n" << run.out;
+        << describe(c.options) << "\n"
+        << run.out;
     std::set<std::string> expected = before;
     expected.insert(c.created.begin(), c.created.end());
     EXPECT_EQ(files_in(sandbox_), expected) << describe(c.options);
@@ -452,9 +453,9 @@ TEST(LogFile, HoldsTheReportsOnly) {
   const std::string log = sandbox.read_file("LOG");
   EXPECT_EQ(log, utf8_of(joined(expected)));
   // What the screen alone shows.
-  for (const char* screen_only : {"\r", "Press any key", "Logging is on.", "Opening file",
-                                  "Will count", "Processing conference", "ESC - quit",
-                                  "Removing temporary directory"}) {
+  for (const char* screen_only :
+       {"\r", "Press any key", "Logging is on.", "Opening file", "Will count",
+        "Processing conference", "ESC - quit", "Removing temporary directory"}) {
     EXPECT_EQ(log.find(screen_only), std::string::npos) << screen_only;
   }
   // The screen holds the same report lines.

@@ -1,14 +1,14 @@
 // The hour graphs and the top lists of the built program, read back from
 // the log file and from the screen text, against expectations worked out
 // here from the packet's own messages.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/sandbox.h"
 #include "support/test_text.h"
@@ -38,9 +38,15 @@ std::string as_utf8(const std::string& cp437) {
   std::string text;
   for (char c : cp437) {
     switch (static_cast<unsigned char>(c)) {
-      case 0x1B: text += "\u2190"; break;  // shown as its glyph, never sent raw
-      case 0x81: text += "\u00FC"; break;
-      case 0x9A: text += "\u00DC"; break;
+      case 0x1B:
+        text += "\u2190";
+        break;  // shown as its glyph, never sent raw
+      case 0x81:
+        text += "\u00FC";
+        break;
+      case 0x9A:
+        text += "\u00DC";
+        break;
       default:
         if (static_cast<unsigned char>(c) >= 0x80 || static_cast<unsigned char>(c) < 0x20) {
           ADD_FAILURE() << "no glyph in the test for byte " << static_cast<int>(c);
@@ -110,7 +116,8 @@ struct Expected {
     for (int h = 0; h < 24; ++h) {
       const int64_t count = hour_counts[h];
       lines.push_back(printf_string("%02d-%02dh %3lld,%3lld%% :", h, (h + 1) % 24,
-                             static_cast<long long>(count), static_cast<long long>(share(count))) +
+                                    static_cast<long long>(count),
+                                    static_cast<long long>(share(count))) +
                       std::string(static_cast<size_t>(count * 60 / max_hour_count()), '*'));
     }
     lines.push_back("");  // the closing prompt's line end
@@ -122,7 +129,8 @@ struct Expected {
     for (int h = 0; h < 24; h += 2) {
       const int64_t a = hour_counts[h] * 70 / max_hour_count();
       const int64_t b = hour_counts[h + 1] * 70 / max_hour_count();
-      lines.push_back(printf_string("%02d-%02dh : ", h, (h + 2) % 24) + repeated("\u2588", std::min(a, b)) +
+      lines.push_back(printf_string("%02d-%02dh : ", h, (h + 2) % 24) +
+                      repeated("\u2588", std::min(a, b)) +
                       repeated(a > b ? "\u2580" : "\u2584", std::max(a, b) - std::min(a, b)));
     }
     lines.push_back("");
@@ -136,8 +144,8 @@ struct Expected {
     const int64_t largest = *std::max_element(sums, sums + 4);
     for (int block = 0; block < 4; ++block) {
       lines.push_back(printf_string("%02d-%02dh %4lld,%3lld%% :", block * 6, block * 6 + 6,
-                             static_cast<long long>(sums[block]),
-                             static_cast<long long>(share(sums[block]))) +
+                                    static_cast<long long>(sums[block]),
+                                    static_cast<long long>(share(sums[block]))) +
                       std::string(static_cast<size_t>(sums[block] * 60 / largest), '*'));
     }
     lines.push_back(kSeparator);
@@ -155,8 +163,8 @@ struct Expected {
     for (const Tally& entry : table) {
       // The name takes 25 columns, one per code page 437 byte.
       lines.push_back(as_utf8(printf_string("%-25s %3lld  %2lld%% : ", entry.name.c_str(),
-                                     static_cast<long long>(entry.count),
-                                     static_cast<long long>(share(entry.count)))) +
+                                            static_cast<long long>(entry.count),
+                                            static_cast<long long>(share(entry.count)))) +
                       std::string(static_cast<size_t>(entry.count * 40 / largest), '*'));
     }
     lines.push_back(printf_string("[Total: %zu %s]      ", table.size(), noun.c_str()));
@@ -226,8 +234,9 @@ void expect_same_lines(const std::vector<std::string>& actual,
     }
   }
   EXPECT_EQ(actual.size(), expected.size())
-      << what << ": " << (actual.size() > expected.size() ? "extra line [" + actual[common]
-                                                          : "missing line [" + expected[common])
+      << what << ": "
+      << (actual.size() > expected.size() ? "extra line [" + actual[common]
+                                          : "missing line [" + expected[common])
       << "]";
 }
 
@@ -351,11 +360,11 @@ tools::PacketSpec hand_made_packet() {
       {"09:30", "Ivy", "Gina", "Time"},
       {"09:40", "Ivy", "All", "Time"},
       {"23:59", "Jon", "All", "Late"},
-      {"24:00", "Kim", "All", "Nowhere"},  // counts in the total only
+      {"24:00", "Kim", "All", "Nowhere"},                // counts in the total only
       {"09:50", "M\x81ller", "Esc\x1bName", "~Tilde~"},  // a tilde is no markup here
-      {"10:00", "M\x9Aller", "All", "~Tilde~"},  // accented letters keep their case
-      {"10:10", "", "All", "Re: Hello"},           // the empty name
-      {"10:20", "Mzz", "All", "News"},             // sorts before M\x81: bytes are unsigned
+      {"10:00", "M\x9Aller", "All", "~Tilde~"},          // accented letters keep their case
+      {"10:10", "", "All", "Re: Hello"},                 // the empty name
+      {"10:20", "Mzz", "All", "News"},                   // sorts before M\x81: bytes are unsigned
   };
   tools::PacketSpec spec;
   spec.bbs_name = "Hand Made BBS";

@@ -159,27 +159,36 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
        false},
       {"MESSAGES.DAT is a link",
        [](Sandbox& s) {
-         s.make_packet(packet(), "P.QWK", [](const std::string& dir) {
-           fs::rename(dir + "/MESSAGES.DAT", dir + "/REAL.DAT");
-           fs::create_symlink("REAL.DAT", dir + "/MESSAGES.DAT");
-         }, /*keep_links=*/true);
+         s.make_packet(
+             packet(), "P.QWK",
+             [](const std::string& dir) {
+               fs::rename(dir + "/MESSAGES.DAT", dir + "/REAL.DAT");
+               fs::create_symlink("REAL.DAT", dir + "/MESSAGES.DAT");
+             },
+             /*keep_links=*/true);
        },
        messages_error, 0, false},
       {"CONTROL.DAT is a link",
        [](Sandbox& s) {
-         s.make_packet(packet(), "P.QWK", [](const std::string& dir) {
-           fs::rename(dir + "/CONTROL.DAT", dir + "/REAL.DAT");
-           fs::create_symlink("REAL.DAT", dir + "/CONTROL.DAT");
-         }, /*keep_links=*/true);
+         s.make_packet(
+             packet(), "P.QWK",
+             [](const std::string& dir) {
+               fs::rename(dir + "/CONTROL.DAT", dir + "/REAL.DAT");
+               fs::create_symlink("REAL.DAT", dir + "/CONTROL.DAT");
+             },
+             /*keep_links=*/true);
        },
        control_error, 0, false},
       {"MESSAGES.DAT is a directory",
        [](Sandbox& s) {
-         s.make_packet(packet(), "P.QWK", [](const std::string& dir) {
-           fs::rename(dir + "/MESSAGES.DAT", dir + "/REAL.DAT");
-           fs::create_directory(dir + "/MESSAGES.DAT");
-           fs::copy_file(dir + "/REAL.DAT", dir + "/MESSAGES.DAT/MESSAGES.DAT");
-         }, /*keep_links=*/true);
+         s.make_packet(
+             packet(), "P.QWK",
+             [](const std::string& dir) {
+               fs::rename(dir + "/MESSAGES.DAT", dir + "/REAL.DAT");
+               fs::create_directory(dir + "/MESSAGES.DAT");
+               fs::copy_file(dir + "/REAL.DAT", dir + "/MESSAGES.DAT/MESSAGES.DAT");
+             },
+             /*keep_links=*/true);
        },
        messages_error, 0, true},
       {"archiver that cannot start",
@@ -451,10 +460,13 @@ TEST(ScratchDir, LinkedIndexFileCountsAsMissing) {
   linked.number = 4;
   linked.name = "Linked";
   spec.conferences.push_back(linked);
-  sandbox.make_packet(spec, "LINK.QWK", [](const std::string& dir) {
-    fs::rename(dir + "/004.NDX", dir + "/REAL.NDX");
-    fs::create_symlink("REAL.NDX", dir + "/004.NDX");
-  }, /*keep_links=*/true);
+  sandbox.make_packet(
+      spec, "LINK.QWK",
+      [](const std::string& dir) {
+        fs::rename(dir + "/004.NDX", dir + "/REAL.NDX");
+        fs::create_symlink("REAL.NDX", dir + "/004.NDX");
+      },
+      /*keep_links=*/true);
   const RunResult run = sandbox.run({"LINK.QWK"}, "3");
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_NE(run.out.find("\nProcessing conference #0 [Main Board]...Done   \n"), std::string::npos)

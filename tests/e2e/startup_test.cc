@@ -1,10 +1,9 @@
 // Start-up, the command line's packet argument, the configuration and the
 // archiver lookup, the packet loop over wildcards, and the menu keys.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
-
-#include <gtest/gtest.h>
 
 #include "support/sandbox.h"
 
@@ -28,9 +27,11 @@ TEST(Startup, NoArgumentShowsBannerAndUsage) {
   fs::remove(sandbox.program_dir() + "/BRENTAL.CFG");  // never looked at
   const RunResult run = sandbox.run({});
   EXPECT_EQ(run.status, 1);
-  const std::string banner =
-      "\u250C" + [] { std::string s; for (int i = 0; i < 35; ++i) s += "\u2500"; return s; }() +
-      "\u2510\n";
+  const std::string banner = "\u250C" + [] {
+    std::string s;
+    for (int i = 0; i < 35; ++i) s += "\u2500";
+    return s;
+  }() + "\u2510\n";
   EXPECT_EQ(run.out.rfind(banner, 0), 0u) << run.out;
   EXPECT_NE(run.out.find("\u2502 Brental 1.0 - QWK mail statistics \u2502\n"), std::string::npos);
   EXPECT_EQ(run.out.substr(run.out.size() - std::string(kUsage).size()), kUsage);
@@ -45,9 +46,9 @@ TEST(Startup, UnmatchedPacketArgument) {
     std::string shown;
   } cases[] = {
       {{"MISSING.QWK"}, "MISSING.QWK"},
-      {{"/Q", "X.QWK"}, "/Q"},           // an option first is taken as the packet
-      {{"ADIR.QWK"}, "ADIR.QWK"},        // a directory is no packet
-      {{"*.QWK"}, "*.QWK"},              // hidden files and directories do not match
+      {{"/Q", "X.QWK"}, "/Q"},     // an option first is taken as the packet
+      {{"ADIR.QWK"}, "ADIR.QWK"},  // a directory is no packet
+      {{"*.QWK"}, "*.QWK"},        // hidden files and directories do not match
   };
   for (const Case& c : cases) {
     const RunResult run = sandbox.run(c.arguments);
@@ -98,8 +99,8 @@ TEST(Startup, ArchiverLookup) {
   const std::string bin = sandbox.root() + "/tools";
   fs::create_directory(bin);
   // A wrapper that records that it ran, then unpacks with the real unzip.
-  const std::string wrapper = "#!/bin/sh\necho ran >> " + sandbox.root() + "/ran\nexec " +
-                              "/usr/bin/unzip \"$@\"\n";
+  const std::string wrapper =
+      "#!/bin/sh\necho ran >> " + sandbox.root() + "/ran\nexec " + "/usr/bin/unzip \"$@\"\n";
   sandbox.write_file(bin + "/myunzip", wrapper);
   fs::permissions(bin + "/myunzip", fs::perms::owner_all);
   sandbox.write_file(bin + "/noexec", wrapper);
@@ -114,7 +115,7 @@ TEST(Startup, ArchiverLookup) {
     std::string expected;  // in the output
     bool wrapper_runs;
   } cases[] = {
-      {"myunzip", 0, "BBS name     : Brental Sample BBS", true},          // found along PATH
+      {"myunzip", 0, "BBS name     : Brental Sample BBS", true},         // found along PATH
       {bin + "/myunzip", 0, "BBS name     : Brental Sample BBS", true},  // a path, as written
       {"./localunzip", 0, "BBS name     : Brental Sample BBS", true},    // relative path
       {"localunzip", 1, "ERROR: Archiver specified in config file not found !", false},
@@ -170,17 +171,18 @@ TEST(Startup, MenuKeys) {
     std::string keys;
     int menus;  // times the menu box is shown
   } cases[] = {
-      {"", 1},                  // end of input counts as Escape
-      {"\x1b", 1},              // Escape
-      {"0B\r\n\x01x\x1b", 1},   // ignored without a sign
-      {"a\n\x1b", 2},           // a works like A: the not-activated text
-      {"7\x1b", 2},             // a report not built yet shows the menu again
+      {"", 1},                 // end of input counts as Escape
+      {"\x1b", 1},             // Escape
+      {"0B\r\n\x01x\x1b", 1},  // ignored without a sign
+      {"a\n\x1b", 2},          // a works like A: the not-activated text
+      {"7\x1b", 2},            // a report not built yet shows the menu again
   };
   for (const Case& c : cases) {
     const RunResult run = sandbox.run({"MYBBS.QWK"}, c.keys);
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(count_of(run.out, "\u2502 ESC - quit                             \u2502"), c.menus)
-        << "keys: " << c.keys << "\n" << run.out;
+        << "keys: " << c.keys << "\n"
+        << run.out;
   }
   const RunResult a_key = sandbox.run({"MYBBS.QWK"}, "a\n");
   EXPECT_NE(a_key.out.find("Sorry, but QWK/date mode is not activated (look at option /C)\n"

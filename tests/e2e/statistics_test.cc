@@ -5,6 +5,8 @@
 //
 // The reports are read from the log file, which holds their text without
 // the prompts; the expected lines are worked out here from the packet.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdarg>
@@ -12,8 +14,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/sandbox.h"
 #include "support/test_text.h"
@@ -24,7 +24,9 @@ namespace {
 constexpr const char* kPacket = "TEST.QWK";
 const std::string kDashes(75, '-');
 
-std::string stars(long long n) { return std::string(static_cast<size_t>(std::max(0LL, n)), '*'); }
+std::string stars(long long n) {
+  return std::string(static_cast<size_t>(std::max(0LL, n)), '*');
+}
 
 tools::ConferenceSpec conference(int number, const std::string& name,
                                  std::vector<tools::MessageSpec> messages) {
@@ -48,7 +50,8 @@ tools::MessageSpec dated(const std::string& date, const std::string& time,
 }
 
 // The report lines, as the log holds them.
-std::vector<std::string> hour_graph_lines(const std::array<long long, 24>& counts, long long total) {
+std::vector<std::string> hour_graph_lines(const std::array<long long, 24>& counts,
+                                          long long total) {
   const long long largest = *std::max_element(counts.begin(), counts.end());
   std::vector<std::string> lines{"Write Graph :", kDashes};
   for (int hour = 0; hour < 24; ++hour) {
@@ -93,18 +96,20 @@ std::vector<std::string> top_list_lines(const std::string& heading,
                                   entry.count * 100 / total) +
                     stars(entry.count * 40 / largest));
   }
-  lines.push_back(printf_string("[Total: %d %s]      ", static_cast<int>(entries.size()),
-                                noun.c_str()));
+  lines.push_back(
+      printf_string("[Total: %d %s]      ", static_cast<int>(entries.size()), noun.c_str()));
   return lines;
 }
 
 // The n lines of the log from the one equal to first on (n = expected's size).
-std::vector<std::string> log_section(const std::string& log, const std::vector<std::string>& expected) {
+std::vector<std::string> log_section(const std::string& log,
+                                     const std::vector<std::string>& expected) {
   const std::vector<std::string> lines = lines_of(log);
   const auto at = std::find(lines.begin(), lines.end(), expected.front());
   if (at == lines.end()) return {"<no line [" + expected.front() + "] in the log>"};
   const size_t left = static_cast<size_t>(lines.end() - at);
-  return std::vector<std::string>(at, at + static_cast<std::ptrdiff_t>(std::min(left, expected.size())));
+  return std::vector<std::string>(
+      at, at + static_cast<std::ptrdiff_t>(std::min(left, expected.size())));
 }
 
 int count_of(const std::string& text, const std::string& what) {
@@ -129,20 +134,15 @@ TEST(Accounting, HourIsTheFirstTwoCharactersOfTheTime) {
     const char* time;
     int hour;  // -1: no hour is counted
   } cases[] = {
-      {"10:15", 10},
-      {"24:00", -1},  // not an hour of the day
-      {"99:99", -1},
-      {"7:30", 7},    // "7:" reads as 7
-      {" 9:05", 9},   // a leading blank is skipped
-      {"+5:00", 5},   // a sign is read
-      {"-1:00", -1},  // a negative hour is no hour
-      {"     ", 0},   // blanks read as 0
-      {"xx:yy", 0},   // so do other characters
-      {"0x:00", 0},
-      {"23:59", 23},
-      {"00:00", 0},
-      {"1", 1},       // "1" and a blank
-      {"12345", 12},  // only two characters are read
+      {"10:15", 10}, {"24:00", -1},                          // not an hour of the day
+      {"99:99", -1}, {"7:30", 7},                            // "7:" reads as 7
+      {" 9:05", 9},                                          // a leading blank is skipped
+      {"+5:00", 5},                                          // a sign is read
+      {"-1:00", -1},                                         // a negative hour is no hour
+      {"     ", 0},                                          // blanks read as 0
+      {"xx:yy", 0},                                          // so do other characters
+      {"0x:00", 0},  {"23:59", 23}, {"00:00", 0}, {"1", 1},  // "1" and a blank
+      {"12345", 12},                                         // only two characters are read
       {"10:00", 10},
   };
   std::vector<tools::MessageSpec> messages;
@@ -170,27 +170,23 @@ TEST(Accounting, DateFieldsAgainstTheCutOff) {
     const char* date;  // the header's 8 characters (longer input is cut)
     bool counted;      // on or after 3 May 1994
   } cases[] = {
-      {"05-03-94", true},     // the cut-off day itself
-      {"05-02-94", false},
-      {"5-3-94", true},
-      {"12-31-99", true},
-      {"01-15-05", false},    // 1905
-      {"1-1-1995", true},     // a year of four digits is taken as it stands
-      {"01-01-1995", false},  // cut to "01-01-19": 1919
-      {"12-31", false},       // no year: 1900
-      {"12/31/99", false},    // one field: month 12, day and year 0
-      {"xx-yy-zz", false},    // no digits: zeros
-      {"        ", false},
-      {"--6-1-94", true},     // leading separators are skipped
-      {"6--1--94", true},     // a run of separators counts as one
-      {"-5-3-94", true},      // a leading '-' separates, it is no sign
-      {" 5- 3-94", true},     // blanks before a number are skipped
-      {"5-3-94xx", true},     // digits up to the first other character
-      {"02-30-94", false},    // 2 March 1994
-      {"05-00-94", false},    // day 0: 30 April
-      {"06-00-94", true},     // 31 May
-      {"04-33-94", true},     // 3 May
-      {"13-01-93", false},    // month 13: January 1994
+      {"05-03-94", true},  // the cut-off day itself
+      {"05-02-94", false},   {"5-3-94", true},   {"12-31-99", true}, {"01-15-05", false},  // 1905
+      {"1-1-1995", true},                         // a year of four digits is taken as it stands
+      {"01-01-1995", false},                      // cut to "01-01-19": 1919
+      {"12-31", false},                           // no year: 1900
+      {"12/31/99", false},                        // one field: month 12, day and year 0
+      {"xx-yy-zz", false},                        // no digits: zeros
+      {"        ", false},   {"--6-1-94", true},  // leading separators are skipped
+      {"6--1--94", true},                         // a run of separators counts as one
+      {"-5-3-94", true},                          // a leading '-' separates, it is no sign
+      {" 5- 3-94", true},                         // blanks before a number are skipped
+      {"5-3-94xx", true},                         // digits up to the first other character
+      {"02-30-94", false},                        // 2 March 1994
+      {"05-00-94", false},                        // day 0: 30 April
+      {"06-00-94", true},                         // 31 May
+      {"04-33-94", true},                         // 3 May
+      {"13-01-93", false},                        // month 13: January 1994
   };
   std::vector<tools::MessageSpec> messages;
   std::vector<Tally> passed;
@@ -208,8 +204,8 @@ TEST(Accounting, DateFieldsAgainstTheCutOff) {
   ASSERT_EQ(run.status, 0) << run.out;
   // Shares are taken of every message read, counted or not.
   const long long total = static_cast<long long>(std::size(cases));
-  const std::vector<std::string> senders = top_list_lines(
-      "Top mail senders (in descending order):", passed, total, "persons");
+  const std::vector<std::string> senders =
+      top_list_lines("Top mail senders (in descending order):", passed, total, "persons");
   const std::string log = sandbox.read_file("LOG");
   EXPECT_EQ(joined(log_section(log, senders)), joined(senders)) << listing;
   EXPECT_NE(log.find(printf_string("Total: %lld messages\n", total)), std::string::npos) << log;
@@ -229,9 +225,8 @@ TEST(Accounting, FilteredMessagesCountInTheTotalOnly) {
       message("01-02-97", "13:00", "Old One", "All", "Back"),
   };
   Sandbox sandbox;
-  sandbox.make_packet(packet_of({conference(1, "Old", old_messages),
-                                 conference(2, "New", new_messages)}),
-                      kPacket);
+  sandbox.make_packet(
+      packet_of({conference(1, "Old", old_messages), conference(2, "New", new_messages)}), kPacket);
   const RunResult logged = sandbox.run({kPacket, "!LOG", "/S1997-01-01"}, keys_for("13456"));
   ASSERT_EQ(logged.status, 0) << logged.out;
   const std::vector<std::string> screen = lines_of(logged.out);
@@ -268,7 +263,8 @@ TEST(Accounting, ProgressLineOfEachConference) {
   Sandbox sandbox;
   sandbox.make_packet(
       packet_of({
-          conference(0, "Main Board", {dated("12-22-26", "10:00", "A"), dated("12-22-26", "11:00", "B")}),
+          conference(0, "Main Board",
+                     {dated("12-22-26", "10:00", "A"), dated("12-22-26", "11:00", "B")}),
           conference(12, "MAIN", {dated("12-22-26", "10:00", "A")}),
           conference(3, "Empty", {}),
           missing,
@@ -331,16 +327,20 @@ TEST(Accounting, NothingCountedAnswersTheGraphsWithSorry) {
     EXPECT_NE(run.out.find("Sorry, but QWK/date mode is not activated (look at option /C)\n"
                            "Press any key...\n"),
               std::string::npos)
-        << c.what << "\n" << run.out;
+        << c.what << "\n"
+        << run.out;
     // The menu comes back after each answer: 7 + 3 + the last one.
     EXPECT_EQ(count_of(run.out, "\u2502 ESC - quit                             \u2502"), 11)
-        << c.what << "\n" << run.out;
+        << c.what << "\n"
+        << run.out;
     const std::string log = sandbox.read_file("LOG");
     EXPECT_EQ(log.find("Sorry"), std::string::npos) << c.what << "\n" << log;
   }
 }
 
-std::string numbered(const char* stem, int i) { return printf_string("%s %04d", stem, i); }
+std::string numbered(const char* stem, int i) {
+  return printf_string("%s %04d", stem, i);
+}
 
 TEST(Accounting, NameTableLimits) {
   const std::string people = "Error: this program currently supports only <800 people";
@@ -365,8 +365,7 @@ TEST(Accounting, NameTableLimits) {
       {"799 receivers", 799, [](int) { return std::string("Sam"); },
        [](int i) { return numbered("Name", i); }, [](int) { return std::string("Hello"); }, ""},
       {"800 receivers", 800, [](int) { return std::string("Sam"); },
-       [](int i) { return numbered("Name", i); }, [](int) { return std::string("Hello"); },
-       people},
+       [](int i) { return numbered("Name", i); }, [](int) { return std::string("Hello"); }, people},
       {"1499 subjects", 1499, [](int) { return std::string("Sam"); },
        [](int) { return std::string("All"); }, [](int i) { return numbered("Subject", i); }, ""},
       {"1500 subjects", 1500, [](int) { return std::string("Sam"); },
@@ -374,12 +373,16 @@ TEST(Accounting, NameTableLimits) {
        subjects},
       // Both over their limits after the same message: senders come first.
       {"800 senders and 1500 subjects", 1500,
-       [](int i) { return i == 1500 ? numbered("Name", 800) : numbered("Name", (i - 1) % 799 + 1); },
+       [](int i) {
+         return i == 1500 ? numbered("Name", 800) : numbered("Name", (i - 1) % 799 + 1);
+       },
        [](int) { return std::string("All"); }, [](int i) { return numbered("Subject", i); },
        people},
       // Receivers come before subjects too.
       {"800 receivers and 1500 subjects", 1500, [](int) { return std::string("Sam"); },
-       [](int i) { return i == 1500 ? numbered("Name", 800) : numbered("Name", (i - 1) % 799 + 1); },
+       [](int i) {
+         return i == 1500 ? numbered("Name", 800) : numbered("Name", (i - 1) % 799 + 1);
+       },
        [](int i) { return numbered("Subject", i); }, people},
   };
   for (const Case& c : cases) {
@@ -402,9 +405,10 @@ TEST(Accounting, NameTableLimits) {
     }
     EXPECT_EQ(run.status, 1) << c.what << "\n" << run.out;
     // The text follows the counter directly and ends the output.
-    EXPECT_EQ(lines.back(), "Processing conference #0 [Main Board]...#" +
-                                std::to_string(c.messages) + c.error)
-        << c.what << "\n" << run.out;
+    EXPECT_EQ(lines.back(),
+              "Processing conference #0 [Main Board]...#" + std::to_string(c.messages) + c.error)
+        << c.what << "\n"
+        << run.out;
     // The scratch directory stays; what the log had stays in it.
     EXPECT_TRUE(sandbox.exists("TEMPDIR.QWK/MESSAGES.DAT")) << c.what;
     EXPECT_NE(sandbox.read_file("LOG").find("BBS name     : Brental Sample BBS \n"),
@@ -447,7 +451,8 @@ TEST(Accounting, MoreMessagesThanASixteenBitCounterHolds) {
     const int hour = i % 24;
     const std::string sender = senders[i % 3];
     const std::string subject = printf_string("Topic %d", i % 5);
-    tools::MessageSpec m = message("12-22-26", printf_string("%02d:30", hour), sender, "All", subject);
+    tools::MessageSpec m =
+        message("12-22-26", printf_string("%02d:30", hour), sender, "All", subject);
     m.text_blocks = 0;
     conferences[i % 2].push_back(m);
     ++hours[static_cast<size_t>(hour)];
@@ -455,9 +460,9 @@ TEST(Accounting, MoreMessagesThanASixteenBitCounterHolds) {
     ++subject_counts[subject];
   }
   Sandbox sandbox;
-  sandbox.make_packet(packet_of({conference(0, "Even", conferences[0]),
-                                 conference(1, "Odd", conferences[1])}),
-                      kPacket);
+  sandbox.make_packet(
+      packet_of({conference(0, "Even", conferences[0]), conference(1, "Odd", conferences[1])}),
+      kPacket);
   const RunResult run = sandbox.run({kPacket, "!LOG"}, keys_for("13456"));
   ASSERT_EQ(run.status, 0) << run.out.substr(0, 4000);
   EXPECT_NE(run.out.find("Processing conference #1 [Odd]...Done   \n"), std::string::npos);

@@ -1,5 +1,6 @@
 // The built program on a real terminal: a tmux pane, driven with
 // send-keys and read back with capture-pane, colours included.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,8 +10,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/sandbox.h"
 #include "support/test_text.h"
@@ -81,7 +80,8 @@ std::vector<Line> parse_capture(const std::string& capture) {
         std::vector<int> codes;
         std::istringstream parameters(capture.substr(i + 2, end - i - 2));
         std::string code;
-        while (std::getline(parameters, code, ';')) codes.push_back(code.empty() ? 0 : std::stoi(code));
+        while (std::getline(parameters, code, ';'))
+          codes.push_back(code.empty() ? 0 : std::stoi(code));
         if (codes.empty()) codes.push_back(0);
         for (size_t k = 0; k < codes.size(); ++k) {
           const int n = codes[k];
@@ -194,8 +194,7 @@ class TerminalTest : public ::testing::Test {
   // Starts brental in a 100x50 pane; shell_tail runs after it ends. The
   // shell catches Ctrl-C itself so that it lives on to report the status.
   void start(const std::string& shell_tail) {
-    const std::string command = "trap : INT; " +
-                                shell_quoted(sandbox_.program_dir() + "/brental") +
+    const std::string command = "trap : INT; " + shell_quoted(sandbox_.program_dir() + "/brental") +
                                 " MYBBS.QWK; " + shell_tail;
     int status = -1;
     const std::string output = tmux({"new-session", "-d", "-x", "100", "-y", "50", "-s", kSession,
@@ -291,12 +290,12 @@ TEST_F(TerminalTest, MenuAndHourGraphInColourThenEscape) {
     int stars;
     int bar_colour;
   } hour_lines[] = {
-      {"00-01h", kYellow, 60, kYellow},          // the largest hour
-      {"01-02h", kYellow, 30, kGreen},           // 50 per cent
-      {"05-06h", kGreen, 0, kDefaultColour},     // no messages
-      {"08-09h", kLightBlue, 6, kBlue},          // 10 per cent
-      {"09-10h", kLightBlue, 18, kGreen},        // 30 per cent
-      {"12-13h", kLightBlue, 12, kLightBlue},    // 20 per cent
+      {"00-01h", kYellow, 60, kYellow},        // the largest hour
+      {"01-02h", kYellow, 30, kGreen},         // 50 per cent
+      {"05-06h", kGreen, 0, kDefaultColour},   // no messages
+      {"08-09h", kLightBlue, 6, kBlue},        // 10 per cent
+      {"09-10h", kLightBlue, 18, kGreen},      // 30 per cent
+      {"12-13h", kLightBlue, 12, kLightBlue},  // 20 per cent
       {"16-17h", kLightBlue, 0, kDefaultColour},
       {"20-21h", kLightGreen, 36, kLightGreen},  // 60 per cent
       {"23-00h", kYellow, 24, kGreen},           // 40 per cent

@@ -101,9 +101,9 @@ void Sandbox::make_packet(const tools::PacketSpec& spec, const std::string& name
     std::string output;
     int status = -1;
     fs::remove(path(name), ignored);
-    zipped = tools::run_program({"sh", "-c", "cd '" + directory + "' && zip -q -r -y -X '" +
-                                                 path(name) + "' ."},
-                                &output, &status, &error) &&
+    zipped = tools::run_program(
+                 {"sh", "-c", "cd '" + directory + "' && zip -q -r -y -X '" + path(name) + "' ."},
+                 &output, &status, &error) &&
              status == 0;
     if (!zipped) error += output;
   } else {

@@ -59,7 +59,8 @@ const Cell& ScreenModel::cell(int row, int column) const {
 std::string ScreenModel::text(int row) const {
   std::string result;
   if (row < 0 || row >= rows()) return result;
-  for (const Cell& c : cells_[static_cast<size_t>(row)]) result.push_back(static_cast<char>(c.character));
+  for (const Cell& c : cells_[static_cast<size_t>(row)])
+    result.push_back(static_cast<char>(c.character));
   while (!result.empty() && result.back() == ' ') result.pop_back();
   return result;
 }

@@ -1,10 +1,10 @@
 // Tests of the weekday of a header date: the two-digit year's century, the
 // calendar range it accepts, and today's weekday for every date it rejects.
-#include "stats/accounting.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
+
+#include "stats/accounting.h"
 
 namespace brental {
 namespace {
@@ -36,19 +36,16 @@ TEST(WeekdayOf, ValidDatesGiveTheirOwnWeekday) {
     int16_t yy, month, day;
     int year;  // the year the two digits stand for
   } cases[] = {
-      {99, 12, 31, 1999},  // a Friday
-      {0, 1, 1, 2000},     // 80 and below are the years 2000 and later
-      {5, 1, 15, 2005},
-      {80, 1, 1, 2080},    // 80 is still 2080
-      {79, 6, 30, 2079},
-      {81, 1, 1, 1981},    // 81 and above are the 1900s
-      {96, 2, 29, 1996},   // a leap day
-      {0, 2, 29, 2000},    // 2000 is a leap year
-      {80, 12, 31, 2080},
-      {-1, 3, 1, 1999},    // 2000 + (-1)
-      {-20, 1, 1, 1980},   // the first year of the range
-      {100, 7, 4, 2000},   // 1900 + 100
-      {199, 12, 31, 2099}, // the last day of the range
+      {99, 12, 31, 1999},                     // a Friday
+      {0, 1, 1, 2000},                        // 80 and below are the years 2000 and later
+      {5, 1, 15, 2005},    {80, 1, 1, 2080},  // 80 is still 2080
+      {79, 6, 30, 2079},   {81, 1, 1, 1981},  // 81 and above are the 1900s
+      {96, 2, 29, 1996},                      // a leap day
+      {0, 2, 29, 2000},                       // 2000 is a leap year
+      {80, 12, 31, 2080},  {-1, 3, 1, 1999},  // 2000 + (-1)
+      {-20, 1, 1, 1980},                      // the first year of the range
+      {100, 7, 4, 2000},                      // 1900 + 100
+      {199, 12, 31, 2099},                    // the last day of the range
   };
   const LocalTime today = day(2024, 3, 15);
   for (const Case& c : cases) {
@@ -62,17 +59,15 @@ TEST(WeekdayOf, RejectedDatesGiveTodaysWeekday) {
   struct Case {
     int16_t yy, month, day;
   } cases[] = {
-      {95, 2, 30},   // no 30 February
-      {99, 2, 29},   // 1999 is no leap year
-      {0, 13, 1},    // month 13
-      {0, 0, 10},    // month 0
-      {94, 6, 0},    // day 0
-      {94, 4, 31},   // April has 30 days
-      {94, 1, 32},
-      {94, 1, -1},
-      {-21, 12, 31}, // 1979, before the range
-      {200, 1, 1},   // 2100, after it
-      {1995, 1, 1},  // a four-digit year from the header is 3895 here
+      {95, 2, 30},                               // no 30 February
+      {99, 2, 29},                               // 1999 is no leap year
+      {0, 13, 1},                                // month 13
+      {0, 0, 10},                                // month 0
+      {94, 6, 0},                                // day 0
+      {94, 4, 31},                               // April has 30 days
+      {94, 1, 32},  {94, 1, -1}, {-21, 12, 31},  // 1979, before the range
+      {200, 1, 1},                               // 2100, after it
+      {1995, 1, 1},                              // a four-digit year from the header is 3895 here
   };
   // Two different todays, so that no fixed weekday passes for today's.
   const LocalTime todays[] = {day(2024, 3, 15), day(2024, 3, 17), day(1999, 12, 31)};

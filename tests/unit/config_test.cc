@@ -1,9 +1,9 @@
 #include "config/config.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "console/fatal_error.h"
 #include "platform/env_posix.h"
@@ -46,9 +46,9 @@ TEST(CleanConfigLine, CleansAndFindsTheFirstCharacter) {
     size_t first;
   } cases[] = {
       {"unzip -o\n", "unzip -o", 0},
-      {"  value \t \n", "  value", 2},       // leading blanks stay part of the value
-      {" \t \n", "", 0},                     // nothing left
-      {";comment\n", "", 0},                 // a comment in the first column
+      {"  value \t \n", "  value", 2},  // leading blanks stay part of the value
+      {" \t \n", "", 0},                // nothing left
+      {";comment\n", "", 0},            // a comment in the first column
       {"  ;not a comment\n", "  ;not a comment", 2},
       {"", "", 0},
   };
@@ -121,9 +121,9 @@ TEST(ResolveArchiver, PathSearchAndTheRestOfTheLine) {
   struct Case {
     std::string line, path, rest;
   } cases[] = {
-      {"arch", second.path() + "/arch", " "},                    // a name alone: one blank
+      {"arch", second.path() + "/arch", " "},  // a name alone: one blank
       {"arch  -x   [ARCHNAME]", second.path() + "/arch", "  -x   [ARCHNAME]"},  // blanks kept
-      {"   arch -o", second.path() + "/arch", " -o"},            // leading blanks skipped
+      {"   arch -o", second.path() + "/arch", " -o"},                // leading blanks skipped
       {second.path() + "/arch -q", second.path() + "/arch", " -q"},  // a path, as written
   };
   for (auto& c : cases) {
@@ -146,11 +146,13 @@ TEST(ResolveArchiver, Failures) {
   } cases[] = {
       {"", "ERROR: Archiver specified in config file not found !\r\n"},
       {"missing -x", "ERROR: Archiver specified in config file not found !\r\n"},
-      {"TOOL", "ERROR: Archiver specified in config file not found !\r\n"},   // case matters
-      {"tool.exe", "ERROR: Archiver specified in config file not found !\r\n"},  // no extension added
+      {"TOOL", "ERROR: Archiver specified in config file not found !\r\n"},  // case matters
+      {"tool.exe",
+       "ERROR: Archiver specified in config file not found !\r\n"},  // no extension added
       {dir.path(), "ERROR: Archiver specified in config file not found !\r\n"},  // a directory
-      {"plain", "ERROR: Archiver specified in config file is not executable: plain\r\n"
-                "Make it executable (chmod +x) or name another archiver.\r\n"},
+      {"plain",
+       "ERROR: Archiver specified in config file is not executable: plain\r\n"
+       "Make it executable (chmod +x) or name another archiver.\r\n"},
   };
   for (auto& c : cases) {
     Config config;

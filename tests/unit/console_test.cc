@@ -1,9 +1,8 @@
 // The two real consoles: the plain-text writer and the ANSI terminal, each
 // writing into a pipe that the test reads back.
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "console/plain_console.h"
 #include "platform/file_search.h"
@@ -114,8 +113,7 @@ TEST(AnsiConsole, ColoursAndGlyphs) {
     console.write("\x1B");
     console.write("\r\n");
   }
-  EXPECT_EQ(capture.read(),
-            "\x1b[0;92;42m\u2580\x1b[0;34;42m\u2190\r\n\x1b[0m");
+  EXPECT_EQ(capture.read(), "\x1b[0;92;42m\u2580\x1b[0;34;42m\u2190\r\n\x1b[0m");
 }
 
 TEST(AnsiConsole, CounterRewritesCollapse) {
@@ -165,10 +163,12 @@ TEST(WildcardMatch, DosStyleWithoutCase) {
     std::string pattern, name;
     bool match;
   } cases[] = {
-      {"*.QWK", "mybbs.qwk", true},  {"*.qwk", "A.QWK", true},   {"MY?BS.QWK", "MYBBS.QWK", true},
-      {"MY?BS.QWK", "MYBS.QWK", false}, {"*.*", "NOEXT", true},  {"*.*", "a.b", true},
-      {"NAME.*", "NAME", true},      {"*.QWK", "QWK", false},    {"*", "anything", true},
-      {"a*b*c", "axxbyyc", true},    {"a*b*c", "axxbyy", false}, {"", "x", false},
+      {"*.QWK", "mybbs.qwk", true},     {"*.qwk", "A.QWK", true},
+      {"MY?BS.QWK", "MYBBS.QWK", true}, {"MY?BS.QWK", "MYBS.QWK", false},
+      {"*.*", "NOEXT", true},           {"*.*", "a.b", true},
+      {"NAME.*", "NAME", true},         {"*.QWK", "QWK", false},
+      {"*", "anything", true},          {"a*b*c", "axxbyyc", true},
+      {"a*b*c", "axxbyy", false},       {"", "x", false},
   };
   for (auto& c : cases) {
     EXPECT_EQ(wildcard_match(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;

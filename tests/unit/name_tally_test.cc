@@ -85,8 +85,7 @@ TEST(TallyNames, SubjectsAreCutStrippedAndTidied) {
       // A comma turns into a blank; a trailing one stays as a blank.
       {{"Smith, John", "Smith,"}, {{1, "Smith  John"}, {1, "Smith "}}},
       // The prefix is taken off after the field was cut to 25 characters.
-      {{"Re: 123456789012345678901xyz", "123456789012345678901"},
-       {{2, "123456789012345678901"}}},
+      {{"Re: 123456789012345678901xyz", "123456789012345678901"}, {{2, "123456789012345678901"}}},
   };
   for (const Case& c : cases) {
     Statistics statistics;
@@ -186,14 +185,14 @@ TEST(CompareTallies, LargerCountFirstThenBytes) {
     NameTally a, b;
     int expected;
   } cases[] = {
-      {{5, "bob"}, {7, "carl"}, 1},        // smaller count sorts later
+      {{5, "bob"}, {7, "carl"}, 1},  // smaller count sorts later
       {{7, "carl"}, {5, "bob"}, -1},
-      {{5, "Alice"}, {5, "bob"}, -1},      // capitals before small letters
+      {{5, "Alice"}, {5, "bob"}, -1},  // capitals before small letters
       {{5, "bob"}, {5, "Alice"}, 1},
       {{5, "bob"}, {5, "bob"}, 0},
-      {{5, "bob"}, {5, "BOB"}, 1},         // case counts here
-      {{3, "z"}, {3, "\x82"}, -1},         // bytes compare unsigned
-      {{3, "ab"}, {3, "abc"}, -1},         // a prefix sorts first
+      {{5, "bob"}, {5, "BOB"}, 1},  // case counts here
+      {{3, "z"}, {3, "\x82"}, -1},  // bytes compare unsigned
+      {{3, "ab"}, {3, "abc"}, -1},  // a prefix sorts first
       {{3, ""}, {3, "a"}, -1},
       {{1000, "x"}, {999, "y"}, -1},
   };
@@ -266,8 +265,9 @@ class LinearTable {
     std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
       if (a.count != b.count) return a.count > b.count;
       return std::lexicographical_compare(
-          a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
-          [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+          a.name.begin(), a.name.end(), b.name.begin(), b.name.end(), [](char x, char y) {
+            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+          });
     });
   }
   const std::vector<Entry>& entries() const { return entries_; }
@@ -301,8 +301,10 @@ TEST(NameTable, AgreesWithALinearSearch) {
   const auto variant = [&](std::string name) {
     for (char& c : name) {
       if (random() % 2 == 0) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        if (c >= 'a' && c <= 'z')
+          c = static_cast<char>(c - 32);
+        else if (c >= 'A' && c <= 'Z')
+          c = static_cast<char>(c + 32);
       }
     }
     return name;

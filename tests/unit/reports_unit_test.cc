@@ -1,13 +1,13 @@
 // The hour graphs, the top lists and the main menu, drawn on the screen
 // model: every cell's character and attribute, the key prompts, and the
 // plain copy in the log.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "driver/menu.h"
 #include "driver/program.h"
@@ -15,8 +15,8 @@
 #include "reports/hour_graphs.h"
 #include "reports/top_lists.h"
 #include "support/sandbox.h"
-#include "support/test_text.h"
 #include "support/screen_model.h"
+#include "support/test_text.h"
 
 namespace brental {
 namespace {
@@ -61,7 +61,9 @@ class PromptScreen : public ScreenModel {
   std::vector<Cleared> cleared;
 };
 
-std::string stars(int n) { return std::string(static_cast<size_t>(n), '*'); }
+std::string stars(int n) {
+  return std::string(static_cast<size_t>(n), '*');
+}
 
 std::string padded(const std::string& text, size_t width) {
   std::string result = text;
@@ -151,18 +153,18 @@ TEST_F(HourGraphTest, BarColoursAtTheThresholds) {
   statistics.message_total = 1000;  // more than the hours hold: date-filtered ones count too
   statistics.max_hour_count = 100;
   const std::vector<HourLine> lines = {
-      {0, 10, "00-01h  10,  1% :" + stars(6), 6, 1},        // 10 per cent: not above 10
-      {1, 11, "01-02h  11,  1% :" + stars(6), 6, 9},        // 11
-      {2, 25, "02-03h  25,  2% :" + stars(15), 15, 9},      // 25: not above 25
-      {3, 26, "03-04h  26,  2% :" + stars(15), 15, 2},      // 26
-      {4, 50, "04-05h  50,  5% :" + stars(30), 30, 2},      // 50: not above 50
-      {5, 51, "05-06h  51,  5% :" + stars(30), 30, 10},     // 51
-      {6, 80, "06-07h  80,  8% :" + stars(48), 48, 10},     // 80: not above 80
-      {7, 81, "07-08h  81,  8% :" + stars(48), 48, 14},     // 81
-      {8, 100, "08-09h 100, 10% :" + stars(60), 60, 14},    // the largest hour: 60 stars
-      {9, 0, "09-10h   0,  0% :", 0, 1},                    // nothing after the colon
-      {10, 1, "10-11h   1,  0% :", 0, 1},                   // too short for one star
-      {11, 99, "11-12h  99,  9% :" + stars(59), 59, 14},    // truncated, not rounded
+      {0, 10, "00-01h  10,  1% :" + stars(6), 6, 1},      // 10 per cent: not above 10
+      {1, 11, "01-02h  11,  1% :" + stars(6), 6, 9},      // 11
+      {2, 25, "02-03h  25,  2% :" + stars(15), 15, 9},    // 25: not above 25
+      {3, 26, "03-04h  26,  2% :" + stars(15), 15, 2},    // 26
+      {4, 50, "04-05h  50,  5% :" + stars(30), 30, 2},    // 50: not above 50
+      {5, 51, "05-06h  51,  5% :" + stars(30), 30, 10},   // 51
+      {6, 80, "06-07h  80,  8% :" + stars(48), 48, 10},   // 80: not above 80
+      {7, 81, "07-08h  81,  8% :" + stars(48), 48, 14},   // 81
+      {8, 100, "08-09h 100, 10% :" + stars(60), 60, 14},  // the largest hour: 60 stars
+      {9, 0, "09-10h   0,  0% :", 0, 1},                  // nothing after the colon
+      {10, 1, "10-11h   1,  0% :", 0, 1},                 // too short for one star
+      {11, 99, "11-12h  99,  9% :" + stars(59), 59, 14},  // truncated, not rounded
       {12, 2, "12-13h   2,  0% :" + stars(1), 1, 1},
       {13, 5, "13-14h   5,  0% :" + stars(3), 3, 1},
       {14, 9, "14-15h   9,  0% :" + stars(5), 5, 1},
@@ -174,7 +176,7 @@ TEST_F(HourGraphTest, BarColoursAtTheThresholds) {
       {20, 85, "20-21h  85,  8% :" + stars(51), 51, 14},
       {21, 95, "21-22h  95,  9% :" + stars(57), 57, 14},
       {22, 3, "22-23h   3,  0% :" + stars(1), 1, 1},
-      {23, 0, "23-00h   0,  0% :", 0, 1},                   // the last label wraps to 00
+      {23, 0, "23-00h   0,  0% :", 0, 1},  // the last label wraps to 00
   };
   for (const HourLine& line : lines) statistics.hour_counts[line.hour] = line.count;
   show_hour_graph(printer, statistics);
@@ -201,13 +203,20 @@ TEST_F(HourGraphTest, ScalesLargeCountsWithoutOverflow) {
     int32_t total;
     std::vector<HourLine> lines;
   } cases[] = {
-      {"the largest count of 1000", 1000, 2000,
+      {"the largest count of 1000",
+       1000,
+       2000,
        {{0, 1000, "00-01h 1000, 50% :" + stars(60), 60, 14},
         {1, 600, "01-02h 600, 30% :" + stars(36), 36, 10},
         {2, 0, "02-03h   0,  0% :", 0, 1}}},
-      {"the example: 30 of 200 with a largest of 40", 40, 200,
-       {{9, 30, "09-10h  30, 15% :" + stars(45), 45, 10}, {10, 40, "10-11h  40, 20% :" + stars(60), 60, 14}}},
-      {"products beyond 32 bits", 40000000, 40000000,
+      {"the example: 30 of 200 with a largest of 40",
+       40,
+       200,
+       {{9, 30, "09-10h  30, 15% :" + stars(45), 45, 10},
+        {10, 40, "10-11h  40, 20% :" + stars(60), 60, 14}}},
+      {"products beyond 32 bits",
+       40000000,
+       40000000,
        {{7, 40000000, "07-08h 40000000,100% :" + stars(60), 60, 14},
         {8, 30000000, "08-09h 30000000, 75% :" + stars(45), 45, 10},
         {9, 4000000, "09-10h 4000000, 10% :" + stars(6), 6, 1}}},
@@ -299,9 +308,9 @@ TEST_F(ReportTest, CompressedGraphCells) {
     const int colour = kHourColour[line.hour];
     // The label in the even hour's colour, on black.
     EXPECT_EQ(attributes(row, 0, 9), same_attribute(colour, 9));
-    const std::string expected_cells = std::string(static_cast<size_t>(line.both), '\xDF') +
-                                       std::string(static_cast<size_t>(line.extra),
-                                                   line.even_longer ? '\xDF' : '\xDC');
+    const std::string expected_cells =
+        std::string(static_cast<size_t>(line.both), '\xDF') +
+        std::string(static_cast<size_t>(line.extra), line.even_longer ? '\xDF' : '\xDC');
     std::string shown = line.label + expected_cells;
     while (shown.back() == ' ') shown.pop_back();  // the screen model drops trailing blanks
     EXPECT_EQ(line_text(row), shown);
@@ -364,7 +373,7 @@ TEST_F(ReportTest, SixHourBlocksAndTotal) {
   } blocks[] = {
       {"00-06h   30,  7% :" + stars(15), 14},
       {"06-12h  120, 30% :" + stars(60), 2},  // the largest block
-      {"12-18h    0,  0% :", 9},               // nothing after the colon
+      {"12-18h    0,  0% :", 9},              // nothing after the colon
       {"18-24h   45, 11% :" + stars(22), 2},  // 24, not 00
   };
   EXPECT_EQ(screen.text(0), "6-hour Write Graph :");
@@ -381,7 +390,8 @@ TEST_F(ReportTest, SixHourBlocksAndTotal) {
   EXPECT_EQ(screen.text(6), kSeparator);
   EXPECT_EQ(attributes(6, 0, 75), same_attribute(7, 75));
   EXPECT_EQ(screen.text(7), "Total: 400 messages");
-  EXPECT_EQ(attributes(7, 0, 19), same_attribute(9, 7) + same_attribute(2, 3) + same_attribute(9, 9));
+  EXPECT_EQ(attributes(7, 0, 19),
+            same_attribute(9, 7) + same_attribute(2, 3) + same_attribute(9, 9));
   expect_closing_prompt(8);
   expected_log += kSeparator + "\nTotal: 400 messages\n\n";
   EXPECT_EQ(log, expected_log);
@@ -389,7 +399,7 @@ TEST_F(ReportTest, SixHourBlocksAndTotal) {
 
 TEST_F(ReportTest, SixHourScalesLargeCounts) {
   statistics.message_total = 90000000;
-  for (int h = 0; h < 6; ++h) statistics.hour_counts[h] = 10000000;  // 60,000,000
+  for (int h = 0; h < 6; ++h) statistics.hour_counts[h] = 10000000;   // 60,000,000
   for (int h = 18; h < 24; ++h) statistics.hour_counts[h] = 5000000;  // 30,000,000
   statistics.max_hour_count = 10000000;
   show_six_hour_graph(printer, statistics);
@@ -422,7 +432,7 @@ TEST_F(TopListTest, LinesColoursAndTies) {
   show_top_senders(printer, statistics);
 
   const std::vector<std::string> lines = {
-      padded("carl", 25) + "   7  35% : " + stars(40),  // the largest: 40 stars
+      padded("carl", 25) + "   7  35% : " + stars(40),   // the largest: 40 stars
       padded("Alice", 25) + "   5  25% : " + stars(28),  // equal counts by byte order:
       padded("Zed", 25) + "   5  25% : " + stars(28),    // capitals first
       padded("bob", 25) + "   5  25% : " + stars(28),
@@ -469,12 +479,12 @@ TEST_F(TopListTest, TheThreeListsDifferInTableHeadingAndTotal) {
     std::string heading;
     std::string total;
   } cases[] = {
-      {"senders", show_top_senders, "Top mail senders (in descending order):",
-       "[Total: 1 persons]      "},
-      {"subjects", show_top_subjects, "Top subjects (in descending order):",
-       "[Total: 1 subjects]      "},
-      {"receivers", show_top_receivers, "Top receivers (in descending order):",
-       "[Total: 1 persons]      "},
+      {"senders", show_top_senders,
+       "Top mail senders (in descending order):", "[Total: 1 persons]      "},
+      {"subjects", show_top_subjects,
+       "Top subjects (in descending order):", "[Total: 1 subjects]      "},
+      {"receivers", show_top_receivers,
+       "Top receivers (in descending order):", "[Total: 1 persons]      "},
   };
   for (size_t k = 0; k < 3; ++k) {
     const Case& c = cases[k];
@@ -490,7 +500,8 @@ TEST_F(TopListTest, TheThreeListsDifferInTableHeadingAndTotal) {
     // a name that must not appear.
     NameTable* tables[3] = {&fresh_statistics.senders, &fresh_statistics.subjects,
                             &fresh_statistics.receivers};
-    for (size_t t = 0; t < 3; ++t) tally(*tables[t], t == k ? "Single" : "Other table", t == k ? 3 : 1);
+    for (size_t t = 0; t < 3; ++t)
+      tally(*tables[t], t == k ? "Single" : "Other table", t == k ? 3 : 1);
     c.show(fresh_printer, fresh_statistics);
     const std::string line = padded("Single", 25) + "   3  75% : " + stars(40);
     EXPECT_EQ(fresh.text(0), c.heading);
@@ -507,7 +518,7 @@ TEST_F(TopListTest, LargeCountsScaleWithoutOverflow) {
   statistics.message_total = 2000;
   tally(statistics.subjects, "Half", 500);
   tally(statistics.subjects, "Big", 1000);
-  tally(statistics.subjects, "Tiny", 49);  // 49 * 40 / 1000: one star
+  tally(statistics.subjects, "Tiny", 49);    // 49 * 40 / 1000: one star
   tally(statistics.subjects, "Tinier", 24);  // none
   show_top_subjects(printer, statistics);
   EXPECT_EQ(screen.text(1), padded("Big", 25) + " 1000  50% : " + stars(40));
@@ -522,13 +533,11 @@ TEST_F(TopListTest, PagingPrompts) {
     int entries;
     int prompts;  // before the entries 17, 41, 65
   } cases[] = {
-      {1, 0},   // a single entry
-      {16, 0},  // the first screen holds 16
-      {17, 1},  // one prompt, before the 17th
-      {40, 1},
-      {41, 2},  // and before the 41st
-      {64, 2},
-      {65, 3},
+      {1, 0},            // a single entry
+      {16, 0},           // the first screen holds 16
+      {17, 1},           // one prompt, before the 17th
+      {40, 1}, {41, 2},  // and before the 41st
+      {64, 2}, {65, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.entries) + " entries");
@@ -577,7 +586,8 @@ TEST_F(TopListTest, PagingPrompts) {
     // The log: heading, entries, total line; no prompt.
     const std::vector<std::string> log_lines = testing::lines_of(fresh_log);
     ASSERT_EQ(log_lines.size(), static_cast<size_t>(c.entries + 2)) << fresh_log;
-    for (int i = 1; i <= c.entries; ++i) EXPECT_EQ(log_lines[static_cast<size_t>(i)], fresh.text(i));
+    for (int i = 1; i <= c.entries; ++i)
+      EXPECT_EQ(log_lines[static_cast<size_t>(i)], fresh.text(i));
     EXPECT_EQ(fresh_log.find("Press"), std::string::npos);
     const std::string total_line = "[Total: " + std::to_string(c.entries) + " persons]      \n";
     ASSERT_GE(fresh_log.size(), total_line.size());
@@ -668,12 +678,16 @@ TEST(Menu, KeysAndResults) {
       {"9", 9, 1},
       {"5", 5, 1},
       {"A", 10, 1},
-      {"a", 10, 1},                  // folded to upper case
-      {"\x1b", -1, 1},               // Escape
-      {"", -1, 0},                   // end of input counts as Escape
-      {"0B\r\n b*z5x", 5, 9},        // ignored without a sign until a valid key
-      {"/:@B`b{\x7f\xe1\x01" "2", 2, 11},  // neighbours of the valid keys
-      {"0\x1b" "1", -1, 2},
+      {"a", 10, 1},            // folded to upper case
+      {"\x1b", -1, 1},         // Escape
+      {"", -1, 0},             // end of input counts as Escape
+      {"0B\r\n b*z5x", 5, 9},  // ignored without a sign until a valid key
+      {"/:@B`b{\x7f\xe1\x01"
+       "2",
+       2, 11},  // neighbours of the valid keys
+      {"0\x1b"
+       "1",
+       -1, 2},
       {"xa9", 10, 2},
   };
   for (const Case& c : cases) {

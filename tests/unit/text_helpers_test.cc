@@ -29,17 +29,17 @@ TEST(NormalizeName, StepsInTheirOrder) {
   } cases[] = {
       {"", false, ""},
       {"     ", false, ""},
-      {"\t\t", false, ""},                                // leading tabs go
+      {"\t\t", false, ""},  // leading tabs go
       {"  John Smith  ", false, "John Smith"},
-      {"Smith, John", false, "Smith  John"},              // comma becomes a blank
-      {"Smith,", false, "Smith "},                        // trailing comma: a blank that stays
-      {",Smith", false, "Smith"},                         // leading comma: removed as a blank
-      {"name\t", false, "name\t"},                        // a trailing tab stays
-      {"name\n  ", false, "name\n"},                      // line feed before blanks stays
-      {"name  \n\n", false, "name"},                      // line feeds, then blanks
-      {"a   b", false, "a   b"},                          // inner runs stay
+      {"Smith, John", false, "Smith  John"},  // comma becomes a blank
+      {"Smith,", false, "Smith "},            // trailing comma: a blank that stays
+      {",Smith", false, "Smith"},             // leading comma: removed as a blank
+      {"name\t", false, "name\t"},            // a trailing tab stays
+      {"name\n  ", false, "name\n"},          // line feed before blanks stays
+      {"name  \n\n", false, "name"},          // line feeds, then blanks
+      {"a   b", false, "a   b"},              // inner runs stay
       {"\"Quoted\"", false, "\"Quoted\""},
-      {"\"Quoted\"", true, "Quoted "},                    // only the leading blank goes
+      {"\"Quoted\"", true, "Quoted "},  // only the leading blank goes
   };
   for (auto& c : cases) {
     std::string text = c.in;
@@ -74,9 +74,14 @@ TEST(StripReplyPrefix, OnePrefixAnyCase) {
   struct Case {
     std::string in, out;
   } cases[] = {
-      {"Re: Hello", " Hello"}, {"RE:Hello", "Hello"}, {"rE:x", "x"},
-      {"Re:Re: x", "Re: x"},   {"Re", "Re"},          {"Re Hello", "Re Hello"},
-      {" Re: x", " Re: x"},    {"", ""},
+      {"Re: Hello", " Hello"},
+      {"RE:Hello", "Hello"},
+      {"rE:x", "x"},
+      {"Re:Re: x", "Re: x"},
+      {"Re", "Re"},
+      {"Re Hello", "Re Hello"},
+      {" Re: x", " Re: x"},
+      {"", ""},
   };
   for (auto& c : cases) {
     std::string text = c.in;
@@ -89,9 +94,10 @@ TEST(ParseLeadingInt, ReadsAsAtoiDoes) {
     std::string in;
     int32_t out;
   } cases[] = {
-      {"12", 12},   {"  7", 7},   {"-5", -5}, {"+3x", 3}, {"7:", 7}, {"", 0},
-      {"  ", 0},    {"ab", 0},    {"0", 0},   {"\t 42abc", 42},
-      {"65541", 65541},  // 16-bit callers keep the low bits: 5
+      {"12", 12}, {"  7", 7}, {"-5", -5}, {"+3x", 3},       {"7:", 7},        {"", 0},
+      {"  ", 0},  {"ab", 0},  {"0", 0},   {"\t 42abc", 42}, {"65541", 65541},  // 16-bit callers
+                                                                               // keep the low bits:
+                                                                               // 5
   };
   for (auto& c : cases) EXPECT_EQ(parse_leading_int(c.in), c.out) << "input: " << c.in;
   EXPECT_EQ(static_cast<int16_t>(parse_leading_int("65541")), 5);
