@@ -35,28 +35,13 @@ void drain(int fd, std::string& into) {
 
 }  // namespace
 
-Sandbox::Sandbox() {
-  std::string pattern = (fs::temp_directory_path() / "brental-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
+Sandbox::Sandbox() : root_(temp_dir_.path()) {
   program_dir_ = root_ + "/bin";
   work_dir_ = root_ + "/work";
   fs::create_directories(program_dir_);
   fs::create_directories(work_dir_);
   fs::create_symlink(BRENTAL_BINARY, program_dir_ + "/brental");
   write_config(kUnzipConfig);
-}
-
-Sandbox::~Sandbox() {
-  std::error_code ignored;
-  // Make everything removable again (tests leave read-only files behind).
-  for (auto it = fs::recursive_directory_iterator(root_, ignored);
-       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    if (!it->is_symlink()) {
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    }
-  }
-  fs::remove_all(root_, ignored);
 }
 
 void Sandbox::write_config(const std::string& text) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "tools/packet_builder.h"
 
 namespace brental::testing {
@@ -28,7 +29,6 @@ inline constexpr const char* kUnzipConfig =
 class Sandbox {
  public:
   Sandbox();
-  ~Sandbox();
   Sandbox(const Sandbox&) = delete;
   Sandbox& operator=(const Sandbox&) = delete;
 
@@ -56,6 +56,7 @@ class Sandbox {
                 const std::map<std::string, std::string>& extra_env = {}) const;
 
  private:
+  TempDir temp_dir_;
   std::string root_;
   std::string program_dir_;
   std::string work_dir_;

@@ -7,28 +7,13 @@
 
 #include "console/fatal_error.h"
 #include "platform/env_posix.h"
+#include "support/temp_dir.h"
 
 namespace brental {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "brental-config-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const std::string& path() const { return path_; }
-  void write(const std::string& name, const std::string& content, bool executable = false) {
-    std::ofstream(path_ + "/" + name, std::ios::binary) << content;
-    if (executable) fs::permissions(path_ + "/" + name, fs::perms::owner_all);
-  }
-
- private:
-  std::string path_;
-};
+using testing::TempDir;
 
 // An Env whose search path is set by the test.
 class PathEnv : public PosixEnv {

@@ -16,10 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace brental::tools {
 namespace {
 
 namespace fs = std::filesystem;
+using brental::testing::TempDir;
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -45,23 +48,6 @@ std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "packet_builder_test.XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-  std::string str() const { return path_.string(); }
-
- private:
-  fs::path path_;
-};
 
 TEST(MbfBytes, GoldenValues) {
   const struct {
@@ -173,7 +159,7 @@ PacketSpec two_conference_spec() {
 TEST(WritePacketFiles, TwoConferencesReadBack) {
   TempDir dir;
   std::string error;
-  ASSERT_TRUE(write_packet_files(two_conference_spec(), dir.str(), &error)) << error;
+  ASSERT_TRUE(write_packet_files(two_conference_spec(), dir.path(), &error)) << error;
 
   EXPECT_EQ(read_file(dir / "CONTROL.DAT"),
             "Brental Sample BBS\r\nBudapest, Hungary\r\n+36-1-555-0199\r\nSam Sysop\r\n"
@@ -213,7 +199,7 @@ TEST(WritePacketFiles, FixtureOverrides) {
   spec.conferences[1].messages[0].raw_header = std::string(128, 'X');
   TempDir dir;
   std::string error;
-  ASSERT_TRUE(write_packet_files(spec, dir.str(), &error)) << error;
+  ASSERT_TRUE(write_packet_files(spec, dir.path(), &error)) << error;
   EXPECT_EQ(read_file(dir / "CONTROL.DAT"), "BROKEN\n");
   EXPECT_EQ(read_file(dir / "000.NDX"), bytes({0x00, 0x00, 0x00}));
   EXPECT_EQ(read_file(dir / "seven.ndx"), index_record(5, 7));
@@ -231,15 +217,15 @@ TEST(WritePacketFiles, LeavingFilesOut) {
   spec.conference_count_line = " 5";
   TempDir dir;
   std::string error;
-  ASSERT_TRUE(write_packet_files(spec, dir.str(), &error)) << error;
+  ASSERT_TRUE(write_packet_files(spec, dir.path(), &error)) << error;
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir.str())) {
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
     names.insert(entry.path().filename().string());
   }
   EXPECT_EQ(names, std::set<std::string>{"000.NDX"});
 
   spec.write_control = true;
-  ASSERT_TRUE(write_packet_files(spec, dir.str(), &error)) << error;
+  ASSERT_TRUE(write_packet_files(spec, dir.path(), &error)) << error;
   std::istringstream control(read_file(dir / "CONTROL.DAT"));
   std::string line;
   for (int i = 0; i < 11; ++i) std::getline(control, line);
@@ -251,7 +237,7 @@ TEST(WritePacketFiles, Failures) {
   std::string error;
   PacketSpec spec = two_conference_spec();
   spec.conferences[0].messages[1].raw_header = std::string(127, ' ');
-  EXPECT_FALSE(write_packet_files(spec, dir.str(), &error));
+  EXPECT_FALSE(write_packet_files(spec, dir.path(), &error));
   EXPECT_NE(error.find("128"), std::string::npos) << error;
 
   std::ofstream(dir / "file") << "x";
@@ -262,7 +248,7 @@ TEST(WritePacketFiles, Failures) {
 
 std::vector<std::string> file_names(const TempDir& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir.str())) {
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
@@ -281,14 +267,14 @@ TEST(Generator, Deterministic) {
   options.messages = 3000;
   TempDir first, second, from_spec, other_seed;
   std::string error;
-  ASSERT_TRUE(write_generated_packet(options, first.str(), &error)) << error;
-  ASSERT_TRUE(write_generated_packet(options, second.str(), &error)) << error;
-  ASSERT_TRUE(write_packet_files(generate_packet(options), from_spec.str(), &error)) << error;
+  ASSERT_TRUE(write_generated_packet(options, first.path(), &error)) << error;
+  ASSERT_TRUE(write_generated_packet(options, second.path(), &error)) << error;
+  ASSERT_TRUE(write_packet_files(generate_packet(options), from_spec.path(), &error)) << error;
   expect_same_files(first, second);
   expect_same_files(first, from_spec);
 
   options.seed = 2;
-  ASSERT_TRUE(write_generated_packet(options, other_seed.str(), &error)) << error;
+  ASSERT_TRUE(write_generated_packet(options, other_seed.path(), &error)) << error;
   EXPECT_NE(read_file(first / "MESSAGES.DAT"), read_file(other_seed / "MESSAGES.DAT"));
 }
 
@@ -383,29 +369,29 @@ std::string run(const std::vector<std::string>& argv) {
 TEST(ZipDirectory, FlatArchiveReplacedAndReproducible) {
   TempDir packet, work;
   std::string error;
-  ASSERT_TRUE(write_packet_files(two_conference_spec(), packet.str(), &error)) << error;
+  ASSERT_TRUE(write_packet_files(two_conference_spec(), packet.path(), &error)) << error;
   // No extension: zip would add ".zip" if given this name.
   const std::string archive = (work / "PACKET").string();
-  ASSERT_TRUE(zip_directory(packet.str(), archive, &error)) << error;
+  ASSERT_TRUE(zip_directory(packet.path(), archive, &error)) << error;
   EXPECT_EQ(file_names(work), std::vector<std::string>{"PACKET"});
   EXPECT_EQ(run({"unzip", "-Z1", archive}), "000.NDX\n007.NDX\nCONTROL.DAT\nMESSAGES.DAT\n");
   EXPECT_EQ(run({"unzip", "-p", archive, "CONTROL.DAT"}), read_file(packet / "CONTROL.DAT"));
 
   // A second run replaces the archive rather than adding to it.
   fs::remove(packet / "007.NDX");
-  ASSERT_TRUE(set_file_times(packet.str(), 1798761600, &error)) << error;
-  ASSERT_TRUE(zip_directory(packet.str(), archive, &error)) << error;
+  ASSERT_TRUE(set_file_times(packet.path(), 1798761600, &error)) << error;
+  ASSERT_TRUE(zip_directory(packet.path(), archive, &error)) << error;
   EXPECT_EQ(run({"unzip", "-Z1", archive}), "000.NDX\nCONTROL.DAT\nMESSAGES.DAT\n");
 
   const std::string again = (work / "AGAIN.QWK").string();
-  ASSERT_TRUE(zip_directory(packet.str(), again, &error)) << error;
+  ASSERT_TRUE(zip_directory(packet.path(), again, &error)) << error;
   EXPECT_TRUE(read_file(archive) == read_file(again));
 }
 
 TEST(ZipDirectory, EmptyDirectoryFails) {
   TempDir empty, work;
   std::string error;
-  EXPECT_FALSE(zip_directory(empty.str(), (work / "X.QWK").string(), &error));
+  EXPECT_FALSE(zip_directory(empty.path(), (work / "X.QWK").string(), &error));
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(fs::exists(work / "X.QWK"));
 }

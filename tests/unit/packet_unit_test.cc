@@ -18,6 +18,7 @@
 #include "packet/scratch_dir.h"
 #include "platform/env_posix.h"
 #include "support/screen_model.h"
+#include "support/temp_dir.h"
 
 namespace brental {
 namespace {
@@ -222,24 +223,11 @@ TEST(ArchiverArguments, AtMostFortyWords) {
 class ScratchDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "brental-scratch-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     old_cwd_ = fs::current_path();
     fs::current_path(root_);
   }
 
-  void TearDown() override {
-    fs::current_path(old_cwd_);
-    std::error_code ignored;
-    for (auto it = fs::recursive_directory_iterator(root_, ignored);
-         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-      if (!it->is_symlink()) {
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-      }
-    }
-    fs::remove_all(root_, ignored);
-  }
+  void TearDown() override { fs::current_path(old_cwd_); }
 
   static void write(const std::string& path, const std::string& content = "data") {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -268,7 +256,8 @@ class ScratchDirTest : public ::testing::Test {
   }
 
   PosixEnv env_;
-  std::string root_;
+  testing::TempDir temp_dir_{"brental-scratch"};
+  const std::string root_ = temp_dir_.path();
   fs::path old_cwd_;
 };
 
