@@ -1,9 +1,7 @@
 #include "tools/packet_builder.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,7 +16,8 @@
 #include <unordered_set>
 #include <utility>
 
-extern char** environ;
+#include "platform/child_process.h"
+#include "tools/civil_calendar.h"
 
 namespace brental::tools {
 namespace {
@@ -342,42 +341,6 @@ class Random {
   uint64_t state_;
 };
 
-// Days since 1970-01-01 of a proleptic Gregorian date, and back.
-int64_t days_from_civil(int64_t y, int m, int d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-struct Civil {
-  int64_t year;
-  int month, day;
-};
-
-Civil civil_from_days(int64_t z) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return {yoe + era * 400 + (month <= 2), month, day};
-}
-
-bool is_leap(int64_t y) {
-  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int days_in_month(int64_t y, int m) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && is_leap(y) ? 29 : kDays[m - 1];
-}
-
 bool valid_date(int y, int m, int d) {
   return y >= 1 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= days_in_month(y, m);
 }
@@ -664,36 +627,23 @@ bool run_program(const std::vector<std::string>& argv, std::string* output, int*
     set_error(error, "no program to run");
     return false;
   }
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-
-  // The archive's DOS times are local times; a fixed zone makes them machine-independent.
-  std::vector<char*> env;
-  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
-    if (std::strncmp(*e, "TZ=", 3) != 0) env.push_back(*e);
-  }
-  static char tz[] = "TZ=UTC0";
-  env.push_back(tz);
-  env.push_back(nullptr);
-
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
     set_error(error, "cannot create pipe: " + errno_text(errno));
     return false;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-  pid_t pid = 0;
-  const int spawn_error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
-  posix_spawn_file_actions_destroy(&actions);
+  ChildOptions options;
+  options.search_path = true;
+  options.output_fd = fds[1];
+  options.error_fd = fds[1];
+  // The archive's DOS times are local times; a fixed zone makes them machine-independent.
+  options.environment_overrides = {"TZ=UTC0"};
+  int start_error = 0;
+  const pid_t pid = start_child(argv[0], argv, options, &start_error);
   ::close(fds[1]);
-  if (spawn_error != 0) {
+  if (pid < 0) {
     ::close(fds[0]);
-    set_error(error, "cannot run " + argv[0] + ": " + errno_text(spawn_error));
+    set_error(error, "cannot run " + argv[0] + ": " + errno_text(start_error));
     return false;
   }
 
@@ -709,15 +659,9 @@ bool run_program(const std::vector<std::string>& argv, std::string* output, int*
   }
   ::close(fds[0]);
 
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) {
-      set_error(error, "cannot wait for " + argv[0] + ": " + errno_text(errno));
-      return false;
-    }
-  }
+  const ProgramExit exit = wait_for_child(pid);
   if (output != nullptr) *output = std::move(collected);
-  if (exit_status != nullptr) *exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (exit_status != nullptr) *exit_status = exit.exited ? exit.exit_code : -1;
   return true;
 }
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "console/fatal_error.h"
-#include "console/line_reader.h"
-#include "console/text_helpers.h"
+#include "util/fatal_error.h"
+#include "util/line_reader.h"
+#include "util/text_helpers.h"
 
 namespace brental {
 namespace {

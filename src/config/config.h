@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/env.h"
+#include "util/env.h"
 
 namespace brental {
 

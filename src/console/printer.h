@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "platform/env.h"
+#include "util/env.h"
 
 #define BRENTAL_PRINTF(format_index, first_arg) \
   __attribute__((format(printf, format_index, first_arg)))

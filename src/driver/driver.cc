@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "config/config.h"
-#include "console/fatal_error.h"
-#include "console/text_helpers.h"
 #include "driver/menu.h"
 #include "driver/options.h"
 #include "driver/program.h"
 #include "platform/file_search.h"
 #include "stats/accounting.h"
+#include "util/fatal_error.h"
+#include "util/text_helpers.h"
 
 namespace brental {
 namespace {

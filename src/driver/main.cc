@@ -6,8 +6,8 @@
 #include "driver/driver.h"
 #include "driver/program.h"
 #include "platform/env_posix.h"
-#include "platform/interrupt.h"
 #include "platform/terminal_posix.h"
+#include "util/interrupt.h"
 
 int main(int argc, char** argv) {
   // A closed output pipe ends the output, not the program: the scratch

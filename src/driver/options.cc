@@ -1,8 +1,8 @@
 #include "driver/options.h"
 
-#include "console/fatal_error.h"
-#include "console/text_helpers.h"
 #include "driver/program.h"
+#include "util/fatal_error.h"
+#include "util/text_helpers.h"
 
 namespace brental {
 namespace {

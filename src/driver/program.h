@@ -13,8 +13,8 @@
 #include "listing/list_writer.h"
 #include "packet/message_header.h"
 #include "packet/packet_reader.h"
-#include "platform/env.h"
 #include "stats/statistics.h"
+#include "util/env.h"
 
 namespace brental {
 

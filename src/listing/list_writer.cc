@@ -1,6 +1,6 @@
 #include "listing/list_writer.h"
 
-#include "console/text_helpers.h"
+#include "util/text_helpers.h"
 
 namespace brental {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "packet/message_header.h"
-#include "platform/env.h"
+#include "util/env.h"
 
 namespace brental {
 

@@ -6,8 +6,8 @@
 // then further lines (welcome, news, goodbye screens).
 #include <cstdio>
 
-#include "console/text_helpers.h"
 #include "packet/packet_reader.h"
+#include "util/text_helpers.h"
 
 namespace brental {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "console/fatal_error.h"
-#include "console/text_helpers.h"
+#include "util/fatal_error.h"
+#include "util/text_helpers.h"
 
 namespace brental {
 namespace {

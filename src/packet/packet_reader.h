@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "config/config.h"
-#include "console/line_reader.h"
 #include "console/printer.h"
 #include "packet/message_header.h"
 #include "packet/scratch_dir.h"
-#include "platform/env.h"
+#include "util/env.h"
+#include "util/line_reader.h"
 
 namespace brental {
 

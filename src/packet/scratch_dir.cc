@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "console/text_helpers.h"
 #include "platform/file_search.h"
+#include "util/text_helpers.h"
 
 namespace brental {
 

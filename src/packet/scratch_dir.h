@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "platform/env.h"
+#include "util/env.h"
 
 namespace brental {
 

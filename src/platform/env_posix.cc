@@ -3,18 +3,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/interrupt.h"
-
-extern char** environ;
+#include "platform/child_process.h"
+#include "platform/descriptor.h"
+#include "util/interrupt.h"
 
 namespace brental {
 namespace {
@@ -113,16 +111,7 @@ class PosixWritableFile : public WritableFile {
     if (buffer_.size() >= kFlushSize) flush();
   }
   void flush() override {
-    size_t done = 0;
-    while (done < buffer_.size() && !failed_) {
-      const ssize_t wrote = ::write(fd_.get(), buffer_.data() + done, buffer_.size() - done);
-      if (wrote < 0 && errno == EINTR) continue;
-      if (wrote <= 0) {
-        failed_ = true;
-        break;
-      }
-      done += static_cast<size_t>(wrote);
-    }
+    if (!failed_ && !write_all(fd_.get(), buffer_)) failed_ = true;
     buffer_.clear();
   }
   bool failed() const override { return failed_; }
@@ -251,29 +240,14 @@ bool PosixEnv::is_executable_file(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-int PosixEnv::run_program(const std::string& path, const std::vector<std::string>& argv) {
-  std::vector<char*> arguments;
-  arguments.reserve(argv.size() + 1);
-  for (const std::string& word : argv) arguments.push_back(const_cast<char*>(word.c_str()));
-  arguments.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  pid_t child = 0;
-  const int spawned =
-      ::posix_spawn(&child, path.c_str(), &actions, nullptr, arguments.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-
-  int wait_status = 0;
-  while (::waitpid(child, &wait_status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
+ProgramExit PosixEnv::run_program(const std::string& path, const std::vector<std::string>& argv) {
+  ProgramExit result;
+  const pid_t child = start_child(path, argv, ChildOptions{}, &result.start_error);
+  if (child < 0) return result;
+  result = wait_for_child(child);
   // A Ctrl-C reached the archiver too; act on it now that it has ended.
   check_interrupt();
-  if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
-  return -1;
+  return result;
 }
 
 std::string PosixEnv::search_path() {

@@ -1,7 +1,7 @@
 // The real Env: POSIX files, directories and processes.
 #pragma once
 
-#include "platform/env.h"
+#include "util/env.h"
 
 namespace brental {
 
@@ -18,7 +18,7 @@ class PosixEnv : public Env {
   bool remove_file(const std::string& path) override;
   bool remove_directory(const std::string& path) override;
   bool is_executable_file(const std::string& path) override;
-  int run_program(const std::string& path, const std::vector<std::string>& argv) override;
+  ProgramExit run_program(const std::string& path, const std::vector<std::string>& argv) override;
   std::string search_path() override;
   std::string executable_path() override;
   LocalTime now() override;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/text_helpers.h"
+#include "util/text_helpers.h"
 
 namespace brental {
 namespace {

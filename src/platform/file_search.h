@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/env.h"
+#include "util/env.h"
 
 namespace brental {
 

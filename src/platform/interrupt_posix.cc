@@ -3,8 +3,8 @@
 
 #include <csignal>
 
-#include "console/fatal_error.h"
-#include "platform/interrupt.h"
+#include "util/fatal_error.h"
+#include "util/interrupt.h"
 
 namespace brental {
 namespace {

@@ -7,8 +7,9 @@
 #include <cstdio>
 
 #include "console/cp437.h"
-#include "console/plain_console.h"
-#include "platform/interrupt.h"
+#include "platform/descriptor.h"
+#include "platform/plain_console.h"
+#include "util/interrupt.h"
 
 namespace brental {
 namespace {
@@ -215,13 +216,7 @@ std::string AnsiConsole::read_line() {
 
 void AnsiConsole::flush() {
   emit_pending_move();
-  size_t done = 0;
-  while (done < out_.size()) {
-    const ssize_t wrote = ::write(output_fd_, out_.data() + done, out_.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) break;
-    done += static_cast<size_t>(wrote);
-  }
+  write_all(output_fd_, out_);
   out_.clear();
   tail_valid_ = false;
   last_flush_ = std::chrono::steady_clock::now();

@@ -2,11 +2,11 @@
 
 #include <new>
 
-#include "console/fatal_error.h"
-#include "console/text_helpers.h"
 #include "dates/calendar_date.h"
 #include "driver/program.h"
-#include "platform/interrupt.h"
+#include "util/fatal_error.h"
+#include "util/interrupt.h"
+#include "util/text_helpers.h"
 
 namespace brental {
 namespace {

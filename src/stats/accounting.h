@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/env.h"
+#include "util/env.h"
 
 namespace brental {
 

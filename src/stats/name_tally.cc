@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/text_helpers.h"
+#include "util/text_helpers.h"
 
 namespace brental {
 namespace {

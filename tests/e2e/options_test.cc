@@ -23,21 +23,6 @@ constexpr const char* kPacket = "TEST.QWK";
 constexpr size_t kBannerLines = 4;
 const std::string kDashes(75, '-');
 
-// The expected log holds the few CP437 letters used here in UTF-8.
-std::string utf8_of(const std::string& cp437) {
-  std::string out;
-  for (char c : cp437) {
-    if (c == '\x82') {
-      out += "\u00e9";
-    } else if (c == '\xC4') {
-      out += "\u2500";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 std::string describe(const std::vector<std::string>& arguments) {
   std::string text;
   for (const std::string& argument : arguments) text += "[" + argument + "] ";
@@ -451,7 +436,7 @@ TEST(LogFile, HoldsTheReportsOnly) {
   };
   expected.insert(expected.end(), rest.begin(), rest.end());
   const std::string log = sandbox.read_file("LOG");
-  EXPECT_EQ(log, utf8_of(joined(expected)));
+  EXPECT_EQ(log, utf8_of_cp437(joined(expected)));
   // What the screen alone shows.
   for (const char* screen_only :
        {"\r", "Press any key", "Logging is on.", "Opening file", "Will count",
@@ -459,7 +444,7 @@ TEST(LogFile, HoldsTheReportsOnly) {
     EXPECT_EQ(log.find(screen_only), std::string::npos) << screen_only;
   }
   // The screen holds the same report lines.
-  EXPECT_NE(run.out.find(utf8_of(top_line("Ren\x82", 2, 2))), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(utf8_of_cp437(top_line("Ren\x82", 2, 2))), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -19,6 +19,9 @@
 #include <vector>
 
 #include "support/sandbox.h"
+#include "support/terminal_run.h"
+#include "support/terminal_screen.h"
+#include "support/test_text.h"
 
 namespace brental::testing {
 namespace {
@@ -79,16 +82,6 @@ std::string listed(const std::vector<std::string>& lines) {
   return text;
 }
 
-// The message total that menu entry 3 ends with, or -1 when it shows none.
-int shown_total(const std::string& out) {
-  const std::string label = "\nTotal: ";
-  const size_t at = out.find(label);
-  if (at == std::string::npos) return -1;
-  const size_t end = out.find(" messages\n", at);
-  if (end == std::string::npos) return -1;
-  return std::atoi(out.substr(at + label.size(), end - at - label.size()).c_str());
-}
-
 constexpr const char* kNothingCounted =
     "Sorry, but due to date/area filters, no letters were left\nto be counted. Press any key...";
 
@@ -107,11 +100,6 @@ std::string control_text(const std::vector<std::string>& from_line_11,
     if (i + 1 < lines.size() || final_line_end) text += line_end;
   }
   return text;
-}
-
-void make_executable(const std::string& path) {
-  fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec);
 }
 
 // A run that read its packet to the end: exit 0, nothing on standard error,
@@ -785,140 +773,6 @@ TEST_F(ArchiverArguments, ArchiverReadsNoKeys) {
 // On a terminal: the colours of the header block, and the order of what the
 // program and the archiver write.
 
-struct TerminalCell {
-  std::string character;  // UTF-8
-  int colour = 7;         // PC foreground colour
-};
-
-// Reads what the program sent to its terminal as a screen of cells: SGR
-// colours, carriage returns, line feeds, moves to a column and clears to the
-// end of the line. Other sequences are passed over.
-class TerminalScreen {
- public:
-  explicit TerminalScreen(const std::string& bytes) {
-    rows_.emplace_back();
-    for (size_t i = 0; i < bytes.size();) {
-      const unsigned char c = static_cast<unsigned char>(bytes[i]);
-      if (c == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
-        size_t end = i + 2;
-        while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) ++end;
-        if (end >= bytes.size()) break;
-        sequence(bytes.substr(i + 2, end - i - 2), bytes[end]);
-        i = end + 1;
-      } else if (c == '\r') {
-        column_ = 0;
-        ++i;
-      } else if (c == '\n') {
-        rows_.emplace_back();
-        ++i;
-      } else {
-        size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        put(bytes.substr(i, length));
-        i += length;
-      }
-    }
-  }
-
-  // Row texts, trailing blanks kept.
-  std::string text(size_t row) const {
-    std::string line;
-    for (const TerminalCell& cell : rows_[row]) line += cell.character;
-    return line;
-  }
-  size_t rows() const { return rows_.size(); }
-  const std::vector<TerminalCell>& row(size_t r) const { return rows_[r]; }
-  // The first row that starts with prefix, or rows().
-  size_t find_row(const std::string& prefix) const {
-    for (size_t r = 0; r < rows_.size(); ++r) {
-      if (text(r).rfind(prefix, 0) == 0) return r;
-    }
-    return rows_.size();
-  }
-
- private:
-  void put(const std::string& character) {
-    std::vector<TerminalCell>& line = rows_.back();
-    if (line.size() <= column_) line.resize(column_ + 1, TerminalCell{" ", colour_});
-    line[column_] = TerminalCell{character, colour_};
-    ++column_;
-  }
-
-  void sequence(const std::string& parameters, char command) {
-    std::vector<int> numbers;
-    size_t at = 0;
-    while (at <= parameters.size()) {
-      const size_t semicolon = std::min(parameters.find(';', at), parameters.size());
-      numbers.push_back(std::atoi(parameters.substr(at, semicolon - at).c_str()));
-      at = semicolon + 1;
-    }
-    if (command == 'm') {
-      // ANSI order to PC order: ANSI 1 is red (PC 4), ANSI 4 blue (PC 1).
-      static constexpr int kPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-      for (int n : numbers) {
-        if (n == 0) colour_ = 7;
-        if (n >= 30 && n <= 37) colour_ = kPcColour[n - 30];
-        if (n >= 90 && n <= 97) colour_ = kPcColour[n - 90] + 8;
-      }
-    } else if (command == 'G') {
-      column_ = static_cast<size_t>(std::max(1, numbers.empty() ? 1 : numbers[0]) - 1);
-    } else if (command == 'K') {
-      if (rows_.back().size() > column_) rows_.back().resize(column_);
-    }
-  }
-
-  std::vector<std::vector<TerminalCell>> rows_;
-  size_t column_ = 0;
-  int colour_ = 7;
-};
-
-struct TerminalRun {
-  int status = -1;
-  std::string out;
-};
-
-// Runs brental in the sandbox's work directory under a pseudo-terminal of
-// 80 by 25, with no keys typed.
-TerminalRun run_in_terminal(const Sandbox& sandbox, const std::vector<std::string>& arguments) {
-  std::vector<std::string> storage{sandbox.program_dir() + "/brental"};
-  storage.insert(storage.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : storage) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  const std::string work_dir = sandbox.work_dir();
-
-  TerminalRun run;
-  int master = -1;
-  struct winsize size = {25, 80, 0, 0};
-  const pid_t child = ::forkpty(&master, nullptr, nullptr, &size);
-  if (child < 0) return run;
-  if (child == 0) {
-    if (::chdir(work_dir.c_str()) != 0) ::_exit(127);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  for (;;) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      run.out += "\n[test harness: brental did not finish in time]";
-      break;
-    }
-    struct pollfd fd = {master, POLLIN, 0};
-    if (::poll(&fd, 1, 1000) <= 0) continue;
-    char buffer[4096];
-    const ssize_t got = ::read(master, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;  // EIO: the program has ended
-    run.out.append(buffer, static_cast<size_t>(got));
-  }
-  ::close(master);
-  int wait_status = 0;
-  while (::waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
-  }
-  run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-  return run;
-}
-
 TEST(OnATerminal, HeaderBlockColours) {
   Sandbox sandbox;
   tools::PacketSpec spec;
@@ -943,21 +797,23 @@ TEST(OnATerminal, HeaderBlockColours) {
   ASSERT_LT(first, screen.rows()) << run.out;
   ASSERT_GE(first, 1u);
   EXPECT_EQ(screen.text(first - 1), header_separator());
-  for (const TerminalCell& cell : screen.row(first - 1)) EXPECT_EQ(cell.colour, 15);
+  for (const TerminalCell& cell : screen.row(first - 1)) EXPECT_EQ(pc_colour(cell.foreground), 15);
   for (size_t i = 0; i < std::size(lines); ++i) {
     const Line& line = lines[i];
     const size_t r = first + i;
     ASSERT_LT(r, screen.rows());
     ASSERT_EQ(screen.text(r), line.label + line.value) << "row " << r;
-    const std::vector<TerminalCell>& cells = screen.row(r);
+    const TerminalLine& cells = screen.row(r);
     for (size_t col = 0; col < cells.size(); ++col) {
       const int expected = col < line.label.size() ? 15 : line.highlight;
-      EXPECT_EQ(cells[col].colour, expected) << line.label << " column " << col + 1;
+      EXPECT_EQ(pc_colour(cells[col].foreground), expected) << line.label << " column " << col + 1;
     }
   }
   ASSERT_LT(first + std::size(lines), screen.rows());
   EXPECT_EQ(screen.text(first + std::size(lines)), header_separator());
-  for (const TerminalCell& cell : screen.row(first + std::size(lines))) EXPECT_EQ(cell.colour, 15);
+  for (const TerminalCell& cell : screen.row(first + std::size(lines))) {
+    EXPECT_EQ(pc_colour(cell.foreground), 15);
+  }
 }
 
 TEST(OnATerminal, LeftOverRemovalShownBeforeTheArchiver) {

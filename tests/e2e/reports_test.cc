@@ -33,30 +33,6 @@ std::string prepared_name(std::string field, bool subject) {
   return start == std::string::npos ? "" : field.substr(start);
 }
 
-// The UTF-8 form of the few code page 437 bytes the packets here hold.
-std::string as_utf8(const std::string& cp437) {
-  std::string text;
-  for (char c : cp437) {
-    switch (static_cast<unsigned char>(c)) {
-      case 0x1B:
-        text += "\u2190";
-        break;  // shown as its glyph, never sent raw
-      case 0x81:
-        text += "\u00FC";
-        break;
-      case 0x9A:
-        text += "\u00DC";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) >= 0x80 || static_cast<unsigned char>(c) < 0x20) {
-          ADD_FAILURE() << "no glyph in the test for byte " << static_cast<int>(c);
-        }
-        text += c;
-    }
-  }
-  return text;
-}
-
 bool same_ignoring_ascii_case(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -162,9 +138,9 @@ struct Expected {
     const int64_t largest = table.front().count;
     for (const Tally& entry : table) {
       // The name takes 25 columns, one per code page 437 byte.
-      lines.push_back(as_utf8(printf_string("%-25s %3lld  %2lld%% : ", entry.name.c_str(),
-                                            static_cast<long long>(entry.count),
-                                            static_cast<long long>(share(entry.count)))) +
+      lines.push_back(utf8_of_cp437(printf_string("%-25s %3lld  %2lld%% : ", entry.name.c_str(),
+                                                  static_cast<long long>(entry.count),
+                                                  static_cast<long long>(share(entry.count)))) +
                       std::string(static_cast<size_t>(entry.count * 40 / largest), '*'));
     }
     lines.push_back(printf_string("[Total: %zu %s]      ", table.size(), noun.c_str()));

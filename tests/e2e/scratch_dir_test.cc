@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/sandbox.h"
+#include "support/test_text.h"
 
 namespace brental::testing {
 namespace {
@@ -23,23 +24,9 @@ constexpr const char* kCreationError =
     "Removing temporary directory...ERROR Creating directory 'TEMPDIR.QWK' -- dir. might already "
     "exist!";
 
-int count_of(const std::string& text, const std::string& what) {
-  int count = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
-  return count;
-}
-
 std::string last_line(const std::string& out) {
   const std::vector<std::string> lines = lines_of(out);
   return lines.empty() ? "" : lines.back();
-}
-
-// The message total that menu entry 3 ends with, or -1 when it shows none.
-int shown_total(const std::string& out) {
-  const std::string label = "\nTotal: ";
-  const size_t at = out.find(label);
-  if (at == std::string::npos) return -1;
-  return std::atoi(out.c_str() + at + label.size());
 }
 
 tools::PacketSpec packet(const std::string& bbs_name = "Scratch BBS", int messages = 2) {
@@ -53,15 +40,6 @@ tools::PacketSpec packet(const std::string& bbs_name = "Scratch BBS", int messag
   }
   spec.conferences.push_back(board);
   return spec;
-}
-
-void make_executable(const std::string& path) {
-  fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec);
-}
-
-void make_read_only(const std::string& path) {
-  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
 
 // Everything under the sandbox but the scratch directory's contents: each

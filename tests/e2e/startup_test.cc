@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "support/sandbox.h"
+#include "support/test_text.h"
 
 namespace brental::testing {
 namespace {
@@ -15,12 +16,6 @@ namespace fs = std::filesystem;
 constexpr const char* kUsage =
     "Usage: <QWK-file> [@listfile] [!logfile] [/Q] [/C[from#-to#] | /C!]\n"
     "                  [/SYY-MM-DD | /SYY/MM/DD] [/BW]\n";
-
-int count_of(const std::string& text, const std::string& what) {
-  int count = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
-  return count;
-}
 
 TEST(Startup, NoArgumentShowsBannerAndUsage) {
   Sandbox sandbox;

@@ -112,12 +112,6 @@ std::vector<std::string> log_section(const std::string& log,
       at, at + static_cast<std::ptrdiff_t>(std::min(left, expected.size())));
 }
 
-int count_of(const std::string& text, const std::string& what) {
-  int count = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
-  return count;
-}
-
 // Keys that show a report and answer its closing prompt, for every report
 // named in reports, then Escape.
 std::string keys_for(const std::string& reports) {

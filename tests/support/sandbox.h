@@ -71,6 +71,10 @@ tools::MessageSpec message(const std::string& date, const std::string& time,
                            const std::string& from, const std::string& to,
                            const std::string& subject);
 
+// Permissions: rwxr-xr-x, and r--r--r--.
+void make_executable(const std::string& path);
+void make_read_only(const std::string& path);
+
 // Splits text into lines (without their '\n').
 std::vector<std::string> lines_of(const std::string& text);
 

@@ -4,11 +4,12 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/env.h"
+#include "util/env.h"
 
 namespace brental::testing {
 
@@ -29,6 +30,70 @@ inline std::string repeated(const std::string& piece, int64_t n) {
   std::string text;
   for (int64_t i = 0; i < n; ++i) text += piece;
   return text;
+}
+
+// How often what occurs in text (overlapping occurrences too).
+inline int count_of(const std::string& text, const std::string& what) {
+  int count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+// The total that the six-hour graph shows ("Total: N messages"), or -1.
+inline int shown_total(const std::string& out) {
+  const std::string label = "\nTotal: ";
+  const size_t at = out.find(label);
+  if (at == std::string::npos) return -1;
+  return std::atoi(out.c_str() + at + label.size());
+}
+
+// The few code page 437 bytes that the tests' texts hold, and their UTF-8
+// forms; an expected text is written in UTF-8 and turned into bytes, or the
+// other way round.
+struct Cp437Letter {
+  char byte;
+  std::string_view utf8;
+};
+inline constexpr Cp437Letter kCp437Letters[] = {
+    {'\x1B', "\u2190"}, {'\x81', "\u00FC"}, {'\x82', "\u00E9"}, {'\x8F', "\u00C1"},
+    {'\x94', "\u00F6"}, {'\x9A', "\u00DC"}, {'\xA0', "\u00E1"}, {'\xA2', "\u00F3"},
+    {'\xA3', "\u00FA"}, {'\xB3', "\u2502"}, {'\xC4', "\u2500"},
+};
+
+inline std::string utf8_of_cp437(std::string_view cp437) {
+  std::string out;
+  for (char c : cp437) {
+    bool found = false;
+    for (const Cp437Letter& letter : kCp437Letters) {
+      if (letter.byte == c) {
+        out += letter.utf8;
+        found = true;
+        break;
+      }
+    }
+    if (!found) out += c;
+  }
+  return out;
+}
+
+inline std::string cp437_of_utf8(std::string_view utf8) {
+  std::string out;
+  while (!utf8.empty()) {
+    bool found = false;
+    for (const Cp437Letter& letter : kCp437Letters) {
+      if (utf8.substr(0, letter.utf8.size()) == letter.utf8) {
+        out += letter.byte;
+        utf8.remove_prefix(letter.utf8.size());
+        found = true;
+        break;
+      }
+    }
+    if (!found) {
+      out += utf8.front();
+      utf8.remove_prefix(1);
+    }
+  }
+  return out;
 }
 
 // The lines, each followed by '\n'.

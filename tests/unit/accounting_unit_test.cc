@@ -5,22 +5,10 @@
 #include <cstdint>
 
 #include "stats/accounting.h"
+#include "tools/civil_calendar.h"
 
 namespace brental {
 namespace {
-
-// Weekday (0 = Sunday) of a proleptic Gregorian date, by the count of days
-// from the civil epoch (Howard Hinnant's days_from_civil).
-int gregorian_weekday(int year, int month, int day) {
-  year -= month <= 2;
-  const int era = (year >= 0 ? year : year - 399) / 400;
-  const int year_of_era = year - era * 400;
-  const int day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-  const long days = static_cast<long>(era) * 146097 + day_of_era - 719468;
-  // 1 January 1970 was a Thursday.
-  return static_cast<int>(((days % 7) + 7 + 4) % 7);
-}
 
 LocalTime day(int year, int month, int day_of_month) {
   LocalTime time;
@@ -49,7 +37,8 @@ TEST(WeekdayOf, ValidDatesGiveTheirOwnWeekday) {
   };
   const LocalTime today = day(2024, 3, 15);
   for (const Case& c : cases) {
-    EXPECT_EQ(weekday_of(c.yy, c.month, c.day, today), gregorian_weekday(c.year, c.month, c.day))
+    EXPECT_EQ(weekday_of(c.yy, c.month, c.day, today),
+              tools::weekday_of_civil(c.year, c.month, c.day))
         << c.month << "-" << c.day << "-" << c.yy;
   }
   EXPECT_EQ(weekday_of(99, 12, 31, today), 5);
@@ -74,7 +63,7 @@ TEST(WeekdayOf, RejectedDatesGiveTodaysWeekday) {
   for (const Case& c : cases) {
     for (const LocalTime& today : todays) {
       EXPECT_EQ(weekday_of(c.yy, c.month, c.day, today),
-                gregorian_weekday(today.year, today.month, today.day))
+                tools::weekday_of_civil(today.year, today.month, today.day))
           << c.month << "-" << c.day << "-" << c.yy << " on " << today.year << "-" << today.month
           << "-" << today.day;
     }
@@ -91,7 +80,7 @@ TEST(WeekdayOf, EveryDayOfTheRangeMatchesTheCalendar) {
       const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
       const int length = kLengths[month - 1] + (month == 2 && leap ? 1 : 0);
       for (int d = 1; d <= length + 1; ++d) {
-        const int expected = d <= length ? gregorian_weekday(year, month, d) : 0;
+        const int expected = d <= length ? tools::weekday_of_civil(year, month, d) : 0;
         ASSERT_EQ(weekday_of(yy, static_cast<int16_t>(month), static_cast<int16_t>(d), today),
                   expected)
             << month << "-" << d << "-" << yy;

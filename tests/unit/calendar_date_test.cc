@@ -11,6 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "support/test_text.h"
+#include "tools/civil_calendar.h"
+
 namespace brental {
 
 void PrintTo(const YearMonthDay& date, std::ostream* os) {
@@ -18,50 +21,6 @@ void PrintTo(const YearMonthDay& date, std::ostream* os) {
 }
 
 namespace {
-
-// Expected texts are written in UTF-8 here and turned into the CP437 bytes
-// the program prints; any other byte passes through.
-std::string cp437(std::string_view utf8) {
-  struct Letter {
-    std::string_view utf8;
-    char byte;
-  };
-  static constexpr Letter kLetters[] = {
-      {"á", '\xA0'}, {"é", '\x82'}, {"ó", '\xA2'}, {"ö", '\x94'},
-      {"ú", '\xA3'}, {"ü", '\x81'}, {"Á", '\x8F'},
-  };
-  std::string out;
-  while (!utf8.empty()) {
-    bool replaced = false;
-    for (const Letter& letter : kLetters) {
-      if (utf8.starts_with(letter.utf8)) {
-        out += letter.byte;
-        utf8.remove_prefix(letter.utf8.size());
-        replaced = true;
-        break;
-      }
-    }
-    if (!replaced) {
-      out += utf8.front();
-      utf8.remove_prefix(1);
-    }
-  }
-  return out;
-}
-
-// Julian day number of a Gregorian date (Fliegel and Van Flandern).
-int32_t gregorian_julian_day(int year, int month, int day) {
-  const int a = (14 - month) / 12;
-  const int y = year + 4800 - a;
-  const int m = month + 12 * a - 3;
-  return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
-}
-
-int gregorian_month_length(int year, int month) {
-  static constexpr int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kLengths[month - 1];
-}
 
 CalendarDate date_of(int16_t year, int16_t month, int16_t day) {
   return CalendarDate(YearMonthDay{year, month, day});
@@ -87,19 +46,19 @@ TEST(DayNumberFrom, KnownDays) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(day_number_from(c.date.year, c.date.month, c.date.day), c.expected)
-        << testing::PrintToString(c.date);
+        << ::testing::PrintToString(c.date);
   }
 }
 
 TEST(DayNumberFrom, MatchesJulianDayNumbersFromMarch1900ToFebruary2100) {
-  int32_t expected_next = gregorian_julian_day(1900, 3, 1);
+  int32_t expected_next = static_cast<int32_t>(tools::julian_day_of_civil(1900, 3, 1));
   for (int year = 1900; year <= 2100; ++year) {
     for (int month = 1; month <= 12; ++month) {
       if ((year == 1900 && month < 3) || (year == 2100 && month > 2)) continue;
-      for (int day = 1; day <= gregorian_month_length(year, month); ++day) {
+      for (int day = 1; day <= tools::days_in_month(year, month); ++day) {
         const int32_t got = day_number_from(static_cast<int16_t>(year), static_cast<int16_t>(month),
                                             static_cast<int16_t>(day));
-        ASSERT_EQ(got, gregorian_julian_day(year, month, day))
+        ASSERT_EQ(got, static_cast<int32_t>(tools::julian_day_of_civil(year, month, day)))
             << year << "-" << month << "-" << day;
         ASSERT_EQ(got, expected_next) << "gap or repeat at " << year << "-" << month << "-" << day;
         ++expected_next;
@@ -131,7 +90,7 @@ TEST(DayNumberFrom, OutOfRangeFieldsRollOver) {
   for (const Case& c : cases) {
     EXPECT_EQ(day_number_from(c.odd.year, c.odd.month, c.odd.day),
               day_number_from(c.same_as.year, c.same_as.month, c.same_as.day))
-        << testing::PrintToString(c.odd) << " vs " << testing::PrintToString(c.same_as);
+        << ::testing::PrintToString(c.odd) << " vs " << ::testing::PrintToString(c.same_as);
   }
 }
 
@@ -195,7 +154,7 @@ TEST(CalendarDate, DefaultFormatText) {
       {{123, 1, 1}, " 123.01.01"},     // short years right-aligned in four columns
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CalendarDate(c.date).text(), c.expected) << testing::PrintToString(c.date);
+    EXPECT_EQ(CalendarDate(c.date).text(), c.expected) << ::testing::PrintToString(c.date);
   }
 }
 
@@ -246,8 +205,8 @@ TEST(CalendarDate, TextWithEachFormat) {
   for (const Case& c : cases) {
     CalendarDate date(c.date);
     date.set_format(c.four_digit_year, c.numeric_month, c.with_weekday, c.separator);
-    EXPECT_EQ(date.text(), cp437(c.expected))
-        << testing::PrintToString(c.date) << " format " << std::hex << date.format();
+    EXPECT_EQ(date.text(), testing::cp437_of_utf8(c.expected))
+        << ::testing::PrintToString(c.date) << " format " << std::hex << date.format();
   }
 }
 
@@ -264,7 +223,7 @@ TEST(CalendarDate, EveryMonthName) {
   for (int16_t month = 1; month <= 12; ++month) {
     CalendarDate date = date_of(1994, month, 10);
     date.set_format(1, 0, 0, '.');
-    EXPECT_EQ(date.text(), cp437(std::string("1994. ") + names[month - 1] + " 10"))
+    EXPECT_EQ(date.text(), testing::cp437_of_utf8(std::string("1994. ") + names[month - 1] + " 10"))
         << "month " << month;
   }
   EXPECT_STREQ(date_month_names[0], "");
@@ -278,7 +237,8 @@ TEST(CalendarDate, EveryWeekdayName) {
     CalendarDate date = date_of(1994, 6, day);
     date.set_format(1, 1, 1, '.');
     const std::string day_text = day < 10 ? " " + std::to_string(day) : std::to_string(day);
-    EXPECT_EQ(date.text(), cp437("1994.06." + day_text + ". " + names[day - 5])) << "day " << day;
+    EXPECT_EQ(date.text(), testing::cp437_of_utf8("1994.06." + day_text + ". " + names[day - 5]))
+        << "day " << day;
   }
 }
 
@@ -356,7 +316,7 @@ TEST(CalendarDate, DayArithmetic) {
   for (const Case& c : cases) {
     const CalendarDate start(c.start);
     const CalendarDate expected(c.expected);
-    const std::string trace = testing::PrintToString(c.start) + " " + std::to_string(c.days);
+    const std::string trace = ::testing::PrintToString(c.start) + " " + std::to_string(c.days);
 
     EXPECT_EQ((start + c.days).year_month_day(), c.expected) << trace;
     EXPECT_EQ((expected - c.days).year_month_day(), c.start) << trace;
@@ -505,17 +465,17 @@ TEST(CalendarDate, IntegerArithmeticMatchesFloatingPointOverYearsOneTo9999) {
     const YearMonthDay got = date.year_month_day();
     const YearMonthDay reference = float_year_month_day(n);
     if (!(got == reference)) {
-      report(n, testing::PrintToString(got) + " vs float " + testing::PrintToString(reference));
+      report(n, ::testing::PrintToString(got) + " vs float " + ::testing::PrintToString(reference));
     }
     if (got.month < 1 || got.month > 12 || got.day < 1 || got.day > 31) {
-      report(n, "out of range " + testing::PrintToString(got));
+      report(n, "out of range " + ::testing::PrintToString(got));
     }
     if (day_number_from(got.year, got.month, got.day) != n) {
       report(n,
              "round trip gives " + std::to_string(day_number_from(got.year, got.month, got.day)));
     }
     if (float_day_number_from(got.year, got.month, got.day) != n) {
-      report(n, "float day number differs for " + testing::PrintToString(got));
+      report(n, "float day number differs for " + ::testing::PrintToString(got));
     }
     if (date.weekday() != float_weekday(n)) {
       report(n, "weekday " + std::to_string(date.weekday()) + " vs float " +

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "console/fatal_error.h"
 #include "platform/env_posix.h"
 #include "support/temp_dir.h"
+#include "util/fatal_error.h"
 
 namespace brental {
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "console/plain_console.h"
 #include "platform/file_search.h"
+#include "platform/plain_console.h"
 #include "platform/terminal_posix.h"
 
 namespace brental {

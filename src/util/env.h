@@ -66,6 +66,15 @@ struct DirectoryEntry {
   FileStatus status;  // of the entry itself; links are not followed
 };
 
+// How a program that was run ended.
+struct ProgramExit {
+  bool started = false;
+  int start_error = 0;  // errno value when it did not start
+  bool exited = false;  // ended by exit(); otherwise by a signal
+  int exit_code = 0;
+  int signal = 0;
+};
+
 // A local calendar date and time of day.
 struct LocalTime {
   int year = 0, month = 0, day = 0;
@@ -102,8 +111,9 @@ class Env {
   // Runs the program at path with the argument vector (argv[0] first) and
   // waits for it. Its standard output and error are the program's own; its
   // standard input is empty, so it can neither steal typed keys nor stop on
-  // a question. Returns the exit status, or -1 when it could not start.
-  virtual int run_program(const std::string& path, const std::vector<std::string>& argv) = 0;
+  // a question.
+  virtual ProgramExit run_program(const std::string& path,
+                                  const std::vector<std::string>& argv) = 0;
 
   // The search path (PATH), the only environment variable read.
   virtual std::string search_path() = 0;

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/env.h"
+#include "util/env.h"
 
 namespace brental {
 

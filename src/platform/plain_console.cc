@@ -1,10 +1,7 @@
-#include "console/plain_console.h"
-
-#include <unistd.h>
-
-#include <cerrno>
+#include "platform/plain_console.h"
 
 #include "console/cp437.h"
+#include "platform/descriptor.h"
 
 namespace brental {
 
@@ -76,13 +73,8 @@ void PlainConsole::flush() {
 }
 
 void PlainConsole::write_pending() {
-  size_t done = 0;
-  while (done < pending_.size()) {
-    const ssize_t wrote = ::write(output_fd_, pending_.data() + done, pending_.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) break;  // a closed pipe: nothing more can be shown
-    done += static_cast<size_t>(wrote);
-  }
+  // A closed pipe: nothing more can be shown, and the run goes on.
+  write_all(output_fd_, pending_);
   pending_.clear();
 }
 

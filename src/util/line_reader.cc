@@ -1,4 +1,4 @@
-#include "console/line_reader.h"
+#include "util/line_reader.h"
 
 namespace brental {
 

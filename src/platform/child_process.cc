@@ -1,0 +1,76 @@
+#include "platform/child_process.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+extern char** environ;
+
+namespace brental {
+namespace {
+
+bool same_name(const char* entry, const std::string& override_entry) {
+  const size_t equals = override_entry.find('=');
+  const size_t length = equals == std::string::npos ? override_entry.size() : equals;
+  return std::strncmp(entry, override_entry.c_str(), length) == 0 && entry[length] == '=';
+}
+
+}  // namespace
+
+pid_t start_child(const std::string& path, const std::vector<std::string>& argv,
+                  const ChildOptions& options, int* start_error) {
+  std::vector<char*> arguments;
+  arguments.reserve(argv.size() + 1);
+  for (const std::string& word : argv) arguments.push_back(const_cast<char*>(word.c_str()));
+  arguments.push_back(nullptr);
+
+  std::vector<char*> environment;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    bool replaced = false;
+    for (const std::string& o : options.environment_overrides) replaced |= same_name(*entry, o);
+    if (!replaced) environment.push_back(*entry);
+  }
+  for (const std::string& o : options.environment_overrides) {
+    environment.push_back(const_cast<char*>(o.c_str()));
+  }
+  environment.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (options.output_fd >= 0) posix_spawn_file_actions_adddup2(&actions, options.output_fd, 1);
+  if (options.error_fd >= 0) posix_spawn_file_actions_adddup2(&actions, options.error_fd, 2);
+  pid_t child = -1;
+  const int spawned = options.search_path ? ::posix_spawnp(&child, path.c_str(), &actions, nullptr,
+                                                           arguments.data(), environment.data())
+                                          : ::posix_spawn(&child, path.c_str(), &actions, nullptr,
+                                                          arguments.data(), environment.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    if (start_error != nullptr) *start_error = spawned;
+    return -1;
+  }
+  return child;
+}
+
+ProgramExit wait_for_child(pid_t child) {
+  ProgramExit result;
+  result.started = true;
+  int wait_status = 0;
+  while (::waitpid(child, &wait_status, 0) < 0) {
+    if (errno != EINTR) return result;
+  }
+  if (WIFEXITED(wait_status)) {
+    result.exited = true;
+    result.exit_code = WEXITSTATUS(wait_status);
+  } else if (WIFSIGNALED(wait_status)) {
+    result.signal = WTERMSIG(wait_status);
+  }
+  return result;
+}
+
+}  // namespace brental

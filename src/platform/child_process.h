@@ -1,0 +1,34 @@
+// Starting another program and waiting for it, without a shell: the one
+// place that spawns, for the archiver and for the test tools alike.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "util/env.h"
+
+namespace brental {
+
+struct ChildOptions {
+  // Look the program up along PATH instead of running the path as written.
+  bool search_path = false;
+  // Descriptors for the child's standard output and error; -1 keeps the
+  // program's own. Standard input is always /dev/null, so a child can
+  // neither read typed keys nor stop on a question.
+  int output_fd = -1;
+  int error_fd = -1;
+  // Entries "NAME=value" that replace or add to the program's environment.
+  std::vector<std::string> environment_overrides;
+};
+
+// Starts path with argv (argv[0] first). Returns the child's pid, or -1 with
+// the reason in *start_error.
+pid_t start_child(const std::string& path, const std::vector<std::string>& argv,
+                  const ChildOptions& options, int* start_error);
+
+// Waits until the child has ended, through interrupted waits.
+ProgramExit wait_for_child(pid_t child);
+
+}  // namespace brental

@@ -1,0 +1,136 @@
+#include "support/terminal_run.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+#include "support/test_text.h"
+
+namespace brental::testing {
+namespace {
+
+constexpr const char* kSession = "brental";
+// Generous: the sanitizer build starts slowly.
+constexpr auto kWaitLimit = std::chrono::seconds(30);
+
+}  // namespace
+
+TerminalRun run_in_terminal(const Sandbox& sandbox, const std::vector<std::string>& arguments) {
+  std::vector<std::string> storage{sandbox.program_dir() + "/brental"};
+  storage.insert(storage.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : storage) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const std::string work_dir = sandbox.work_dir();
+
+  TerminalRun run;
+  int master = -1;
+  struct winsize size = {25, 80, 0, 0};
+  const pid_t child = ::forkpty(&master, nullptr, nullptr, &size);
+  if (child < 0) return run;
+  if (child == 0) {
+    if (::chdir(work_dir.c_str()) != 0) ::_exit(127);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  for (;;) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      run.out += "\n[test harness: brental did not finish in time]";
+      break;
+    }
+    struct pollfd fd = {master, POLLIN, 0};
+    if (::poll(&fd, 1, 1000) <= 0) continue;
+    char buffer[4096];
+    const ssize_t got = ::read(master, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // EIO: the program has ended
+    run.out.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(master);
+  int wait_status = 0;
+  while (::waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
+  }
+  run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  return run;
+}
+
+bool tmux_installed() {
+  const char* path = std::getenv("PATH");
+  std::istringstream directories(path == nullptr ? "" : path);
+  std::string directory;
+  while (std::getline(directories, directory, ':')) {
+    if (!directory.empty() && ::access((directory + "/tmux").c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+std::string shell_quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+TmuxSession::TmuxSession(const Sandbox& sandbox)
+    : socket_(sandbox.root() + "/tmux.socket"), work_dir_(sandbox.work_dir()) {}
+
+TmuxSession::~TmuxSession() {
+  if (!started_) return;
+  tmux({"kill-session", "-t", kSession});
+  tmux({"kill-server"});
+}
+
+std::string TmuxSession::tmux(std::vector<std::string> arguments, int* status) {
+  arguments.insert(arguments.begin(), {"tmux", "-S", socket_, "-f", "/dev/null"});
+  std::string output, error;
+  int exit_status = -1;
+  if (!tools::run_program(arguments, &output, &exit_status, &error)) {
+    ADD_FAILURE() << "cannot run tmux: " << error;
+  }
+  if (status != nullptr) *status = exit_status;
+  return output;
+}
+
+bool TmuxSession::start(const std::string& command, std::string* output) {
+  int status = -1;
+  const std::string shown =
+      tmux({"new-session", "-d", "-x", "100", "-y", "50", "-s", kSession, "-c", work_dir_, command},
+           &status);
+  if (output != nullptr) *output = shown;
+  started_ = true;
+  return status == 0;
+}
+
+void TmuxSession::send_keys(const std::string& keys) {
+  tmux({"send-keys", "-t", kSession, keys});
+}
+
+std::string TmuxSession::capture(bool colours) {
+  std::vector<std::string> arguments = {"capture-pane", "-p", "-S", "-", "-t", kSession};
+  if (colours) arguments.insert(arguments.begin() + 1, "-e");
+  return tmux(arguments);
+}
+
+bool TmuxSession::wait_for(const std::function<bool(const std::string&)>& ready) {
+  const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (ready(capture())) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+bool TmuxSession::wait_for_text(const std::string& text, int times) {
+  return wait_for([&](const std::string& pane) { return count_of(pane, text) >= times; });
+}
+
+}  // namespace brental::testing

@@ -1,0 +1,60 @@
+// Running the built program on a real terminal: under a pseudo-terminal of
+// its own, or in a tmux pane that a test types into and reads back.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/sandbox.h"
+
+namespace brental::testing {
+
+struct TerminalRun {
+  int status = -1;
+  std::string out;  // every byte sent to the terminal
+};
+
+// Runs brental in the sandbox's work directory under a pseudo-terminal of
+// 80 by 25, with no keys typed.
+TerminalRun run_in_terminal(const Sandbox& sandbox, const std::vector<std::string>& arguments);
+
+bool tmux_installed();
+std::string shell_quoted(const std::string& text);
+
+// A tmux server of the test's own (its socket in the sandbox) with one
+// session; killed when the object goes.
+class TmuxSession {
+ public:
+  explicit TmuxSession(const Sandbox& sandbox);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Starts a shell command in a 100x50 pane in the work directory. False
+  // (with tmux's output in *output) when tmux refused.
+  bool start(const std::string& command, std::string* output = nullptr);
+  // Keys in tmux's notation ("Escape", "C-c", "M-4", "x").
+  void send_keys(const std::string& keys);
+  // The pane and its history, as text or with the colour sequences.
+  std::string capture(bool colours = false);
+  // Waits until the pane's text satisfies ready; false after the limit.
+  bool wait_for(const std::function<bool(const std::string&)>& ready);
+  bool wait_for_text(const std::string& text, int times = 1);
+  // Runs tmux on this server; returns its output.
+  std::string tmux(std::vector<std::string> arguments, int* status = nullptr);
+
+ private:
+  std::string socket_;
+  std::string work_dir_;
+  bool started_ = false;
+};
+
+// After a command in a pane: its exit status, the terminal's line mode and
+// echo settings, then a mark that all of it is shown.
+inline constexpr const char* kReportTerminal =
+    "echo EXIT=$?; printf 'TTY='; stty -a | tr ' ;' '\\n\\n' | "
+    "grep -x -e -icanon -e icanon -e -echo -e echo | tr '\\n' ' '; echo; echo DONE; sleep 30";
+
+}  // namespace brental::testing
