@@ -45,10 +45,10 @@ size_t clean_config_line(std::string& line) {
   return first == std::string::npos ? line.size() : first;
 }
 
-int read_config(Env& env, const std::string& argv0, Config& config) {
+bool read_config(Env& env, const std::string& argv0, Config& config) {
   config.program_dir = program_directory(env, argv0);
   std::unique_ptr<SequentialFile> file = open_config_file(env, config.program_dir);
-  if (!file) return -1;
+  if (!file) return false;
   LineReader reader(*file);
   std::string line;
   int value_line = 0;
@@ -70,7 +70,7 @@ int read_config(Env& env, const std::string& argv0, Config& config) {
         break;
     }
   }
-  return 0;
+  return true;
 }
 
 void resolve_archiver(Env& env, Config& config) {

@@ -34,8 +34,8 @@ std::string program_directory(Env& env, const std::string& argv0);
 size_t clean_config_line(std::string& line);
 
 // Sets program_dir and reads the configuration file (BRENTAL.CFG, or a name
-// that differs only in case). Returns 0, or -1 when it cannot be opened.
-int read_config(Env& env, const std::string& argv0, Config& config);
+// that differs only in case). False when it cannot be opened.
+bool read_config(Env& env, const std::string& argv0, Config& config);
 
 // Finds the archiver named by the first word of archiver_line and rewrites
 // archiver_line to start with its resolved path. A name with a '/' is used

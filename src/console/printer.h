@@ -13,15 +13,13 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/styled_text.h"
 #include "util/env.h"
 
 #define BRENTAL_PRINTF(format_index, first_arg) \
   __attribute__((format(printf, format_index, first_arg)))
 
 namespace brental {
-
-// The attribute in use, as a base attribute.
-constexpr int kCurrentAttribute = -1;
 
 class Printer {
  public:
@@ -43,21 +41,20 @@ class Printer {
   void screen_printf_marked(int base, int highlight, const char* format, ...) BRENTAL_PRINTF(4, 5);
   // A formatted text on the screen only, in the current attribute, no marks.
   void screen_printf(const char* format, ...) BRENTAL_PRINTF(2, 3);
-  // One character on the screen and, unchanged, in the log.
-  void log_putch(int c);
-  // One character into the log only.
-  void log_only_putch(int c);
+  // Lines built as data: each run in its attribute, its log copy (without
+  // carriage returns) in the log.
+  void print(const StyledLine& line);
+  void print(const std::vector<StyledLine>& lines);
 
  private:
   // Formats into formatted_; the buffer grows, so no text is ever cut.
   void format(const char* format, va_list args);
-  void print_marked(int base, int highlight, bool mirror);
-  void write_log(std::string_view text, bool drop_carriage_returns);
+  void print_marked(int base, int highlight, bool logged);
+  void write_log(std::string_view text);
 
   Console& console_;
   std::unique_ptr<WritableFile> log_file_;
   std::string formatted_;
-  std::string log_copy_;
   std::string utf8_;
 };
 

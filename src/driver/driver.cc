@@ -6,9 +6,11 @@
 #include "driver/menu.h"
 #include "driver/options.h"
 #include "driver/program.h"
-#include "platform/file_search.h"
+#include "reports/packet_header.h"
+#include "reports/progress_display.h"
 #include "stats/accounting.h"
 #include "util/fatal_error.h"
+#include "util/file_search.h"
 #include "util/text_helpers.h"
 
 namespace brental {
@@ -38,17 +40,25 @@ void show_banner(Program& program) {
 void run_packet_loop(Program& program, const std::vector<std::string>& packet_names) {
   PacketReader& reader = program.reader;
   const std::string directory = split_path(program.settings.packet_argument).directory;
+  const CountingRules rules{program.settings.cutoff_date, program.config.blank_quotes,
+                            program.env.now()};
+  ProgressDisplay progress(program.printer);
+  MessageSinks sinks;
+  if (program.list_writer.has_list_file()) sinks.add(program.list_writer);
+  if (program.settings.count_it_mode) sinks.add(program.date_store);
+
   bool first_file = true;
   for (const std::string& name : packet_names) {
     if (!first_file) reader.close_packet();
     reader.set_packet_path(directory + name);
-    reader.open_packet();
+    PacketFiles& files = reader.open_packet();
+    program.pager.print(packet_header_lines(files.header_block(), program.console.attribute()));
+    program.list_writer.set_packet(files.header_block());
     program.console.set_colour(7);
-    // One call more than there are entries: the last one meets the first
-    // line after the list and returns -1.
-    const int entries = reader.conference_entries();
-    for (int j = 0; j <= entries; ++j) {
-      if (reader.next_conference() != -1) count_conference(program);
+    ConferenceWalk& walk = files.conferences();
+    while (walk.next()) {
+      count_conference(walk.conference(), walk.headers(), rules, program.statistics, sinks,
+                       progress);
     }
     first_file = false;
   }
@@ -61,8 +71,8 @@ int32_t largest_hour_count(const Statistics& statistics) {
 }
 
 void shut_down(Program& program) {
-  if (program.settings.count_it_mode) write_date_store(program);
-  remove_scratch_dir(program.env, program.console);
+  if (program.settings.count_it_mode) write_date_store(program.date_store, program.env);
+  remove_scratch_dir(program.env, program.console, program.scratch_dir);
   program.list_writer.close();
   program.console.write("\r\n");
 }
@@ -85,11 +95,12 @@ int run_brental(Program& program, const std::vector<std::string>& arguments) {
   if (packet_names.empty()) {
     throw FatalError("ERROR: File '" + settings.packet_argument + "' not found !\r\n");
   }
-  if (read_config(program.env, arguments[0], program.config) != 0) {
+  if (!read_config(program.env, arguments[0], program.config)) {
     throw FatalError("ERROR: Config file, BRENTAL.CFG not found/could not be opened !\r\n");
   }
   resolve_archiver(program.env, program.config);
   program.list_writer.set_packet_file_name(settings.packet_argument);
+  program.list_writer.set_list_template(program.config.list_template, program.config.blank_quotes);
   for (size_t i = 2; i < arguments.size() && i < 4; ++i) apply_option(program, arguments[i]);
 
   run_packet_loop(program, packet_names);
@@ -106,7 +117,9 @@ int run_main(Program& program, const std::vector<std::string>& arguments) {
     return run_brental(program, arguments);
   } catch (const FatalError& error) {
     program.console.write(error.screen_text());
-    if (error.cleanup() == ScratchCleanup::remove) remove_scratch_dir(program.env, program.console);
+    if (error.cleanup() == ScratchCleanup::remove) {
+      remove_scratch_dir(program.env, program.console, program.scratch_dir);
+    }
     return error.exit_status();
   }
 }

@@ -61,72 +61,84 @@ std::string read_search_text(Program& program, const char* prompt) {
   return program.console.read_line();
 }
 
+// The reports that need at least one counted message.
+bool needs_counted_messages(MenuChoice choice) {
+  return choice <= MenuChoice::weekday_graph;
+}
+
+void show_top_list(Program& program, TopList list) {
+  program.pager.show(top_list_lines(program.statistics, list, program.console.attribute()));
+}
+
 }  // namespace
 
-int show_menu(Program& program) {
+MenuChoice show_menu(Program& program) {
   Printer& printer = program.printer;
   if (printer.has_log_file()) printer.screen_printf_marked(15, 10, "\r\n~Logging is on.\r\n");
   printer.screen_printf_marked(15, 2, "%s", menu_box().c_str());
   program.console.set_colour(7);
   for (;;) {
     const int key = program.console.read_key();
-    if (key == kEscapeKey) return -1;
-    if (key >= '1' && key <= '9') return key - '0';
-    if (key == 'A' || key == 'a') return 10;
+    if (key == kEscapeKey) return MenuChoice::quit;
+    if (key >= '1' && key <= '9') return static_cast<MenuChoice>(key - '0');
+    if (key == 'A' || key == 'a') return MenuChoice::daily_counts;
   }
 }
 
 void run_menu_loop(Program& program) {
-  Printer& printer = program.printer;
   Statistics& statistics = program.statistics;
+  Pager& pager = program.pager;
+  const SearchInput search{program.env, program.reader.scratch_files(),
+                           program.config.blank_quotes};
   for (;;) {
-    const int choice = show_menu(program);
-    if (choice == -1) return;
-    if (statistics.max_hour_count == 0 && choice >= 1 && choice <= 7) {
+    const MenuChoice choice = show_menu(program);
+    if (choice == MenuChoice::quit) return;
+    if (statistics.max_hour_count == 0 && needs_counted_messages(choice)) {
       wait_with_text(program,
                      "Sorry, but due to date/area filters, no letters were left\r\n"
                      "to be counted. Press any key...");
       continue;
     }
+    const int attribute = program.console.attribute();
     switch (choice) {
-      case 1:
-        show_hour_graph(printer, statistics);
+      case MenuChoice::hour_graph:
+        pager.show(hour_graph_lines(statistics, attribute));
         break;
-      case 2:
-        show_compressed_graph(printer, statistics);
+      case MenuChoice::compressed_graph:
+        pager.show(compressed_graph_lines(statistics, attribute));
         break;
-      case 3:
-        show_six_hour_graph(printer, statistics);
+      case MenuChoice::six_hour_graph:
+        pager.show(six_hour_graph_lines(statistics, attribute));
         break;
-      case 4:
-        show_top_senders(printer, statistics);
+      case MenuChoice::top_senders:
+        show_top_list(program, TopList::senders);
         break;
-      case 5:
-        show_top_subjects(printer, statistics);
+      case MenuChoice::top_subjects:
+        show_top_list(program, TopList::subjects);
         break;
-      case 6:
-        show_top_receivers(printer, statistics);
+      case MenuChoice::top_receivers:
+        show_top_list(program, TopList::receivers);
         break;
-      case 7:
-        show_weekday_graph(program);
+      case MenuChoice::weekday_graph:
+        show_weekday_graph(pager, statistics);
         break;
-      case 8:
-        show_subject_history(program, read_search_text(program, "\r\nSubject ->"));
+      case MenuChoice::subject_history:
+        show_subject_history(pager, search, read_search_text(program, "\r\nSubject ->"));
         break;
-      case 9:
-        show_person_history(program, read_search_text(program, "\r\nHistory for ->"));
+      case MenuChoice::person_history:
+        show_person_history(pager, search, read_search_text(program, "\r\nHistory for ->"));
         break;
-      case 10:
+      case MenuChoice::daily_counts:
         if (program.settings.count_it_mode) {
-          show_daily_counts(program);
+          show_daily_counts(pager, program.date_store);
         } else {
           program.console.write(
               "Sorry, but QWK/date mode is not activated (look at option /C)\r\n");
           wait_with_text(program, "Press any key...");
         }
         break;
-      default:
-        break;
+      case MenuChoice::quit:
+        return;
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "driver/options.h"
 
+#include "dates/calendar_rules.h"
 #include "driver/program.h"
 #include "util/fatal_error.h"
 #include "util/text_helpers.h"
@@ -27,14 +28,9 @@ std::unique_ptr<WritableFile> create_output_file(Program& program, const std::st
 }
 
 void read_cutoff_date(Program& program, std::string_view text) {
-  std::string_view fields[3];
-  const int found = split_fields(text, "-/", fields, 3);
-  const auto field_value = [&](int i) {
-    return static_cast<int16_t>(i < found ? parse_leading_int(fields[i]) : 0);
-  };
-  int16_t year = field_value(0);
-  if (year < 1000) year = static_cast<int16_t>(year + 1900);
-  program.settings.cutoff_date = YearMonthDay{year, field_value(1), field_value(2)};
+  // Year, month and day.
+  const DateFields fields = read_date_fields(text, "-/");
+  program.settings.cutoff_date = YearMonthDay{full_year(fields.first), fields.second, fields.third};
   program.printer.screen_printf("Will count only letters written after %s\r\n",
                                 program.settings.cutoff_date.text().c_str());
 }
@@ -72,7 +68,8 @@ void apply_option(Program& program, std::string argument) {
     case 'C':
       program.settings.count_it_mode = true;
       program.printer.screen_printf("Count-it mode on\r\n");
-      open_date_store(program, std::string_view(argument).substr(2));
+      open_date_store(program.date_store, program.env, program.console, program.config.program_dir,
+                      program.settings.packet_argument, std::string_view(argument).substr(2));
       break;
     default:
       break;

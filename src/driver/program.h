@@ -1,18 +1,20 @@
 // Everything a run owns, in one place: the outside world (files, programs,
 // console), the settings fixed at start-up, the statistics and the open
-// packet. One instance per run; tests make a fresh one per case.
+// packet. One instance per run; tests make a fresh one per case. Only the
+// driver sees it: everything below takes the few things it uses.
 #pragma once
 
 #include <string>
 
 #include "config/config.h"
 #include "console/console.h"
+#include "console/pager.h"
 #include "console/printer.h"
 #include "dates/calendar_date.h"
 #include "dates/date_store.h"
 #include "listing/list_writer.h"
-#include "packet/message_header.h"
 #include "packet/packet_reader.h"
+#include "packet/scratch_dir.h"
 #include "stats/statistics.h"
 #include "util/env.h"
 
@@ -28,24 +30,27 @@ struct Settings {
 
 struct Program {
   // Requires: env and console outlive the program.
-  Program(Env& program_env, Console& program_console)
+  Program(Env& program_env, Console& program_console, std::string scratch = kScratchDirName)
       : env(program_env),
         console(program_console),
         printer(console),
-        reader(env, printer, config) {}
+        pager(printer),
+        scratch_dir(std::move(scratch)),
+        reader(env, console, config, scratch_dir) {}
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
   Env& env;
   Console& console;
   Printer printer;
+  Pager pager;
+  const std::string scratch_dir;
   Config config;
   Settings settings;
   Statistics statistics;
   PacketReader reader;
   DateStore date_store;
   ListWriter list_writer;
-  MessageHeader header_buffer{};
 };
 
 }  // namespace brental

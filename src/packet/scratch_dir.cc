@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/file_search.h"
+#include "util/file_search.h"
 #include "util/text_helpers.h"
 
 namespace brental {
@@ -21,17 +21,18 @@ void delete_matching(Env& env, const std::string& directory, std::string_view pa
   }
 }
 
-void remove_scratch_dir(Env& env, Console& console) {
+void remove_scratch_dir(Env& env, Console& console, const std::string& scratch_dir) {
   console.write("Removing temporary directory...");
-  if (env.status(kScratchDir).type != FileType::directory) return;
-  delete_matching(env, kScratchDir, "*.*");
-  env.remove_directory(kScratchDir);
+  if (env.status(scratch_dir).type != FileType::directory) return;
+  delete_matching(env, scratch_dir, "*.*");
+  env.remove_directory(scratch_dir);
 }
 
-void ScratchFiles::scan(Env& env) {
+void ScratchFiles::scan(Env& env, const std::string& scratch_dir) {
+  prefix_ = scratch_dir + "/";
   by_upper_name_.clear();
   std::vector<DirectoryEntry> entries;
-  if (!env.list_directory(kScratchDir, &entries)) return;
+  if (!env.list_directory(scratch_dir, &entries)) return;
   std::sort(entries.begin(), entries.end(),
             [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
   for (const DirectoryEntry& entry : entries) {
@@ -48,7 +49,7 @@ std::string ScratchFiles::path_of(std::string_view name) const {
   std::string upper(name);
   upper_case_ascii(upper);
   const auto it = by_upper_name_.find(upper);
-  return it == by_upper_name_.end() ? "" : kScratchPrefix + it->second;
+  return it == by_upper_name_.end() ? "" : prefix_ + it->second;
 }
 
 }  // namespace brental

@@ -2,8 +2,8 @@
 
 namespace brental {
 
-void show_subject_history(Program&, std::string) {}
+void show_subject_history(Pager&, const SearchInput&, std::string) {}
 
-void show_person_history(Program&, std::string) {}
+void show_person_history(Pager&, const SearchInput&, std::string) {}
 
 }  // namespace brental

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "reports/report_prompts.h"
+#include "reports/report_format.h"
+#include "util/text_helpers.h"
 
 namespace brental {
 namespace {
@@ -10,17 +11,17 @@ namespace {
 constexpr const char* kSeparator =
     "---------------------------------------------------------------------------\r\n";
 
-constexpr unsigned char kUpperHalfBlock = 0xDF;
-constexpr unsigned char kLowerHalfBlock = 0xDC;
-constexpr unsigned char kFullBlock = 0xDB;
+constexpr char kUpperHalfBlock = '\xDF';
+constexpr char kLowerHalfBlock = '\xDC';
+constexpr char kFullBlock = '\xDB';
 
 // Light green over green: the upper half shows the even hour, the lower
 // half the odd one.
 constexpr int kBothHoursAttribute = 0x2A;
 
-void print_heading(Printer& printer, const char* title) {
-  printer.log_printf("%s\r\n", title);
-  printer.log_printf("%s", kSeparator);
+void heading(LineBuilder& lines, const char* title) {
+  lines.text(title).end_line();
+  lines.text(kSeparator);
 }
 
 int32_t share_of_total(int64_t count, const Statistics& statistics) {
@@ -42,52 +43,47 @@ int bar_colour(int32_t percent) {
 const std::array<int, 24> hour_colours = {14, 14, 14, 10, 10, 2, 2, 9,  9,  9,  9,  9,
                                           9,  9,  9,  9,  9,  2, 2, 10, 10, 10, 14, 14};
 
-void show_hour_graph(Printer& printer, const Statistics& statistics) {
-  Console& console = printer.console();
-  print_heading(printer, "Write Graph :");
+std::vector<StyledLine> hour_graph_lines(const Statistics& statistics, int attribute) {
+  LineBuilder lines(attribute);
+  heading(lines, "Write Graph :");
   for (int hour = 0; hour < 24; ++hour) {
     const int32_t count = statistics.hour_counts[static_cast<size_t>(hour)];
-    console.set_colour(hour_colours[static_cast<size_t>(hour)]);
-    printer.log_printf("%02d-%02dh ", hour, hour == 23 ? 0 : hour + 1);
-    printer.log_printf_marked(kCurrentAttribute, 7, "%3d,%3d%% ~:~", count,
-                              share_of_total(count, statistics));
-    console.set_colour(bar_colour(scaled(count, 100, statistics.max_hour_count)));
-    print_bar(printer, scaled(count, 60, statistics.max_hour_count));
-    printer.log_printf("\r\n");
+    lines.colour(hour_colours[static_cast<size_t>(hour)]);
+    lines.text(string_printf("%02d-%02dh ", hour, hour == 23 ? 0 : hour + 1));
+    lines.marked(kCurrentAttribute, 7,
+                 string_printf("%3d,%3d%% ~:~", count, share_of_total(count, statistics)));
+    lines.colour(bar_colour(scaled(count, 100, statistics.max_hour_count)));
+    lines.text(stars(scaled(count, 60, statistics.max_hour_count))).end_line();
   }
-  finish_report(printer);
+  return lines.take();
 }
 
-void show_compressed_graph(Printer& printer, const Statistics& statistics) {
-  Console& console = printer.console();
-  print_heading(printer, "Compressed Write Graph :");
+std::vector<StyledLine> compressed_graph_lines(const Statistics& statistics, int attribute) {
+  LineBuilder lines(attribute);
+  heading(lines, "Compressed Write Graph :");
   for (int hour = 0; hour < 24; hour += 2) {
-    console.set_colour(hour_colours[static_cast<size_t>(hour)]);
-    printer.log_printf("%02d-%02dh : ", hour, hour == 22 ? 0 : hour + 2);
+    lines.colour(hour_colours[static_cast<size_t>(hour)]);
+    lines.text(string_printf("%02d-%02dh : ", hour, hour == 22 ? 0 : hour + 2));
     const int32_t a =
         scaled(statistics.hour_counts[static_cast<size_t>(hour)], 70, statistics.max_hour_count);
     const int32_t b = scaled(statistics.hour_counts[static_cast<size_t>(hour + 1)], 70,
                              statistics.max_hour_count);
-    console.set_attribute(kBothHoursAttribute);
     // The screen shows both hours in one two-colour half block; the log,
     // which has no colours, a full block.
-    for (int32_t cell = 0; cell < std::min(a, b); ++cell) {
-      console.put(kUpperHalfBlock);
-      if (printer.has_log_file()) printer.log_only_putch(kFullBlock);
-    }
-    console.set_attribute(a > b ? 10 : 2);
-    for (int32_t cell = std::min(a, b); cell < std::max(a, b); ++cell) {
-      printer.log_putch(a > b ? kUpperHalfBlock : kLowerHalfBlock);
-    }
-    console.set_background(0);
-    printer.log_printf("\r\n");
+    const size_t both = static_cast<size_t>(std::min(a, b));
+    lines.attribute(kBothHoursAttribute);
+    lines.text_and_log(std::string(both, kUpperHalfBlock), std::string(both, kFullBlock));
+    lines.attribute(a > b ? 10 : 2);
+    lines.text(std::string(static_cast<size_t>(std::max(a, b)) - both,
+                           a > b ? kUpperHalfBlock : kLowerHalfBlock));
+    lines.background(0).end_line();
   }
-  finish_report(printer);
+  return lines.take();
 }
 
-void show_six_hour_graph(Printer& printer, const Statistics& statistics) {
-  Console& console = printer.console();
-  print_heading(printer, "6-hour Write Graph :");
+std::vector<StyledLine> six_hour_graph_lines(const Statistics& statistics, int attribute) {
+  LineBuilder lines(attribute);
+  heading(lines, "6-hour Write Graph :");
   std::array<int64_t, 4> sums{};
   int64_t largest = 0;
   for (size_t block = 0; block < 4; ++block) {
@@ -98,17 +94,15 @@ void show_six_hour_graph(Printer& printer, const Statistics& statistics) {
   }
   for (size_t block = 0; block < 4; ++block) {
     const int first_hour = static_cast<int>(block) * 6;
-    console.set_colour(hour_colours[block * 6]);
-    printer.log_printf("%02d-%02dh ", first_hour, first_hour + 6);
-    printer.log_printf("%4lld,%3d%% :", static_cast<long long>(sums[block]),
-                       share_of_total(sums[block], statistics));
-    print_bar(printer, scaled(sums[block], 60, largest));
-    printer.log_printf("\r\n");
+    lines.colour(hour_colours[block * 6]);
+    lines.text(string_printf("%02d-%02dh ", first_hour, first_hour + 6));
+    lines.text(string_printf("%4lld,%3d%% :", static_cast<long long>(sums[block]),
+                             share_of_total(sums[block], statistics)));
+    lines.text(stars(scaled(sums[block], 60, largest))).end_line();
   }
-  console.set_colour(7);
-  printer.log_printf("%s", kSeparator);
-  printer.log_printf_marked(9, 2, "Total: ~%d~ messages\r\n", statistics.message_total);
-  finish_report(printer);
+  lines.colour(7).text(kSeparator);
+  lines.marked(9, 2, string_printf("Total: ~%d~ messages\r\n", statistics.message_total));
+  return lines.take();
 }
 
 }  // namespace brental

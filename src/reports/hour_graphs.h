@@ -3,8 +3,9 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
-#include "console/printer.h"
+#include "console/styled_text.h"
 #include "stats/statistics.h"
 
 namespace brental {
@@ -12,9 +13,11 @@ namespace brental {
 // The colour of each hour's label (and, in reports 1 and 3, its numbers).
 extern const std::array<int, 24> hour_colours;
 
+// Each gives the report's lines; attribute is the one in use when the
+// report starts (its heading is shown in it).
 // Requires (all three): statistics.max_hour_count > 0.
-void show_hour_graph(Printer& printer, const Statistics& statistics);
-void show_compressed_graph(Printer& printer, const Statistics& statistics);
-void show_six_hour_graph(Printer& printer, const Statistics& statistics);
+std::vector<StyledLine> hour_graph_lines(const Statistics& statistics, int attribute);
+std::vector<StyledLine> compressed_graph_lines(const Statistics& statistics, int attribute);
+std::vector<StyledLine> six_hour_graph_lines(const Statistics& statistics, int attribute);
 
 }  // namespace brental

@@ -2,15 +2,19 @@
 // One procedure serves all three; only the table and two texts differ.
 #pragma once
 
-#include "console/printer.h"
+#include <vector>
+
+#include "console/styled_text.h"
 #include "stats/statistics.h"
 
 namespace brental {
 
-// Each sorts its table in place, and the table stays sorted.
+enum class TopList { senders, subjects, receivers };
+
+// Sorts the list's table in place (it stays sorted) and gives the report's
+// lines; the last one, the total, has no line end. The first screen holds 16
+// entries and every later one 24.
 // Requires: statistics.message_total > 0 and the table is not empty.
-void show_top_senders(Printer& printer, Statistics& statistics);
-void show_top_subjects(Printer& printer, Statistics& statistics);
-void show_top_receivers(Printer& printer, Statistics& statistics);
+std::vector<StyledLine> top_list_lines(Statistics& statistics, TopList list, int attribute);
 
 }  // namespace brental

@@ -2,8 +2,8 @@
 
 namespace brental {
 
-void show_weekday_graph(Program&) {}
+void show_weekday_graph(Pager&, const Statistics&) {}
 
-void show_daily_counts(Program&) {}
+void show_daily_counts(Pager&, DateStore&) {}
 
 }  // namespace brental

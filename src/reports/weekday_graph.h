@@ -3,11 +3,13 @@
 // Not built yet: both return at once, and the menu is shown again.
 #pragma once
 
+#include "console/pager.h"
+#include "dates/date_store.h"
+#include "stats/statistics.h"
+
 namespace brental {
 
-struct Program;
-
-void show_weekday_graph(Program& program);
-void show_daily_counts(Program& program);
+void show_weekday_graph(Pager& pager, const Statistics& statistics);
+void show_daily_counts(Pager& pager, DateStore& store);
 
 }  // namespace brental

@@ -2,23 +2,13 @@
 
 #include <new>
 
-#include "dates/calendar_date.h"
-#include "driver/program.h"
+#include "dates/calendar_rules.h"
 #include "util/fatal_error.h"
 #include "util/interrupt.h"
 #include "util/text_helpers.h"
 
 namespace brental {
 namespace {
-
-bool is_leap_year(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int days_in_month(int year, int month) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && is_leap_year(year) ? 29 : kDays[month - 1];
-}
 
 // The texts of the limits, shown at the cursor right after the counter.
 constexpr const char* kPeopleLimitText = "Error: this program currently supports only <800 people";
@@ -69,83 +59,45 @@ int weekday_of(int16_t yy, int16_t month, int16_t day, const LocalTime& today) {
       .weekday();
 }
 
-int count_conference(Program& program) {
-  Statistics& statistics = program.statistics;
-  PacketReader& reader = program.reader;
-  Console& console = program.console;
-  const DateStore& store = program.date_store;
-  const int number = reader.conference_number();
-
-  const bool count_days =
-      program.settings.count_it_mode && store.count_from != -2 &&
-      (store.count_from == -1 || (store.count_from <= number && number <= store.count_to));
-
-  static constexpr const char* kProgressFormat = "Processing conference #~%d~ [~%s~]...";
-  const std::string& name = reader.conference_name();
-  program.printer.screen_printf_marked(kCurrentAttribute, 2, kProgressFormat, number, name.c_str());
-  // The column right after the three dots, counted the old way: the
-  // formatted length with its four '~' marks, less three.
-  const int progress_column = std::snprintf(nullptr, 0, kProgressFormat, number, name.c_str()) - 3;
-  statistics.area_name = name;
+void count_conference(const Conference& conference, HeaderSource& headers,
+                      const CountingRules& rules, Statistics& statistics, MessageSink& sink,
+                      ProgressLine& progress) {
+  progress.start(conference);
+  sink.start_conference(conference);
 
   MessageFields fields;
-  bool have_today = false;
-  LocalTime today;
-  while (!reader.index_at_end()) {
+  MessageHeader header_buffer;
+  while (headers.next(header_buffer)) {
     check_interrupt();
-    MessageHeader& header = program.header_buffer;
-    if (!reader.read_message_header(header)) continue;
     ++statistics.message_total;
 
-    std::string_view parts[3];
-    copy_field(fields.date, header.field(MessageHeader::kDate), MessageHeader::kDateWidth);
-    const int found = split_fields(fields.date, "-", parts, 3);
-    const auto field_value = [&](int i) {
-      return static_cast<int16_t>(i < found ? parse_leading_int(parts[i]) : 0);
-    };
-    const int16_t month = field_value(0), day = field_value(1), yy = field_value(2);
-    const int16_t year = static_cast<int16_t>(yy < 1000 ? yy + 1900 : yy);
-    const CalendarDate date(YearMonthDay{year, month, day});
-    if (date < program.settings.cutoff_date) continue;
+    copy_field(fields.date, header_buffer.field(MessageHeader::kDate), MessageHeader::kDateWidth);
+    // Month, day and a two-digit year.
+    const DateFields date_fields = read_date_fields(fields.date, "-");
+    const int16_t month = date_fields.first, day = date_fields.second, yy = date_fields.third;
+    const CalendarDate date(YearMonthDay{full_year(yy), month, day});
+    if (date < rules.cutoff_date) continue;
 
-    if (count_days) add_day_count(program.date_store, date.day_number(), 1);
+    sink.count_message(header_buffer, date.day_number());
 
-    copy_field(fields.hour, header.field(MessageHeader::kTime), 2);
+    copy_field(fields.hour, header_buffer.field(MessageHeader::kTime), 2);
     const int32_t hour = parse_leading_int(fields.hour);
     if (hour >= 0 && hour <= 23) ++statistics.hour_counts[static_cast<size_t>(hour)];
 
-    if (program.list_writer.has_list_file()) program.list_writer.write_list_line(program, header);
+    progress.count(statistics.message_total);
 
-    console.move_to_column(progress_column);
-    console.clear_to_end_of_line();
-    program.printer.screen_printf("#%d", statistics.message_total);
-    console.clear_to_end_of_line();
-
-    if (!have_today) {
-      today = program.env.now();
-      have_today = true;
-    }
-    ++statistics.weekday_counts[static_cast<size_t>(weekday_of(yy, month, day, today))];
+    // The weekday takes the two-digit year with a century of its own.
+    ++statistics.weekday_counts[static_cast<size_t>(weekday_of(yy, month, day, rules.today))];
 
     bool memory_low = false;
     try {
-      tally_names(statistics, header, program.config.blank_quotes, fields.name);
+      tally_names(statistics, header_buffer, rules.blank_quotes, fields.name);
     } catch (const std::bad_alloc&) {
       memory_low = true;
     }
     check_limits(statistics, memory_low);
   }
-
-  console.move_to_column(progress_column);
-  console.write("Done   ");
-  // A counter wider than the word and its blanks must not leave digits.
-  console.clear_to_end_of_line();
-  if (reader.skipped_records() > 0) {
-    program.printer.screen_printf("(%d damaged index record%s skipped)", reader.skipped_records(),
-                                  reader.skipped_records() == 1 ? "" : "s");
-  }
-  console.write("\r\n");
-  return 0;
+  progress.finish(headers.damaged_records());
 }
 
 }  // namespace brental

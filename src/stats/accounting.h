@@ -1,22 +1,33 @@
 // The per-message accounting: every header of a conference read, filtered
-// by the /S cut-off, and added to the statistics.
+// by the /S cut-off, and added to the statistics and the message sinks.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "dates/calendar_date.h"
+#include "packet/conference_walk.h"
+#include "packet/header_source.h"
+#include "packet/message_sink.h"
+#include "stats/progress_line.h"
+#include "stats/statistics.h"
 #include "util/env.h"
 
 namespace brental {
 
-struct Program;
-struct MessageHeader;
-struct Statistics;
+struct CountingRules {
+  CalendarDate cutoff_date;   // a message dated before it is not counted
+  bool blank_quotes = false;  // double quotes in names become blanks
+  LocalTime today;            // the weekday of a date the calendar rejects
+};
 
-// Counts every message of the conference the packet reader stands on,
-// showing the progress line with its running counter. Throws FatalError when
-// a name table passes its limit or memory runs out.
-int count_conference(Program& program);
+// Counts every message of the conference: each header read adds to the
+// message total; one that passes the cut-off goes to the sink and adds to
+// the hours, weekdays and the three name tables. Throws FatalError when a
+// name table passes its limit or memory runs out.
+void count_conference(const Conference& conference, HeaderSource& headers,
+                      const CountingRules& rules, Statistics& statistics, MessageSink& sink,
+                      ProgressLine& progress);
 
 // Tallies the message's sender, subject and receiver, each cut to 25
 // characters and tidied (a subject loses one "Re:" first). work is a buffer

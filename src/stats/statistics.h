@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 
 #include "stats/name_tally.h"
 
@@ -23,8 +22,6 @@ struct Statistics {
   SenderTable senders;
   SubjectTable subjects;
   ReceiverTable receivers;
-  // The name of the conference being counted (the list file's area).
-  std::string area_name;
 };
 
 }  // namespace brental

@@ -1,8 +1,35 @@
 #include "util/text_helpers.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace brental {
+
+void format_into(std::string& out, const char* format, va_list values) {
+  va_list again;
+  va_copy(again, values);
+  if (out.capacity() < 500) out.reserve(500);
+  out.resize(out.capacity());
+  const int needed = std::vsnprintf(out.data(), out.size() + 1, format, values);
+  if (needed < 0) {
+    out.clear();
+  } else if (static_cast<size_t>(needed) > out.size()) {
+    out.resize(static_cast<size_t>(needed));
+    std::vsnprintf(out.data(), out.size() + 1, format, again);
+  } else {
+    out.resize(static_cast<size_t>(needed));
+  }
+  va_end(again);
+}
+
+std::string string_printf(const char* format, ...) {
+  std::string out;
+  va_list values;
+  va_start(values, format);
+  format_into(out, format, values);
+  va_end(values);
+  return out;
+}
 
 std::string& chomp(std::string& text) {
   if (!text.empty() && text.back() == '\n') text.pop_back();
@@ -32,12 +59,12 @@ std::string copy_field(const char* source, size_t width) {
   return out;
 }
 
-int substitute_placeholder(std::string& text, std::string_view placeholder,
-                           std::string_view value) {
+bool substitute_placeholder(std::string& text, std::string_view placeholder,
+                            std::string_view value) {
   const size_t at = text.find(placeholder);
-  if (at == std::string::npos) return -1;
+  if (at == std::string::npos) return false;
   text.replace(at, placeholder.size(), value);
-  return 0;
+  return true;
 }
 
 std::string& strip_reply_prefix(std::string& text) {

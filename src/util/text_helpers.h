@@ -2,12 +2,18 @@
 // lines, packet fields and options share.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace brental {
+
+// printf into a string; the text is never cut. format_into reuses out's
+// buffer, so a caller that formats often allocates nothing once it grew.
+void format_into(std::string& out, const char* format, va_list values);
+std::string string_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Removes one trailing line feed (a carriage return stays).
 std::string& chomp(std::string& text);
@@ -24,9 +30,10 @@ std::string& normalize_name(std::string& text, bool blank_quotes);
 std::string copy_field(const char* source, size_t width);
 void copy_field(std::string& out, const char* source, size_t width);
 
-// Replaces the first occurrence of placeholder with value. Returns 0 when
-// replaced, -1 when the placeholder is absent (text unchanged).
-int substitute_placeholder(std::string& text, std::string_view placeholder, std::string_view value);
+// Replaces the first occurrence of placeholder with value. False when the
+// placeholder is absent (text unchanged).
+bool substitute_placeholder(std::string& text, std::string_view placeholder,
+                            std::string_view value);
 
 // Removes one leading "Re:" in any case (the blank after it stays).
 std::string& strip_reply_prefix(std::string& text);

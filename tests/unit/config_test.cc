@@ -54,7 +54,7 @@ TEST(ReadConfig, ValueLinesAreCountedByContent) {
             "[MSG-FROM]\n\tyEs please\nignored\n");
   PosixEnv env;
   Config config;
-  ASSERT_EQ(read_config(env, dir.path() + "/brental", config), 0);
+  ASSERT_TRUE(read_config(env, dir.path() + "/brental", config));
   EXPECT_EQ(config.program_dir, dir.path() + "/");
   EXPECT_EQ(config.archiver_line, "  ;archiver line");
   EXPECT_EQ(config.list_template, "[MSG-FROM]");
@@ -71,7 +71,7 @@ TEST(ReadConfig, QuoteSwitch) {
     dir.write("BRENTAL.CFG", "unzip\ntemplate\n" + c.third_line + "\n");
     PosixEnv env;
     Config config;
-    ASSERT_EQ(read_config(env, dir.path() + "/x", config), 0);
+    ASSERT_TRUE(read_config(env, dir.path() + "/x", config));
     EXPECT_EQ(config.blank_quotes, c.blank_quotes) << c.third_line;
   }
 }
@@ -82,7 +82,7 @@ TEST(ReadConfig, LongLinesAreReadInPiecesOf254) {
   dir.write("BRENTAL.CFG", long_line + "\nYES\n");
   PosixEnv env;
   Config config;
-  ASSERT_EQ(read_config(env, dir.path() + "/x", config), 0);
+  ASSERT_TRUE(read_config(env, dir.path() + "/x", config));
   EXPECT_EQ(config.archiver_line, std::string(254, 'a'));
   EXPECT_EQ(config.list_template, std::string(46, 'a'));  // the rest is the second value
   EXPECT_TRUE(config.blank_quotes);
@@ -92,9 +92,9 @@ TEST(ReadConfig, MissingFileAndOtherCase) {
   TempDir dir;
   PosixEnv env;
   Config config;
-  EXPECT_EQ(read_config(env, dir.path() + "/x", config), -1);
+  EXPECT_FALSE(read_config(env, dir.path() + "/x", config));
   dir.write("Brental.Cfg", "unzip\n");
-  EXPECT_EQ(read_config(env, dir.path() + "/x", config), 0);
+  EXPECT_TRUE(read_config(env, dir.path() + "/x", config));
   EXPECT_EQ(config.archiver_line, "unzip");
 }
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform/file_search.h"
 #include "platform/plain_console.h"
 #include "platform/terminal_posix.h"
+#include "util/file_search.h"
 
 namespace brental {
 namespace {

@@ -176,9 +176,9 @@ TEST(ArchiverArguments, WordsAndPlaceholders) {
       {"", "MYBBS.QWK", {unzip}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(archiver_arguments(archiver_config(c.rest), c.packet), c.expected)
-        << "rest: [" << c.rest << "] packet: [" << c.packet
-        << "]\ngot: " << joined(archiver_arguments(archiver_config(c.rest), c.packet));
+    EXPECT_EQ(archiver_arguments(archiver_config(c.rest), c.packet, "TEMPDIR.QWK"), c.expected)
+        << "rest: [" << c.rest << "] packet: [" << c.packet << "]\ngot: "
+        << joined(archiver_arguments(archiver_config(c.rest), c.packet, "TEMPDIR.QWK"));
   }
 }
 
@@ -203,7 +203,8 @@ TEST(ArchiverArguments, AtMostFortyWords) {
   };
   for (const Case& c : cases) {
     const std::string rest = rest_of(c.words, c.tail);
-    const std::vector<std::string> words = archiver_arguments(archiver_config(rest), "P.QWK");
+    const std::vector<std::string> words =
+        archiver_arguments(archiver_config(rest), "P.QWK", "TEMPDIR.QWK");
     ASSERT_EQ(words.size(), c.size) << "rest: " << rest << "\ngot: " << joined(words);
     EXPECT_EQ(words.front(), "/usr/bin/unzip");
     EXPECT_EQ(words.back(), c.last) << "rest: " << rest;
@@ -211,32 +212,34 @@ TEST(ArchiverArguments, AtMostFortyWords) {
   }
   // A first word held back by the cap never fills in its placeholder.
   const std::vector<std::string> words =
-      archiver_arguments(archiver_config(rest_of(45, " [ARCHNAME]")), "P.QWK");
+      archiver_arguments(archiver_config(rest_of(45, " [ARCHNAME]")), "P.QWK", "TEMPDIR.QWK");
   for (const std::string& word : words) EXPECT_NE(word, "P.QWK");
 }
 
 // ---------------------------------------------------------------------------------------------
 // Emptying the scratch directory with the real file system.
 
-// A temporary directory that is the current directory during the test, since
-// the scratch directory is named relative to it.
+// Each case in a temporary directory of its own, named by its full path:
+// the program never changes its working directory, and neither do the tests.
 class ScratchDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_cwd_ = fs::current_path();
-    fs::current_path(root_);
+    base_ = root_;
+    cwd_ = fs::current_path();
   }
+  void TearDown() override { EXPECT_EQ(fs::current_path(), cwd_); }
 
-  void TearDown() override { fs::current_path(old_cwd_); }
+  // A path inside the case's directory.
+  static std::string at(const std::string& relative) { return (base_ / relative).string(); }
 
   static void write(const std::string& path, const std::string& content = "data") {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << content;
   }
 
-  static bool present(const std::string& path) {
+  static bool present(const std::string& relative) {
     std::error_code ignored;
-    return fs::symlink_status(path, ignored).type() != fs::file_type::not_found;
+    return fs::symlink_status(at(relative), ignored).type() != fs::file_type::not_found;
   }
 
   static void make_read_only(const std::string& path) {
@@ -245,20 +248,21 @@ class ScratchDirTest : public ::testing::Test {
 
   // A directory beside the scratch directory whose files must survive.
   static void make_outside_dir() {
-    fs::create_directory("OUTSIDE");
-    write("OUTSIDE/KEEP.DAT");
-    write("OUTSIDE/MESSAGES.DAT");
+    fs::create_directory(at("OUTSIDE"));
+    write(at("OUTSIDE/KEEP.DAT"));
+    write(at("OUTSIDE/MESSAGES.DAT"));
   }
 
   static void expect_outside_intact(const std::string& context) {
-    EXPECT_TRUE(fs::is_regular_file("OUTSIDE/KEEP.DAT")) << context;
-    EXPECT_TRUE(fs::is_regular_file("OUTSIDE/MESSAGES.DAT")) << context;
+    EXPECT_TRUE(fs::is_regular_file(at("OUTSIDE/KEEP.DAT"))) << context;
+    EXPECT_TRUE(fs::is_regular_file(at("OUTSIDE/MESSAGES.DAT"))) << context;
   }
 
   PosixEnv env_;
   testing::TempDir temp_dir_{"brental-scratch"};
   const std::string root_ = temp_dir_.path();
-  fs::path old_cwd_;
+  fs::path cwd_;
+  static inline fs::path base_;
 };
 
 TEST_F(ScratchDirTest, WhatRemovalDeletes) {
@@ -271,11 +275,11 @@ TEST_F(ScratchDirTest, WhatRemovalDeletes) {
   } cases[] = {
       {"plain files",
        [] {
-         write("TEMPDIR.QWK/MESSAGES.DAT");
-         write("TEMPDIR.QWK/CONTROL.DAT");
-         write("TEMPDIR.QWK/000.NDX");
-         write("TEMPDIR.QWK/NOEXT");
-         write("TEMPDIR.QWK/lower.dat");
+         write(at("TEMPDIR.QWK/MESSAGES.DAT"));
+         write(at("TEMPDIR.QWK/CONTROL.DAT"));
+         write(at("TEMPDIR.QWK/000.NDX"));
+         write(at("TEMPDIR.QWK/NOEXT"));
+         write(at("TEMPDIR.QWK/lower.dat"));
        },
        {"TEMPDIR.QWK"},
        {},
@@ -283,39 +287,39 @@ TEST_F(ScratchDirTest, WhatRemovalDeletes) {
       {"an empty directory", [] {}, {"TEMPDIR.QWK"}, {}, true},
       {"a hidden file",
        [] {
-         write("TEMPDIR.QWK/MESSAGES.DAT");
-         write("TEMPDIR.QWK/.HIDDEN");
+         write(at("TEMPDIR.QWK/MESSAGES.DAT"));
+         write(at("TEMPDIR.QWK/.HIDDEN"));
        },
        {"TEMPDIR.QWK/MESSAGES.DAT"},
        {"TEMPDIR.QWK/.HIDDEN"},
        false},
       {"a read-only file",
        [] {
-         write("TEMPDIR.QWK/MESSAGES.DAT");
-         write("TEMPDIR.QWK/READONLY.DAT");
-         make_read_only("TEMPDIR.QWK/READONLY.DAT");
+         write(at("TEMPDIR.QWK/MESSAGES.DAT"));
+         write(at("TEMPDIR.QWK/READONLY.DAT"));
+         make_read_only(at("TEMPDIR.QWK/READONLY.DAT"));
        },
        {"TEMPDIR.QWK/MESSAGES.DAT"},
        {"TEMPDIR.QWK/READONLY.DAT"},
        false},
       {"a subdirectory with files",
        [] {
-         write("TEMPDIR.QWK/MESSAGES.DAT");
-         fs::create_directory("TEMPDIR.QWK/SUB");
-         write("TEMPDIR.QWK/SUB/INNER.DAT");
+         write(at("TEMPDIR.QWK/MESSAGES.DAT"));
+         fs::create_directory(at("TEMPDIR.QWK/SUB"));
+         write(at("TEMPDIR.QWK/SUB/INNER.DAT"));
        },
        {"TEMPDIR.QWK/MESSAGES.DAT"},
        {"TEMPDIR.QWK/SUB", "TEMPDIR.QWK/SUB/INNER.DAT"},
        false},
       {"an empty subdirectory",
-       [] { fs::create_directory("TEMPDIR.QWK/SUB"); },
+       [] { fs::create_directory(at("TEMPDIR.QWK/SUB")); },
        {},
        {"TEMPDIR.QWK/SUB"},
        false},
       {"a link to a directory holding files",
        [] {
          make_outside_dir();
-         fs::create_directory_symlink("../OUTSIDE", "TEMPDIR.QWK/LINKDIR");
+         fs::create_directory_symlink("../OUTSIDE", at("TEMPDIR.QWK/LINKDIR"));
        },
        {"TEMPDIR.QWK"},
        {"OUTSIDE/KEEP.DAT", "OUTSIDE/MESSAGES.DAT"},
@@ -323,7 +327,7 @@ TEST_F(ScratchDirTest, WhatRemovalDeletes) {
       {"a link to a file",
        [] {
          make_outside_dir();
-         fs::create_symlink("../OUTSIDE/KEEP.DAT", "TEMPDIR.QWK/MESSAGES.DAT");
+         fs::create_symlink("../OUTSIDE/KEEP.DAT", at("TEMPDIR.QWK/MESSAGES.DAT"));
        },
        {"TEMPDIR.QWK"},
        {"OUTSIDE/KEEP.DAT"},
@@ -331,21 +335,21 @@ TEST_F(ScratchDirTest, WhatRemovalDeletes) {
       {"a link to a read-only file",
        [] {
          make_outside_dir();
-         make_read_only("OUTSIDE/KEEP.DAT");
-         fs::create_symlink("../OUTSIDE/KEEP.DAT", "TEMPDIR.QWK/KEEP.LNK");
+         make_read_only(at("OUTSIDE/KEEP.DAT"));
+         fs::create_symlink("../OUTSIDE/KEEP.DAT", at("TEMPDIR.QWK/KEEP.LNK"));
        },
        {"TEMPDIR.QWK"},
        {"OUTSIDE/KEEP.DAT"},
        true},
       {"a dangling link",
-       [] { fs::create_symlink("NOWHERE", "TEMPDIR.QWK/DANGLING"); },
+       [] { fs::create_symlink("NOWHERE", at("TEMPDIR.QWK/DANGLING")); },
        {"TEMPDIR.QWK"},
        {},
        true},
       {"a named pipe",
        [] {
-         write("TEMPDIR.QWK/MESSAGES.DAT");
-         ::mkfifo("TEMPDIR.QWK/PIPE", 0644);
+         write(at("TEMPDIR.QWK/MESSAGES.DAT"));
+         ::mkfifo(at("TEMPDIR.QWK/PIPE").c_str(), 0644);
        },
        {"TEMPDIR.QWK/MESSAGES.DAT"},
        {"TEMPDIR.QWK/PIPE"},
@@ -356,58 +360,56 @@ TEST_F(ScratchDirTest, WhatRemovalDeletes) {
     // Each case in a directory of its own.
     const fs::path case_dir = fs::path(root_) / ("case" + std::to_string(++case_number));
     fs::create_directory(case_dir);
-    fs::current_path(case_dir);
-    ASSERT_TRUE(fs::create_directory("TEMPDIR.QWK")) << c.what;
+    base_ = case_dir;
+    ASSERT_TRUE(fs::create_directory(at("TEMPDIR.QWK"))) << c.what;
     c.fill();
     testing::ScreenModel screen;
-    remove_scratch_dir(env_, screen);
+    remove_scratch_dir(env_, screen, at("TEMPDIR.QWK"));
     EXPECT_EQ(screen.text(0), "Removing temporary directory...") << c.what;
     EXPECT_EQ(screen.row(), 0) << c.what << ": no line break";
     for (const std::string& path : c.gone) EXPECT_FALSE(present(path)) << c.what << ": " << path;
     for (const std::string& path : c.stays) EXPECT_TRUE(present(path)) << c.what << ": " << path;
     EXPECT_EQ(!present("TEMPDIR.QWK"), c.directory_removed) << c.what;
-    EXPECT_EQ(fs::current_path(), case_dir) << c.what;
-    fs::current_path(root_);
+    base_ = root_;
   }
 }
 
 TEST_F(ScratchDirTest, ScratchDirThatIsNoDirectoryIsNeverEntered) {
   make_outside_dir();
-  fs::create_directory("OUTSIDE/SUB");
-  write("OUTSIDE/SUB/INNER.DAT");
-  write("BESIDE.DAT");  // in the current directory
+  fs::create_directory(at("OUTSIDE/SUB"));
+  write(at("OUTSIDE/SUB/INNER.DAT"));
+  write(at("BESIDE.DAT"));  // in the current directory
   struct Case {
     const char* what;
     void (*make)();
   } cases[] = {
       {"a link to a directory with files",
-       [] { fs::create_directory_symlink("OUTSIDE", "TEMPDIR.QWK"); }},
+       [] { fs::create_directory_symlink("OUTSIDE", at("TEMPDIR.QWK")); }},
       {"a link to a directory, by its absolute path",
-       [] { fs::create_directory_symlink(fs::absolute("OUTSIDE"), "TEMPDIR.QWK"); }},
-      {"a plain file", [] { write("TEMPDIR.QWK", "a file by that name"); }},
-      {"a link to a file", [] { fs::create_symlink("BESIDE.DAT", "TEMPDIR.QWK"); }},
+       [] { fs::create_directory_symlink(at("OUTSIDE"), at("TEMPDIR.QWK")); }},
+      {"a plain file", [] { write(at("TEMPDIR.QWK"), "a file by that name"); }},
+      {"a link to a file", [] { fs::create_symlink("BESIDE.DAT", at("TEMPDIR.QWK")); }},
   };
   for (const Case& c : cases) {
     c.make();
     testing::ScreenModel screen;
-    remove_scratch_dir(env_, screen);
+    remove_scratch_dir(env_, screen, at("TEMPDIR.QWK"));
     EXPECT_EQ(screen.text(0), "Removing temporary directory...") << c.what;
     EXPECT_TRUE(present("TEMPDIR.QWK")) << c.what;
     expect_outside_intact(c.what);
-    EXPECT_TRUE(fs::is_regular_file("OUTSIDE/SUB/INNER.DAT")) << c.what;
-    EXPECT_TRUE(fs::is_regular_file("BESIDE.DAT")) << c.what;
-    EXPECT_EQ(fs::current_path(), fs::path(root_)) << c.what;
-    fs::remove("TEMPDIR.QWK");
+    EXPECT_TRUE(fs::is_regular_file(at("OUTSIDE/SUB/INNER.DAT"))) << c.what;
+    EXPECT_TRUE(fs::is_regular_file(at("BESIDE.DAT"))) << c.what;
+    fs::remove(at("TEMPDIR.QWK"));
   }
 }
 
 TEST_F(ScratchDirTest, NoScratchDirOnlyShowsTheMessage) {
-  write("BESIDE.DAT");
+  write(at("BESIDE.DAT"));
   testing::ScreenModel screen;
-  remove_scratch_dir(env_, screen);
+  remove_scratch_dir(env_, screen, at("TEMPDIR.QWK"));
   EXPECT_EQ(screen.text(0), "Removing temporary directory...");
   EXPECT_EQ(screen.rows(), 1);
-  EXPECT_TRUE(fs::is_regular_file("BESIDE.DAT"));
+  EXPECT_TRUE(fs::is_regular_file(at("BESIDE.DAT")));
   EXPECT_FALSE(present("TEMPDIR.QWK"));
 }
 
@@ -424,30 +426,30 @@ TEST_F(ScratchDirTest, DeleteMatchingTakesThePattern) {
       {"NONE.*", {}, {"A.DAT", "b.ndx", "NOEXT"}},
   };
   for (const Case& c : cases) {
-    fs::create_directory("TEMPDIR.QWK");
+    fs::create_directory(at("TEMPDIR.QWK"));
     for (const char* name : {"A.DAT", "b.ndx", "NOEXT", ".HIDDEN.DAT", "RO.DAT"}) {
-      write(std::string("TEMPDIR.QWK/") + name);
+      write(at(std::string("TEMPDIR.QWK/") + name));
     }
-    make_read_only("TEMPDIR.QWK/RO.DAT");
-    fs::create_directory("TEMPDIR.QWK/SUB");
-    write("A.DAT");  // the same name outside the directory
-    delete_matching(env_, "TEMPDIR.QWK", c.pattern);
+    make_read_only(at("TEMPDIR.QWK/RO.DAT"));
+    fs::create_directory(at("TEMPDIR.QWK/SUB"));
+    write(at("A.DAT"));  // the same name outside the directory
+    delete_matching(env_, at("TEMPDIR.QWK"), c.pattern);
     for (const std::string& name : c.gone) {
       EXPECT_FALSE(present("TEMPDIR.QWK/" + name)) << c.pattern << ": " << name;
     }
     for (const std::string& name : c.stays) {
       EXPECT_TRUE(present("TEMPDIR.QWK/" + name)) << c.pattern << ": " << name;
     }
-    EXPECT_TRUE(fs::is_regular_file("A.DAT")) << c.pattern;
-    fs::permissions("TEMPDIR.QWK/RO.DAT", fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all("TEMPDIR.QWK");
+    EXPECT_TRUE(fs::is_regular_file(at("A.DAT"))) << c.pattern;
+    fs::permissions(at("TEMPDIR.QWK/RO.DAT"), fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(at("TEMPDIR.QWK"));
   }
 }
 
 TEST_F(ScratchDirTest, DeleteMatchingOnAMissingDirectoryDoesNothing) {
-  write("A.DAT");
-  delete_matching(env_, "TEMPDIR.QWK", "*.*");
-  EXPECT_TRUE(fs::is_regular_file("A.DAT"));
+  write(at("A.DAT"));
+  delete_matching(env_, at("TEMPDIR.QWK"), "*.*");
+  EXPECT_TRUE(fs::is_regular_file(at("A.DAT")));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/styled_text.h"
 #include "support/screen_model.h"
 #include "support/test_text.h"
 
@@ -83,8 +84,7 @@ TEST_F(PrinterTest, ScreenOnlyPrintersNeverLog) {
 TEST_F(PrinterTest, WithoutLogOnlyTheScreen) {
   printer.log_printf("a");
   printer.log_printf_marked(7, 15, "b");
-  printer.log_putch('c');
-  EXPECT_EQ(screen.text(0), "abc");
+  EXPECT_EQ(screen.text(0), "ab");
 }
 
 TEST_F(PrinterTest, NullFormatDoesNothing) {
@@ -110,13 +110,25 @@ TEST_F(PrinterTest, LongTextIsNotCut) {
   EXPECT_EQ(log, long_text + "|");
 }
 
-TEST_F(PrinterTest, LogIsUtf8AndPutchKeepsBytes) {
+TEST_F(PrinterTest, LogIsUtf8) {
   open_log();
-  printer.log_printf("\xC4\xB3 \x1B");
-  printer.log_putch(0xDB);
-  printer.log_only_putch('\r');
-  EXPECT_EQ(log, "\u2500\u2502 \u2190\u2588\r");  // ESC shows as its arrow glyph
+  printer.log_printf("\xC4\xB3 \x1B\xDB");
+  EXPECT_EQ(log, "\u2500\u2502 \u2190\u2588");  // ESC shows as its arrow glyph
   EXPECT_EQ(screen.cell(0, 4).character, 0xDB);
+}
+
+TEST_F(PrinterTest, LinesAsDataInTheirAttributesWithTheirOwnLogCopy) {
+  open_log();
+  LineBuilder lines(7);
+  lines.colour(14).text("a").attribute(0x2A).text_and_log("\xDF", "\xDB").screen_only("s");
+  lines.background(0).end_line();
+  printer.print(lines.take());
+  EXPECT_EQ(screen.text(0), "a\xDFs");
+  EXPECT_EQ(screen.cell(0, 0).attribute, 14);
+  EXPECT_EQ(screen.cell(0, 1).attribute, 0x2A);
+  EXPECT_EQ(screen.cell(0, 2).attribute, 0x2A);
+  EXPECT_EQ(screen.attribute(), 10);
+  EXPECT_EQ(log, "a\u2588\n");
 }
 
 }  // namespace

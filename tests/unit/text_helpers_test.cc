@@ -58,9 +58,9 @@ TEST(CopyField, FixedWidthWithoutTerminator) {
 
 TEST(SubstitutePlaceholder, FirstOccurrenceOnly) {
   std::string text = "x [A] y [A]";
-  EXPECT_EQ(substitute_placeholder(text, "[A]", "value"), 0);
+  EXPECT_TRUE(substitute_placeholder(text, "[A]", "value"));
   EXPECT_EQ(text, "x value y [A]");
-  EXPECT_EQ(substitute_placeholder(text, "[B]", "v"), -1);
+  EXPECT_FALSE(substitute_placeholder(text, "[B]", "v"));
   EXPECT_EQ(text, "x value y [A]");
   std::string removed = "a[A]b";
   substitute_placeholder(removed, "[A]", "");

@@ -1,4 +1,4 @@
-#include "platform/file_search.h"
+#include "util/file_search.h"
 
 #include <algorithm>
 

@@ -1,0 +1,71 @@
+// Screen text as data: lines of runs, each run in one attribute, with the
+// copy that the log receives. Reports build their lines with a LineBuilder
+// and a Pager prints them, so a report can be tested by comparing lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brental {
+
+// The attribute in use, as a base attribute.
+constexpr int kCurrentAttribute = -1;
+
+struct TextRun {
+  int attribute = 7;  // the whole attribute byte: background high, foreground low
+  std::string text;   // CP437 as shown on the screen
+  std::string log;    // what the log receives for it; its carriage returns are dropped
+};
+
+struct StyledLine {
+  std::vector<TextRun> runs;
+  // Shown after "Press any key to continue..." and a key.
+  bool pause_before = false;
+
+  // The screen text, and the log copy, of the whole line.
+  std::string text() const;
+  std::string log_text() const;
+};
+
+// Builds lines as the console would show them: the attribute changes as
+// colours and attributes are set, and marked texts switch between a base
+// and a highlight attribute. Runs in the same attribute are joined.
+class LineBuilder {
+ public:
+  explicit LineBuilder(int attribute) : attribute_(attribute & 0xFF) {}
+
+  // Foreground only; background only; the whole attribute.
+  LineBuilder& colour(int colour);
+  LineBuilder& background(int colour);
+  LineBuilder& attribute(int attribute);
+  int attribute() const { return attribute_; }
+
+  // Text in the current attribute, shown and logged alike; a line feed in
+  // it ends the line.
+  LineBuilder& text(std::string_view text) { return text_and_log(text, text); }
+  // Text that the log receives in another form (no colours there).
+  LineBuilder& text_and_log(std::string_view text, std::string_view log);
+  // Text shown but not logged.
+  LineBuilder& screen_only(std::string_view text) { return text_and_log(text, ""); }
+  // A marked text: a '~' switches between base and highlight, "~~" shows
+  // one '~'; the marks are neither shown nor logged. base -1 is the
+  // attribute in use. Afterwards the attribute is base.
+  LineBuilder& marked(int base, int highlight, std::string_view text, bool logged = true);
+  // "\r\n", and a new line.
+  LineBuilder& end_line();
+  // The next line (the one now being built) pauses before it is shown.
+  LineBuilder& pause_here();
+
+  // The lines so far, the unfinished last one included when it has text.
+  std::vector<StyledLine> take();
+
+ private:
+  void append(std::string_view text, std::string_view log);
+
+  int attribute_;
+  std::vector<StyledLine> lines_;
+  StyledLine current_;
+};
+
+}  // namespace brental

@@ -1,0 +1,33 @@
+// Where the statistics and the searches get message headers from, one
+// conference at a time. The accounting and the searches never know how the
+// headers are found: from the conference's index file today, or by walking
+// MESSAGES.DAT for a packet that has none.
+#pragma once
+
+#include <memory>
+
+#include "packet/message_header.h"
+
+namespace brental {
+
+// The headers of one conference, in the order the packet lists them.
+class HeaderSource {
+ public:
+  virtual ~HeaderSource() = default;
+  // Fills header with the next message's header; false when none is left.
+  // A damaged record is passed over and counted, never returned.
+  virtual bool next(MessageHeader& header) = 0;
+  // Records passed over as damaged so far.
+  virtual int damaged_records() const = 0;
+};
+
+// The headers of a whole packet, opened conference by conference.
+class PacketHeaders {
+ public:
+  virtual ~PacketHeaders() = default;
+  // The headers of the conference with this number, or nullptr when the
+  // packet has none to read for it (its index file is missing).
+  virtual std::unique_ptr<HeaderSource> open_conference(int number) = 0;
+};
+
+}  // namespace brental

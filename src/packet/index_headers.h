@@ -1,0 +1,64 @@
+// Headers found through the conferences' index files: NNN.NDX lists the
+// block of each message's header in MESSAGES.DAT (layouts in
+// message_header.h).
+#pragma once
+
+#include <memory>
+
+#include "packet/header_source.h"
+#include "packet/scratch_dir.h"
+#include "util/env.h"
+
+namespace brental {
+
+// Buffered reading of a conference's index records. Trailing bytes that make
+// no whole record are ignored.
+class IndexReader {
+ public:
+  explicit IndexReader(std::unique_ptr<SequentialFile> file) : file_(std::move(file)) {}
+  // True when no whole record is left.
+  bool at_end();
+  // Requires: !at_end().
+  IndexRecord next();
+
+ private:
+  std::unique_ptr<SequentialFile> file_;
+  char buffer_[kIndexRecordSize * 4096];
+  size_t position_ = 0;
+  size_t length_ = 0;
+};
+
+// One conference's headers: each index record's header read from
+// MESSAGES.DAT; a record naming no block of the file is damaged.
+class IndexHeaderSource : public HeaderSource {
+ public:
+  // Requires: messages outlives the source.
+  IndexHeaderSource(std::unique_ptr<SequentialFile> index, RandomAccessFile& messages);
+
+  bool next(MessageHeader& header) override;
+  int damaged_records() const override { return damaged_; }
+
+ private:
+  IndexReader index_;
+  RandomAccessFile& messages_;
+  uint64_t message_blocks_;
+  int damaged_ = 0;
+};
+
+// The index file of a conference is "%03d.NDX" of its number, found
+// whatever its case; a link or device by that name counts as missing.
+class IndexFileHeaders : public PacketHeaders {
+ public:
+  // Requires: env, files and messages outlive this.
+  IndexFileHeaders(Env& env, const ScratchFiles& files, RandomAccessFile& messages)
+      : env_(env), files_(files), messages_(messages) {}
+
+  std::unique_ptr<HeaderSource> open_conference(int number) override;
+
+ private:
+  Env& env_;
+  const ScratchFiles& files_;
+  RandomAccessFile& messages_;
+};
+
+}  // namespace brental

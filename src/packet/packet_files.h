@@ -1,0 +1,41 @@
+// The unpacked packet's files, opened for one reading of it: MESSAGES.DAT,
+// CONTROL.DAT read as far as its header block, and the walk over its
+// conferences. The accounting opens one per packet; each search opens one
+// of its own, so a search never disturbs the packet's state.
+#pragma once
+
+#include <memory>
+
+#include "packet/conference_walk.h"
+#include "packet/control_file.h"
+#include "packet/index_headers.h"
+#include "packet/scratch_dir.h"
+#include "util/env.h"
+#include "util/fatal_error.h"
+#include "util/line_reader.h"
+
+namespace brental {
+
+class PacketFiles {
+ public:
+  // Opens MESSAGES.DAT, then CONTROL.DAT, and reads the header block.
+  // Throws FatalError "Error: Could not open MESSAGES.DAT !" (or
+  // CONTROL.DAT) with the given cleanup when one does not open.
+  // Requires: env and files outlive this.
+  PacketFiles(Env& env, const ScratchFiles& files, ScratchCleanup cleanup_on_failure);
+  PacketFiles(const PacketFiles&) = delete;
+  PacketFiles& operator=(const PacketFiles&) = delete;
+
+  const PacketHeaderBlock& header_block() const { return header_block_; }
+  ConferenceWalk& conferences() { return *walk_; }
+
+ private:
+  std::unique_ptr<RandomAccessFile> messages_;
+  std::unique_ptr<SequentialFile> control_file_;
+  std::unique_ptr<LineReader> control_;
+  std::unique_ptr<PacketHeaders> headers_;
+  PacketHeaderBlock header_block_;
+  std::unique_ptr<ConferenceWalk> walk_;
+};
+
+}  // namespace brental
