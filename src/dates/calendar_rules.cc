@@ -23,6 +23,7 @@ DateFields read_date_fields(std::string_view text, std::string_view separators) 
 }
 
 int16_t full_year(int16_t year) {
+  if (year >= 0 && year <= 80) return static_cast<int16_t>(year + 2000);
   return static_cast<int16_t>(year < 1000 ? year + 1900 : year);
 }
 

@@ -23,7 +23,10 @@ struct DateFields {
 };
 DateFields read_date_fields(std::string_view text, std::string_view separators);
 
-// The year that a year field stands for: a year below 1000 gets 1900 added.
+// The year that a year field stands for: two-digit years 0 to 80 are 2000 to
+// 2080, other years below 1000 get 1900 added (94 is 1994, 105 is 2005),
+// and four-digit years stand as written. Packets of this century carry
+// two-digit years, so 26 must mean 2026, not 1926.
 int16_t full_year(int16_t year);
 
 }  // namespace brental

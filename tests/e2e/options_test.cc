@@ -85,9 +85,14 @@ TEST_F(Options, ConfirmationLines) {
       {{"/S+94-+5-3x"}, {cut_off + "1994.05.03"}},       // signs; digits up to a non-digit
       {{"/S94"}, {cut_off + "1993.11.30"}},              // month 0, day 0 roll back
       {{"/S94,05,03"}, {cut_off + "1993.11.30"}},        // commas become blanks: one field
-      {{"/S05-01-02"}, {cut_off + "1905.01.02"}},        // below 1000: 1900 is added
-      {{"/S00-02-29"}, {cut_off + "1900.02.29"}},        // the calendar's 29 February 1900
-      {{"/Sxx"}, {cut_off + "1899.11.30"}},              // no digits: year 1900, month 0, day 0
+      {{"/S05-01-02"}, {cut_off + "2005.01.02"}},        // 0 to 80: this century
+      {{"/S80-01-02"}, {cut_off + "2080.01.02"}},        //
+      {{"/S81-01-02"}, {cut_off + "1981.01.02"}},        // other years below 1000: 1900 is added
+      {{"/S105-01-02"}, {cut_off + "2005.01.02"}},       //
+      {{"/S2026-12-22"}, {cut_off + "2026.12.22"}},      // four digits stand as written
+      {{"/S00-02-29"}, {cut_off + "2000.02.29"}},        // 2000 is a leap year
+      {{"/S1900-02-29"}, {cut_off + "1900.02.29"}},      // and so is 1900 for this calendar
+      {{"/Sxx"}, {cut_off + "1999.11.30"}},              // no digits: year 2000, month 0, day 0
       {{"/S2000-2-30"}, {cut_off + "2000.03.01"}},
       {{"/S1994-13-1"}, {cut_off + "1995.01.01"}},
       {{"/S94-05-03", "/S95-06-07"}, {cut_off + "1994.05.03", cut_off + "1995.06.07"}},
@@ -124,8 +129,8 @@ TEST_F(Options, QuotesInOptionsFollowTheConfiguration) {
   } cases[] = {
       // Blanks in place of the quotes: the fields read as numbers.
       {"YES", "Will count only letters written after 1994.05.03"},
-      // A quote before the year makes it no number: year 0.
-      {"no", "Will count only letters written after 1900.05.03"},
+      // A quote before the year makes it no number: year 0, that is 2000.
+      {"no", "Will count only letters written after 2000.05.03"},
   };
   for (const Case& c : cases) {
     sandbox_.write_config(std::string("unzip -o -qq [ARCHNAME] -d [TOPATH]\n[MSG-NUM]\n") +

@@ -165,22 +165,26 @@ TEST(Accounting, DateFieldsAgainstTheCutOff) {
     bool counted;      // on or after 3 May 1994
   } cases[] = {
       {"05-03-94", true},  // the cut-off day itself
-      {"05-02-94", false},   {"5-3-94", true},   {"12-31-99", true}, {"01-15-05", false},  // 1905
-      {"1-1-1995", true},                         // a year of four digits is taken as it stands
-      {"01-01-1995", false},                      // cut to "01-01-19": 1919
-      {"12-31", false},                           // no year: 1900
-      {"12/31/99", false},                        // one field: month 12, day and year 0
-      {"xx-yy-zz", false},                        // no digits: zeros
-      {"        ", false},   {"--6-1-94", true},  // leading separators are skipped
-      {"6--1--94", true},                         // a run of separators counts as one
-      {"-5-3-94", true},                          // a leading '-' separates, it is no sign
-      {" 5- 3-94", true},                         // blanks before a number are skipped
-      {"5-3-94xx", true},                         // digits up to the first other character
-      {"02-30-94", false},                        // 2 March 1994
-      {"05-00-94", false},                        // day 0: 30 April
-      {"06-00-94", true},                         // 31 May
-      {"04-33-94", true},                         // 3 May
-      {"13-01-93", false},                        // month 13: January 1994
+      {"05-02-94", false},  {"5-3-94", true},
+      {"12-31-99", true},   {"01-15-05", true},  // 2005: years up to 80 are this century
+      {"12-31-80", true},                        // 2080
+      {"12-31-81", false},                       // 1981
+      {"1-1-1995", true},                        // a year of four digits is taken as it stands
+      {"1-1-1993", false},                       //
+      {"01-01-1993", true},                      // cut to "01-01-19": 2019
+      {"12-31", true},                           // no year: 2000
+      {"12/31/99", true},                        // one field: month 12, day and year 0: 2000
+      {"xx-yy-zz", true},                        // no digits: zeros, 30 November 1999
+      {"        ", true},   {"--6-1-94", true},  // leading separators are skipped
+      {"6--1--94", true},                        // a run of separators counts as one
+      {"-5-3-94", true},                         // a leading '-' separates, it is no sign
+      {" 5- 3-94", true},                        // blanks before a number are skipped
+      {"5-3-94xx", true},                        // digits up to the first other character
+      {"02-30-94", false},                       // 2 March 1994
+      {"05-00-94", false},                       // day 0: 30 April
+      {"06-00-94", true},                        // 31 May
+      {"04-33-94", true},                        // 3 May
+      {"13-01-93", false},                       // month 13: January 1994
   };
   std::vector<tools::MessageSpec> messages;
   std::vector<Tally> passed;
