@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,7 +42,9 @@ int open_regular(const std::string& path, int flags) {
   if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int reason = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
+    errno = reason;
     return -1;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -149,6 +152,14 @@ class PosixReadWriteFile : public ReadWriteFile {
   FileDescriptor fd_;
 };
 
+class PosixFileLock : public FileLock {
+ public:
+  explicit PosixFileLock(int fd) : fd_(fd) {}
+
+ private:
+  FileDescriptor fd_;  // closing it releases the lock
+};
+
 LocalTime to_local_time(std::time_t seconds) {
   struct tm broken {};
   LocalTime result;
@@ -233,6 +244,25 @@ bool PosixEnv::remove_file(const std::string& path) {
 
 bool PosixEnv::remove_directory(const std::string& path) {
   return ::rmdir(path.c_str()) == 0;
+}
+
+LockResult PosixEnv::try_lock(const std::string& path, std::unique_ptr<FileLock>* lock,
+                              int* error) {
+  const int fd = open_regular(path, O_RDWR | O_CREAT);
+  if (fd < 0) {
+    if (error != nullptr) *error = errno;
+    return LockResult::failed;
+  }
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    const int reason = errno;
+    ::close(fd);
+    if (reason == EWOULDBLOCK) return LockResult::busy;
+    if (error != nullptr) *error = reason;
+    return LockResult::failed;
+  }
+  *lock = std::make_unique<PosixFileLock>(fd);
+  return LockResult::locked;
 }
 
 bool PosixEnv::is_executable_file(const std::string& path) {

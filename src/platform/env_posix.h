@@ -17,6 +17,8 @@ class PosixEnv : public Env {
   bool make_directory(const std::string& path) override;
   bool remove_file(const std::string& path) override;
   bool remove_directory(const std::string& path) override;
+  LockResult try_lock(const std::string& path, std::unique_ptr<FileLock>* lock,
+                      int* error) override;
   bool is_executable_file(const std::string& path) override;
   ProgramExit run_program(const std::string& path, const std::vector<std::string>& argv) override;
   std::string search_path() override;

@@ -52,6 +52,14 @@ class ReadWriteFile {
   virtual bool write_at(uint64_t offset, std::string_view data) = 0;
 };
 
+// An advisory lock, held until the object is destroyed.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
+enum class LockResult { locked, busy, failed };
+
 enum class FileType { missing, regular, directory, symlink, other };
 
 struct FileStatus {
@@ -105,6 +113,12 @@ class Env {
   virtual bool make_directory(const std::string& path) = 0;
   virtual bool remove_file(const std::string& path) = 0;
   virtual bool remove_directory(const std::string& path) = 0;
+
+  // Takes an exclusive advisory lock on the file at path (created empty when
+  // missing), without waiting: busy when another process holds it, failed
+  // (with the errno value in *error) when the file cannot be opened.
+  virtual LockResult try_lock(const std::string& path, std::unique_ptr<FileLock>* lock,
+                              int* error) = 0;
 
   // True when the path names a regular file (links followed) that may run.
   virtual bool is_executable_file(const std::string& path) = 0;
