@@ -1,11 +1,20 @@
-// Tests of the weekday of a header date: the two-digit year's century, the
-// calendar range it accepts, and today's weekday for every date it rejects.
+// The accounting in-process: a packet held in memory, walked and counted as
+// the program does it, without a process, a file or a terminal; and the
+// weekday of a header date: the two-digit year's century, the calendar range
+// it accepts, and today's weekday for every date it rejects.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
 
+#include "packet/packet_files.h"
 #include "stats/accounting.h"
+#include "support/mem_env.h"
+#include "support/sandbox.h"
 #include "tools/civil_calendar.h"
+#include "tools/packet_builder.h"
 
 namespace brental {
 namespace {
@@ -17,6 +26,111 @@ LocalTime day(int year, int month, int day_of_month) {
   time.day = day_of_month;
   time.hour = 12;
   return time;
+}
+
+// What the outputs beside the statistics were told, in order.
+class RecordingSink : public MessageSink {
+ public:
+  void start_conference(const Conference& conference) override {
+    events.push_back("conference " + std::to_string(conference.number) + " " + conference.name);
+  }
+  void count_message(const MessageHeader& header, int32_t day_number) override {
+    events.push_back("message " + std::string(header.field(MessageHeader::kNumber), 7) + " day " +
+                     std::to_string(day_number));
+  }
+  std::vector<std::string> events;
+};
+
+class RecordingProgress : public ProgressLine {
+ public:
+  void start(const Conference& conference) override {
+    events.push_back("start #" + std::to_string(conference.number));
+  }
+  void count(int32_t headers_read) override { events.push_back(std::to_string(headers_read)); }
+  void finish(int damaged) override { events.push_back("done, " + std::to_string(damaged)); }
+  std::vector<std::string> events;
+};
+
+TEST(CountConference, APacketInMemory) {
+  using testing::message;
+  tools::PacketSpec spec;
+  tools::ConferenceSpec main_board;
+  main_board.number = 0;
+  main_board.name = "Main Board";
+  main_board.messages = {
+      message("05-03-94", "10:15", "Alice", "Bob", "Hello"),         // the cut-off day
+      message("05-02-94", "11:00", "Old Timer", "Bob", "Too old"),   // before it
+      message("12-21-26", "23:59", "ALICE", "All", "Re: hello"),     // 2026, a Monday
+      message("02-30-95", "07:30", "Carl, Jr.", "Bob", "RE:Hello"),  // 2 March 1995
+  };
+  main_board.messages[0].number = "1";
+  main_board.messages[2].number = "3";
+  main_board.messages[3].number = "4";
+  tools::ConferenceSpec no_index;
+  no_index.number = 3;
+  no_index.name = "Unindexed";
+  no_index.messages = {message("05-04-94", "12:00", "X", "Y", "Z")};
+  no_index.write_index = false;
+  tools::ConferenceSpec damaged;
+  damaged.number = 7;
+  damaged.name = "Damaged";
+  damaged.messages = {message("01-01-00", "00:05", "Dora", "Bob", "New")};
+  damaged.messages[0].number = "9";
+  spec.conferences = {main_board, no_index, damaged};
+  std::map<std::string, std::string> files;
+  std::string error;
+  ASSERT_TRUE(tools::packet_file_contents(spec, &files, &error)) << error;
+  // One more record in 007.NDX: block 1000 lies beyond MESSAGES.DAT.
+  files["007.NDX"] += tools::index_record(1000, 7);
+
+  testing::MemEnv env;
+  for (const auto& [name, bytes] : files) env.add_file("TEMPDIR.QWK/" + name, bytes);
+  ScratchFiles scratch;
+  scratch.scan(env, "TEMPDIR.QWK");
+  PacketFiles packet(env, scratch, ScratchCleanup::remove);
+  EXPECT_EQ(packet.header_block().bbs_name, "Brental Sample BBS");
+  EXPECT_EQ(packet.header_block().entry_count, 3);
+
+  CountingRules rules;
+  rules.cutoff_date = CalendarDate(YearMonthDay{1994, 5, 3});
+  rules.today = env.today;
+  Statistics statistics;
+  RecordingSink sink;
+  RecordingProgress progress;
+  ConferenceWalk& walk = packet.conferences();
+  while (walk.next()) {
+    count_conference(walk.conference(), walk.headers(), rules, statistics, sink, progress);
+  }
+
+  // The conference without an index file is passed over; the filtered
+  // message counts in the total only, the damaged record not at all.
+  EXPECT_EQ(sink.events, (std::vector<std::string>{
+                             "conference 0 Main Board",
+                             "message 1       day 2449476",  // 3 May 1994
+                             "message 3       day 2461396",  // 21 December 2026
+                             "message 4       day 2449779",  // 2 March 1995
+                             "conference 7 Damaged",
+                             "message 9       day 2451545",  // 1 January 2000
+                         }));
+  EXPECT_EQ(progress.events, (std::vector<std::string>{"start #0", "1", "3", "4", "done, 0",
+                                                       "start #7", "5", "done, 1"}));
+  EXPECT_EQ(statistics.message_total, 5);
+  std::array<int32_t, 24> hours{};
+  hours[10] = hours[23] = hours[7] = hours[0] = 1;
+  EXPECT_EQ(statistics.hour_counts, hours);
+  // Tuesday 3 May 1994, Monday 21 December 2026, today's Tuesday for the
+  // 30 February, Saturday 1 January 2000.
+  EXPECT_EQ(statistics.weekday_counts, (std::array<int32_t, 7>{0, 1, 2, 0, 0, 0, 1}));
+  auto names = [](const NameTable& table) {
+    std::string text;
+    for (const NameTally& entry : table.entries()) {
+      text += entry.name + "=" + std::to_string(entry.count) + " ";
+    }
+    return text;
+  };
+  EXPECT_EQ(names(statistics.senders), "Alice=2 Carl  Jr.=1 Dora=1 ");
+  EXPECT_EQ(names(statistics.subjects), "Hello=3 New=1 ");
+  EXPECT_EQ(names(statistics.receivers), "Bob=3 All=1 ");
 }
 
 TEST(WeekdayOf, ValidDatesGiveTheirOwnWeekday) {

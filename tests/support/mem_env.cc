@@ -1,0 +1,206 @@
+#include "support/mem_env.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace brental::testing {
+namespace {
+
+std::string parent_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+class MemSequentialFile : public SequentialFile {
+ public:
+  explicit MemSequentialFile(std::string contents) : contents_(std::move(contents)) {}
+  size_t read(char* buffer, size_t n) override {
+    const size_t count = std::min(n, contents_.size() - position_);
+    std::memcpy(buffer, contents_.data() + position_, count);
+    position_ += count;
+    return count;
+  }
+
+ private:
+  std::string contents_;
+  size_t position_ = 0;
+};
+
+class MemRandomAccessFile : public RandomAccessFile {
+ public:
+  explicit MemRandomAccessFile(std::string contents) : contents_(std::move(contents)) {}
+  uint64_t size() const override { return contents_.size(); }
+  size_t read_at(uint64_t offset, char* buffer, size_t n) override {
+    if (offset >= contents_.size()) return 0;
+    const size_t count = std::min<uint64_t>(n, contents_.size() - offset);
+    std::memcpy(buffer, contents_.data() + offset, count);
+    return count;
+  }
+
+ private:
+  std::string contents_;
+};
+
+class MemWritableFile : public WritableFile {
+ public:
+  MemWritableFile(std::string* contents, bool failing) : contents_(contents), failing_(failing) {}
+  void append(std::string_view data) override {
+    if (failing_) {
+      failed_ = !data.empty() || failed_;
+      return;
+    }
+    contents_->append(data);
+  }
+  void flush() override {}
+  bool failed() const override { return failed_; }
+
+ private:
+  std::string* contents_;
+  bool failing_;
+  bool failed_ = false;
+};
+
+class MemReadWriteFile : public ReadWriteFile {
+ public:
+  MemReadWriteFile(std::string* contents, bool failing) : contents_(contents), failing_(failing) {}
+  uint64_t size() const override { return contents_->size(); }
+  size_t read_at(uint64_t offset, char* buffer, size_t n) override {
+    if (offset >= contents_->size()) return 0;
+    const size_t count = std::min<uint64_t>(n, contents_->size() - offset);
+    std::memcpy(buffer, contents_->data() + offset, count);
+    return count;
+  }
+  bool write_at(uint64_t offset, std::string_view data) override {
+    if (failing_) return data.empty();
+    if (contents_->size() < offset + data.size()) contents_->resize(offset + data.size(), '\0');
+    contents_->replace(offset, data.size(), data);
+    return true;
+  }
+
+ private:
+  std::string* contents_;
+  bool failing_;
+};
+
+class MemFileLock : public FileLock {
+ public:
+  MemFileLock(std::set<std::string>& locked, std::string path)
+      : locked_(locked), path_(std::move(path)) {}
+  ~MemFileLock() override { locked_.erase(path_); }
+
+ private:
+  std::set<std::string>& locked_;
+  std::string path_;
+};
+
+}  // namespace
+
+void MemEnv::add_file(const std::string& path, std::string contents) {
+  for (std::string dir = parent_of(path); !dir.empty(); dir = parent_of(dir)) {
+    directories_.insert(dir);
+  }
+  files_[path] = std::move(contents);
+}
+
+void MemEnv::add_directory(const std::string& path) {
+  for (std::string dir = path; !dir.empty(); dir = parent_of(dir)) directories_.insert(dir);
+}
+
+bool MemEnv::exists(const std::string& path) const {
+  return files_.count(path) > 0 || directories_.count(path) > 0;
+}
+
+std::unique_ptr<SequentialFile> MemEnv::open_sequential(const std::string& path) {
+  const auto it = files_.find(path);
+  if (it == files_.end()) return nullptr;
+  return std::make_unique<MemSequentialFile>(it->second);
+}
+
+std::unique_ptr<RandomAccessFile> MemEnv::open_random_access(const std::string& path) {
+  const auto it = files_.find(path);
+  if (it == files_.end()) return nullptr;
+  return std::make_unique<MemRandomAccessFile>(it->second);
+}
+
+std::unique_ptr<WritableFile> MemEnv::create_writable(const std::string& path) {
+  if (path.empty() || directories_.count(path) > 0) return nullptr;
+  const std::string parent = parent_of(path);
+  if (!parent.empty() && directories_.count(parent) == 0) return nullptr;
+  std::string& contents = files_[path];
+  contents.clear();
+  return std::make_unique<MemWritableFile>(&contents, failing_.count(path) > 0);
+}
+
+std::unique_ptr<ReadWriteFile> MemEnv::open_read_write(const std::string& path) {
+  if (path.empty() || directories_.count(path) > 0) return nullptr;
+  return std::make_unique<MemReadWriteFile>(&files_[path], failing_.count(path) > 0);
+}
+
+bool MemEnv::list_directory(const std::string& path, std::vector<DirectoryEntry>* entries) {
+  entries->clear();
+  const std::string dir = path == "." ? "" : path;
+  if (!dir.empty() && directories_.count(dir) == 0) return false;
+  auto add = [&](const std::string& full, FileStatus status) {
+    if (parent_of(full) != dir) return;
+    const std::string name = dir.empty() ? full : full.substr(dir.size() + 1);
+    entries->push_back(DirectoryEntry{name, status});
+  };
+  for (const auto& [name, contents] : files_) add(name, status(name));
+  for (const std::string& name : directories_) add(name, status(name));
+  return true;
+}
+
+FileStatus MemEnv::status(const std::string& path) {
+  FileStatus status;
+  if (const auto it = files_.find(path); it != files_.end()) {
+    status.type = FileType::regular;
+    status.size = it->second.size();
+    status.writable = true;
+  } else if (directories_.count(path) > 0) {
+    status.type = FileType::directory;
+    status.writable = true;
+  }
+  return status;
+}
+
+bool MemEnv::make_directory(const std::string& path) {
+  if (exists(path)) return false;
+  const std::string parent = parent_of(path);
+  if (!parent.empty() && directories_.count(parent) == 0) return false;
+  directories_.insert(path);
+  return true;
+}
+
+bool MemEnv::remove_file(const std::string& path) {
+  return files_.erase(path) > 0;
+}
+
+bool MemEnv::remove_directory(const std::string& path) {
+  if (directories_.count(path) == 0) return false;
+  const std::string prefix = path + "/";
+  for (const auto& [name, contents] : files_) {
+    if (name.compare(0, prefix.size(), prefix) == 0) return false;
+  }
+  for (const std::string& name : directories_) {
+    if (name.compare(0, prefix.size(), prefix) == 0) return false;
+  }
+  directories_.erase(path);
+  return true;
+}
+
+LockResult MemEnv::try_lock(const std::string& path, std::unique_ptr<FileLock>* lock, int*) {
+  if (files_.count(path) == 0) add_file(path, "");
+  if (!locked_.insert(path).second) return LockResult::busy;
+  *lock = std::make_unique<MemFileLock>(locked_, path);
+  return LockResult::locked;
+}
+
+ProgramExit MemEnv::run_program(const std::string& path, const std::vector<std::string>& argv) {
+  if (on_run_program) return on_run_program(path, argv);
+  ProgramExit exit;
+  exit.started = true;
+  exit.exited = true;
+  return exit;
+}
+
+}  // namespace brental::testing

@@ -1,0 +1,48 @@
+// Large deterministic packets for benchmarks and the bundled sample.
+#ifndef BRENTAL_TOOLS_PACKET_GENERATOR_H_
+#define BRENTAL_TOOLS_PACKET_GENERATOR_H_
+
+#include <cstdint>
+#include <string>
+
+#include "tools/packet_spec.h"
+
+namespace brental::tools {
+
+struct GeneratorOptions {
+  uint64_t seed = 1;
+  int64_t messages = 1000;
+  int conferences = 5;
+  int senders = 40, subjects = 120, receivers = 40;  // distinct names drawn from
+  int first_year = 2026, first_month = 1, first_day = 1, last_year = 2026, last_month = 12,
+      last_day = 31;  // message dates, uniform over the days
+};
+
+// Limits that make_packet and write_generated_packet enforce.
+inline constexpr int kMaxConferences = 9999;
+inline constexpr int kMaxNames = 1000000;
+// A generated message takes at most this many blocks, header included.
+inline constexpr int kMaxGeneratedBlocks = 4;
+inline constexpr int64_t kMaxGeneratedMessages =
+    static_cast<int64_t>((kMaxExactBlock - 1) / kMaxGeneratedBlocks);
+
+// Checks generator options (counts in range, real dates, first date not after the last).
+// generate_packet clamps bad options instead, so it always gives a packet.
+bool validate_options(const GeneratorOptions& options, std::string* error);
+
+// A deterministic packet: the same options give the same bytes on every machine.
+// Conferences are numbered 0..conferences-1 (0 is "Main Board"); each conference's messages
+// are numbered from 1. With at least as many messages as names, every sender, subject and
+// receiver occurs (distinct without regard to case and a leading "Re: "). The receivers are
+// "All" and the first of the senders' names (new names beyond them); some subjects carry "Re: "
+// or "RE: ", some names appear in upper or lower case. Names and subjects fit their fields.
+PacketSpec generate_packet(const GeneratorOptions& options);
+
+// Writes the same files as write_packet_files(generate_packet(options), ...), streaming the
+// messages so that memory does not grow with their count. Fails on invalid options.
+bool write_generated_packet(const GeneratorOptions& options, const std::string& dir,
+                            std::string* error);
+
+}  // namespace brental::tools
+
+#endif  // BRENTAL_TOOLS_PACKET_GENERATOR_H_
