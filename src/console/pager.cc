@@ -9,20 +9,21 @@ void Pager::print(const std::vector<StyledLine>& lines) {
   }
 }
 
-void Pager::pause() {
+void Pager::prompt(const char* text) {
   Console& screen = console();
   screen.set_colour(7);
-  screen.write("Press any key to continue...");
+  screen.write(text);
   screen.read_key();
-  screen.write("\r");
-  screen.clear_to_end_of_line();
+}
+
+void Pager::pause() {
+  prompt("Press any key to continue...");
+  console().write("\r");
+  console().clear_to_end_of_line();
 }
 
 void Pager::finish() {
-  Console& screen = console();
-  screen.set_colour(7);
-  screen.write("Press any key...");
-  screen.read_key();
+  prompt("Press any key...");
   printer_.log_printf("\r\n");
 }
 

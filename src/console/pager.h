@@ -32,6 +32,9 @@ class Pager {
   }
 
  private:
+  // The text in colour 7 on the screen only, and a key.
+  void prompt(const char* text);
+
   Printer& printer_;
 };
 

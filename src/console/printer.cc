@@ -5,8 +5,11 @@
 
 namespace brental {
 
-void Printer::format(const char* format_text, va_list args) {
+bool Printer::format(const char* format_text, va_list args) {
+  // A null format prints nothing at all.
+  if (format_text == nullptr) return false;
   format_into(formatted_, format_text, args);
+  return true;
 }
 
 void Printer::write_log(std::string_view text) {
@@ -46,40 +49,37 @@ void Printer::print_marked(int base, int highlight, bool logged) {
 }
 
 void Printer::log_printf(const char* format_text, ...) {
-  if (format_text == nullptr) return;
   va_list args;
   va_start(args, format_text);
-  format(format_text, args);
+  const bool formatted = format(format_text, args);
   va_end(args);
+  if (!formatted) return;
   console_.write(formatted_);
   write_log(formatted_);
 }
 
 void Printer::log_printf_marked(int base, int highlight, const char* format_text, ...) {
-  if (format_text == nullptr) return;
   va_list args;
   va_start(args, format_text);
-  format(format_text, args);
+  const bool formatted = format(format_text, args);
   va_end(args);
-  print_marked(base, highlight, true);
+  if (formatted) print_marked(base, highlight, true);
 }
 
 void Printer::screen_printf_marked(int base, int highlight, const char* format_text, ...) {
-  if (format_text == nullptr) return;
   va_list args;
   va_start(args, format_text);
-  format(format_text, args);
+  const bool formatted = format(format_text, args);
   va_end(args);
-  print_marked(base, highlight, false);
+  if (formatted) print_marked(base, highlight, false);
 }
 
 void Printer::screen_printf(const char* format_text, ...) {
-  if (format_text == nullptr) return;
   va_list args;
   va_start(args, format_text);
-  format(format_text, args);
+  const bool formatted = format(format_text, args);
   va_end(args);
-  console_.write(formatted_);
+  if (formatted) console_.write(formatted_);
 }
 
 }  // namespace brental

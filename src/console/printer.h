@@ -48,7 +48,8 @@ class Printer {
 
  private:
   // Formats into formatted_; the buffer grows, so no text is ever cut.
-  void format(const char* format, va_list args);
+  // False for a null format.
+  bool format(const char* format, va_list args);
   void print_marked(int base, int highlight, bool logged);
   void write_log(std::string_view text);
 

@@ -1,12 +1,8 @@
-// The hour graphs and the top lists of the built program, read back from
-// the log file and from the screen text, against expectations worked out
-// here from the packet's own messages.
+// The reports of the built program, read back from the log file and from
+// the screen text. The expected text is written out here, worked out by hand
+// from the packets' messages.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,186 +12,11 @@
 namespace brental::testing {
 namespace {
 
-const std::string kSeparator(75, '-');
+const std::string kDashes(75, '-');
+const std::string kLines78 = repeated("\u2500", 78);
 
-// A header field as the tallies see it: cut to its 25 columns, trailing
-// blanks gone, commas made blanks, leading blanks and tabs gone; a subject
-// loses one leading "Re:" first.
-std::string prepared_name(std::string field, bool subject) {
-  if (field.size() > 25) field.resize(25);
-  if (subject && field.size() >= 3 && (field[0] == 'R' || field[0] == 'r') &&
-      (field[1] == 'E' || field[1] == 'e') && field[2] == ':') {
-    field.erase(0, 3);
-  }
-  while (!field.empty() && field.back() == ' ') field.pop_back();
-  std::replace(field.begin(), field.end(), ',', ' ');
-  const size_t start = field.find_first_not_of(" \t");
-  return start == std::string::npos ? "" : field.substr(start);
-}
-
-bool same_ignoring_ascii_case(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-struct Tally {
-  std::string name;  // as first seen
-  int64_t count = 0;
-};
-
-void add_name(std::vector<Tally>& table, const std::string& name) {
-  for (Tally& entry : table) {
-    if (same_ignoring_ascii_case(entry.name, name)) {
-      ++entry.count;
-      return;
-    }
-  }
-  table.push_back({name, 1});
-}
-
-// What the reports should show for one packet, from its messages.
-struct Expected {
-  int64_t message_total = 0;
-  int64_t hour_counts[24] = {};
-  std::vector<Tally> senders, subjects, receivers;
-
-  explicit Expected(const tools::PacketSpec& spec) {
-    for (const tools::ConferenceSpec& conference : spec.conferences) {
-      for (const tools::MessageSpec& m : conference.messages) {
-        ++message_total;
-        // The first two characters of the time, read as a number.
-        const int hour = std::atoi(m.time.substr(0, 2).c_str());
-        if (hour >= 0 && hour <= 23) ++hour_counts[hour];
-        add_name(senders, prepared_name(m.from, false));
-        add_name(subjects, prepared_name(m.subject, true));
-        add_name(receivers, prepared_name(m.to, false));
-      }
-    }
-    for (auto* table : {&senders, &subjects, &receivers}) {
-      std::stable_sort(table->begin(), table->end(), [](const Tally& a, const Tally& b) {
-        return a.count != b.count ? a.count > b.count : a.name < b.name;
-      });
-    }
-  }
-
-  int64_t max_hour_count() const { return *std::max_element(hour_counts, hour_counts + 24); }
-  int64_t share(int64_t count) const { return count * 100 / message_total; }
-
-  std::vector<std::string> hour_graph() const {
-    std::vector<std::string> lines = {"Write Graph :", kSeparator};
-    for (int h = 0; h < 24; ++h) {
-      const int64_t count = hour_counts[h];
-      lines.push_back(printf_string("%02d-%02dh %3lld,%3lld%% :", h, (h + 1) % 24,
-                                    static_cast<long long>(count),
-                                    static_cast<long long>(share(count))) +
-                      std::string(static_cast<size_t>(count * 60 / max_hour_count()), '*'));
-    }
-    lines.push_back("");  // the closing prompt's line end
-    return lines;
-  }
-
-  std::vector<std::string> compressed_graph() const {
-    std::vector<std::string> lines = {"Compressed Write Graph :", kSeparator};
-    for (int h = 0; h < 24; h += 2) {
-      const int64_t a = hour_counts[h] * 70 / max_hour_count();
-      const int64_t b = hour_counts[h + 1] * 70 / max_hour_count();
-      lines.push_back(printf_string("%02d-%02dh : ", h, (h + 2) % 24) +
-                      repeated("\u2588", std::min(a, b)) +
-                      repeated(a > b ? "\u2580" : "\u2584", std::max(a, b) - std::min(a, b)));
-    }
-    lines.push_back("");
-    return lines;
-  }
-
-  std::vector<std::string> six_hour_graph() const {
-    std::vector<std::string> lines = {"6-hour Write Graph :", kSeparator};
-    int64_t sums[4] = {};
-    for (int h = 0; h < 24; ++h) sums[h / 6] += hour_counts[h];
-    const int64_t largest = *std::max_element(sums, sums + 4);
-    for (int block = 0; block < 4; ++block) {
-      lines.push_back(printf_string("%02d-%02dh %4lld,%3lld%% :", block * 6, block * 6 + 6,
-                                    static_cast<long long>(sums[block]),
-                                    static_cast<long long>(share(sums[block]))) +
-                      std::string(static_cast<size_t>(sums[block] * 60 / largest), '*'));
-    }
-    lines.push_back(kSeparator);
-    lines.push_back(printf_string("Total: %lld messages", static_cast<long long>(message_total)));
-    lines.push_back("");
-    return lines;
-  }
-
-  // The log's lines of a top list; the last is the total line, which the
-  // screen follows with the key prompt.
-  std::vector<std::string> top_list(const std::vector<Tally>& table, const std::string& heading,
-                                    const std::string& noun) const {
-    std::vector<std::string> lines = {heading};
-    const int64_t largest = table.front().count;
-    for (const Tally& entry : table) {
-      // The name takes 25 columns, one per code page 437 byte.
-      lines.push_back(utf8_of_cp437(printf_string("%-25s %3lld  %2lld%% : ", entry.name.c_str(),
-                                                  static_cast<long long>(entry.count),
-                                                  static_cast<long long>(share(entry.count)))) +
-                      std::string(static_cast<size_t>(entry.count * 40 / largest), '*'));
-    }
-    lines.push_back(printf_string("[Total: %zu %s]      ", table.size(), noun.c_str()));
-    return lines;
-  }
-  std::vector<std::string> top_senders() const {
-    return top_list(senders, "Top mail senders (in descending order):", "persons");
-  }
-  std::vector<std::string> top_subjects() const {
-    return top_list(subjects, "Top subjects (in descending order):", "subjects");
-  }
-  std::vector<std::string> top_receivers() const {
-    return top_list(receivers, "Top receivers (in descending order):", "persons");
-  }
-
-  // Whether the compressed graph has lines where the even hour is longer
-  // and lines where the odd one is.
-  bool both_halves_longer_somewhere() const {
-    bool even_longer = false, odd_longer = false;
-    for (int h = 0; h < 24; h += 2) {
-      const int64_t a = hour_counts[h] * 70 / max_hour_count();
-      const int64_t b = hour_counts[h + 1] * 70 / max_hour_count();
-      even_longer |= a > b;
-      odd_longer |= b > a;
-    }
-    return even_longer && odd_longer;
-  }
-};
-
-// The packet header that opens the log, from CONTROL.DAT's lines.
-std::vector<std::string> packet_header(const tools::PacketSpec& spec) {
-  const std::string separator = repeated("\u2500", 78);
-  return {"",
-          separator,
-          "BBS name     : " + spec.bbs_name + " ",
-          "City & state : " + spec.city + " ",
-          "Phone number : " + spec.phone + " ",
-          "Sysop        : " + spec.sysop + " ",
-          "Time & date  : " + spec.date_time + " ",
-          "User name    : " + spec.user + " ",
-          separator};
-}
-
-// Keys for a top list of n entries: the report's key, one for each paging
-// prompt (before entries 17, 41, 65, ...) and one for the closing prompt.
-std::string top_list_keys(char report, size_t n) {
-  std::string keys(1, report);
-  for (size_t i = 1; i <= n; ++i) {
-    if (i % 24 == 17) keys += 'x';
-  }
-  return keys + 'x';
-}
-
-void append(std::vector<std::string>& to, const std::vector<std::string>& lines) {
-  to.insert(to.end(), lines.begin(), lines.end());
+std::string stars(int n) {
+  return std::string(static_cast<size_t>(n), '*');
 }
 
 // Reports the first line that differs, with its neighbours.
@@ -214,98 +35,6 @@ void expect_same_lines(const std::vector<std::string>& actual,
       << (actual.size() > expected.size() ? "extra line [" + actual[common]
                                           : "missing line [" + expected[common])
       << "]";
-}
-
-// The screen shows a report's lines as the log holds them, followed by the
-// closing prompt: on a line of its own after a graph, after the total line
-// of a list.
-std::string as_screen_block(std::vector<std::string> lines, bool list) {
-  if (list) {
-    lines.back() += "Press any key...";
-  } else {
-    lines.back() = "Press any key...";
-  }
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
-void run_all_reports(const tools::PacketSpec& spec, const std::string& comment) {
-  SCOPED_TRACE(comment);
-  const Expected expected(spec);
-  Sandbox sandbox;
-  sandbox.make_packet(spec, "MYBBS.QWK");
-  const std::string keys = "1x2x3x" + top_list_keys('4', expected.senders.size()) +
-                           top_list_keys('5', expected.subjects.size()) +
-                           top_list_keys('6', expected.receivers.size()) +
-                           top_list_keys('4', expected.senders.size()) + "1x";
-  const RunResult run = sandbox.run({"MYBBS.QWK", "!LOG"}, keys);
-  ASSERT_EQ(run.status, 0) << run.out << run.err;
-
-  const std::vector<std::string> log = lines_of(sandbox.read_file("LOG"));
-  const std::vector<std::string> header = packet_header(spec);
-  ASSERT_GE(log.size(), header.size()) << sandbox.read_file("LOG");
-  expect_same_lines(std::vector<std::string>(log.begin(), log.begin() + header.size()), header,
-                    "packet header");
-
-  std::vector<std::string> reports;
-  append(reports, expected.hour_graph());
-  append(reports, expected.compressed_graph());
-  append(reports, expected.six_hour_graph());
-  append(reports, expected.top_senders());
-  append(reports, expected.top_subjects());
-  append(reports, expected.top_receivers());
-  append(reports, expected.top_senders());  // shown again: the same lines
-  append(reports, expected.hour_graph());
-  expect_same_lines(std::vector<std::string>(log.begin() + header.size(), log.end()), reports,
-                    "reports in the log");
-  EXPECT_EQ(sandbox.read_file("LOG").back(), '\n');
-
-  // On the screen each report stands as in the log, with its prompt; the
-  // paging prompts are erased by the entries printed over them.
-  EXPECT_NE(run.out.find(as_screen_block(expected.hour_graph(), false)), std::string::npos)
-      << run.out;
-  // The screen draws the cells of both hours as two-colour upper halves.
-  std::vector<std::string> compressed_on_screen = expected.compressed_graph();
-  for (std::string& line : compressed_on_screen) {
-    for (size_t at = line.find("\u2588"); at != std::string::npos; at = line.find("\u2588", at)) {
-      line.replace(at, std::string("\u2588").size(), "\u2580");
-    }
-  }
-  EXPECT_NE(run.out.find(as_screen_block(compressed_on_screen, false)), std::string::npos)
-      << run.out;
-  EXPECT_NE(run.out.find(as_screen_block(expected.six_hour_graph(), false)), std::string::npos)
-      << run.out;
-  EXPECT_NE(run.out.find(as_screen_block(expected.top_senders(), true)), std::string::npos)
-      << run.out;
-  EXPECT_NE(run.out.find(as_screen_block(expected.top_subjects(), true)), std::string::npos)
-      << run.out;
-  EXPECT_NE(run.out.find(as_screen_block(expected.top_receivers(), true)), std::string::npos)
-      << run.out;
-  EXPECT_EQ(run.out.find("Press any key to continue..."), std::string::npos) << run.out;
-  // Nine menus: after every report and at the start; the last key, the end
-  // of input, quits.
-  size_t menus = 0;
-  for (size_t at = run.out.find("Logging is on.\n"); at != std::string::npos;
-       at = run.out.find("Logging is on.\n", at + 1)) {
-    ++menus;
-  }
-  EXPECT_EQ(menus, 9u);
-}
-
-TEST(Reports, GeneratedPacketInTheLog) {
-  tools::GeneratorOptions options;
-  options.seed = 20260704;
-  options.messages = 700;
-  options.conferences = 3;
-  options.senders = 30;    // paged once
-  options.subjects = 50;   // paged twice
-  options.receivers = 18;  // not paged
-  const tools::PacketSpec spec = tools::generate_packet(options);
-  const Expected expected(spec);
-  ASSERT_TRUE(expected.both_halves_longer_somewhere());
-  ASSERT_GT(expected.subjects.size(), 41u);
-  run_all_reports(spec, "generated packet");
 }
 
 // A small packet made by hand: hours with zero counts, equal half bars,
@@ -358,13 +87,206 @@ tools::PacketSpec hand_made_packet() {
   return spec;
 }
 
-TEST(Reports, HandMadePacketInTheLog) {
-  const tools::PacketSpec spec = hand_made_packet();
-  const Expected expected(spec);
-  ASSERT_TRUE(expected.both_halves_longer_somewhere());
-  ASSERT_EQ(expected.message_total, 22);
-  ASSERT_EQ(expected.max_hour_count(), 6);
-  run_all_reports(spec, "hand-made packet");
+// Every report of the menu, in the log and on the screen.
+TEST(Reports, HandMadePacket) {
+  Sandbox sandbox;
+  sandbox.make_packet(hand_made_packet(), "MYBBS.QWK");
+  const RunResult run = sandbox.run({"MYBBS.QWK", "!LOG"}, "1x2x3x4x5x6x4x");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+
+  // 22 messages; hours 0: 3, 1: 1, 3, 4 and 5: 2 each, 7: 1 ("7:30"),
+  // 9: 6, 10: 3, 23: 1; "24:00" counts no hour. The largest hour has 6.
+  const std::vector<std::string> hour_graph = {
+      "Write Graph :",
+      kDashes,
+      "00-01h   3, 13% :" + stars(30),
+      "01-02h   1,  4% :" + stars(10),
+      "02-03h   0,  0% :",
+      "03-04h   2,  9% :" + stars(20),
+      "04-05h   2,  9% :" + stars(20),
+      "05-06h   2,  9% :" + stars(20),
+      "06-07h   0,  0% :",
+      "07-08h   1,  4% :" + stars(10),
+      "08-09h   0,  0% :",
+      "09-10h   6, 27% :" + stars(60),
+      "10-11h   3, 13% :" + stars(30),
+      "11-12h   0,  0% :",
+      "12-13h   0,  0% :",
+      "13-14h   0,  0% :",
+      "14-15h   0,  0% :",
+      "15-16h   0,  0% :",
+      "16-17h   0,  0% :",
+      "17-18h   0,  0% :",
+      "18-19h   0,  0% :",
+      "19-20h   0,  0% :",
+      "20-21h   0,  0% :",
+      "21-22h   0,  0% :",
+      "22-23h   0,  0% :",
+      "23-00h   1,  4% :" + stars(10),
+      "",  // the closing prompt's line end
+  };
+  // Bars of count * 70 / 6 cells: the log shows both hours as full blocks.
+  const std::string full = "\u2588", upper = "\u2580", lower = "\u2584";
+  const std::vector<std::string> compressed_graph = {
+      "Compressed Write Graph :",
+      kDashes,
+      "00-02h : " + repeated(full, 11) + repeated(upper, 24),
+      "02-04h : " + repeated(lower, 23),
+      "04-06h : " + repeated(full, 23),
+      "06-08h : " + repeated(lower, 11),
+      "08-10h : " + repeated(lower, 70),
+      "10-12h : " + repeated(upper, 35),
+      "12-14h : ",
+      "14-16h : ",
+      "16-18h : ",
+      "18-20h : ",
+      "20-22h : ",
+      "22-00h : " + repeated(lower, 11),
+      "",
+  };
+  const std::vector<std::string> six_hour_graph = {
+      "6-hour Write Graph :",
+      kDashes,
+      "00-06h   10, 45% :" + stars(60),
+      "06-12h   10, 45% :" + stars(60),
+      "12-18h    0,  0% :",
+      "18-24h    1,  4% :" + stars(6),
+      kDashes,
+      "Total: 22 messages",
+      "",
+  };
+  // Names in the spelling seen first while walking the conferences; equal
+  // counts in byte order, the empty name first and the accented ones last.
+  const std::vector<std::string> top_senders = {
+      "Top mail senders (in descending order):",
+      "Eve                         2   9% : " + stars(40),
+      "Gina                        2   9% : " + stars(40),
+      "Ivy                         2   9% : " + stars(40),
+      "Zoe                         2   9% : " + stars(40),
+      "adam                        2   9% : " + stars(40),
+      "bob                         2   9% : " + stars(40),
+      "                            1   4% : " + stars(20),
+      "Carol                       1   4% : " + stars(20),
+      "Dave                        1   4% : " + stars(20),
+      "Frank                       1   4% : " + stars(20),
+      "Hal                         1   4% : " + stars(20),
+      "Jon                         1   4% : " + stars(20),
+      "Kim                         1   4% : " + stars(20),
+      "Mzz                         1   4% : " + stars(20),
+      "M\u00FCller                      1   4% : " + stars(20),
+      "M\u00DCller                      1   4% : " + stars(20),
+      "[Total: 16 persons]      ",
+  };
+  // "Re: Hello", "RE:Hello", "hello" and a last "Re: Hello" are one subject;
+  // "Re: Re: Hello" keeps its second prefix; a comma becomes a blank.
+  const std::vector<std::string> top_subjects = {
+      "Top subjects (in descending order):",
+      "Hello                       4  18% : " + stars(40),
+      "News                        4  18% : " + stars(40),
+      "Meeting                     3  13% : " + stars(30),
+      "Parts  wanted               3  13% : " + stars(30),
+      "Late                        2   9% : " + stars(20),
+      "Time                        2   9% : " + stars(20),
+      "~Tilde~                     2   9% : " + stars(20),
+      "Nowhere                     1   4% : " + stars(10),
+      "Re: Hello                   1   4% : " + stars(10),
+      "[Total: 9 subjects]      ",
+  };
+  // The escape byte is shown as its glyph, never sent raw.
+  const std::vector<std::string> top_receivers = {
+      "Top receivers (in descending order):",
+      "All                        14  63% : " + stars(40),
+      "Bob                         2   9% : " + stars(5),
+      "Dave                        1   4% : " + stars(2),
+      "Esc\u2190Name                    1   4% : " + stars(2),
+      "Eve                         1   4% : " + stars(2),
+      "Frank                       1   4% : " + stars(2),
+      "Gina                        1   4% : " + stars(2),
+      "Zoe                         1   4% : " + stars(2),
+      "[Total: 8 persons]      ",
+  };
+
+  std::vector<std::string> expected_log = {
+      "",
+      kLines78,
+      "BBS name     : Hand Made BBS ",
+      "City & state : Budapest, Hungary ",
+      "Phone number : +36-1-555-0199 ",
+      "Sysop        : Sam Sysop ",
+      "Time & date  : 12-22-26,16:04:05 ",
+      "User name    : PAT READER ",
+      kLines78,
+  };
+  for (const std::vector<std::string>* report :
+       {&hour_graph, &compressed_graph, &six_hour_graph, &top_senders, &top_subjects,
+        &top_receivers, &top_senders}) {  // the senders again: the same lines
+    expected_log.insert(expected_log.end(), report->begin(), report->end());
+  }
+  const std::string log = sandbox.read_file("LOG");
+  expect_same_lines(lines_of(log), expected_log, "log");
+  EXPECT_EQ(log.back(), '\n');
+
+  // On the screen each report stands as in the log with its closing prompt:
+  // on a line of its own after a graph, after the total line of a list. The
+  // screen shows both hours of the compressed graph as upper halves.
+  auto on_screen = [](std::vector<std::string> lines, bool list) {
+    if (list) {
+      lines.back() += "Press any key...";
+    } else {
+      lines.back() = "Press any key...";
+    }
+    return joined(lines);
+  };
+  std::vector<std::string> compressed_on_screen = compressed_graph;
+  compressed_on_screen[2] = "00-02h : " + repeated(upper, 35);
+  compressed_on_screen[4] = "04-06h : " + repeated(upper, 23);
+  for (const std::string& block :
+       {on_screen(hour_graph, false), on_screen(compressed_on_screen, false),
+        on_screen(six_hour_graph, false), on_screen(top_senders, true),
+        on_screen(top_subjects, true), on_screen(top_receivers, true)}) {
+    EXPECT_NE(run.out.find(block), std::string::npos) << "missing:\n"
+                                                      << block << "\nin:\n"
+                                                      << run.out;
+  }
+  // Eight menus: at the start and after each report; the end of input quits.
+  EXPECT_EQ(count_of(run.out, "Logging is on.\n"), 8) << run.out;
+}
+
+// A list longer than a screen pauses before its 17th entry; on a pipe the
+// prompt is erased and the entry stands in its place, and the log never
+// holds a prompt.
+TEST(Reports, TopListPagesOnAPipe) {
+  tools::PacketSpec spec;
+  tools::ConferenceSpec main_board;
+  main_board.number = 0;
+  main_board.name = "Main Board";
+  for (int i = 1; i <= 18; ++i) {
+    main_board.messages.push_back(
+        message("03-14-26", "10:00", printf_string("Sender %02d", i), "All", "Paging"));
+  }
+  spec.conferences = {main_board};
+  Sandbox sandbox;
+  sandbox.make_packet(spec, "MYBBS.QWK");
+  // The report, a key for the pause, a key for the close.
+  const RunResult run = sandbox.run({"MYBBS.QWK", "!LOG"}, "4xx");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+
+  std::vector<std::string> expected = {"Top mail senders (in descending order):"};
+  for (int i = 1; i <= 18; ++i) {
+    expected.push_back(printf_string("Sender %02d", i) +
+                       "                   1   5% : " + stars(40));
+  }
+  expected.push_back("[Total: 18 persons]      ");
+  const std::vector<std::string> log = lines_of(sandbox.read_file("LOG"));
+  ASSERT_GE(log.size(), 9u);
+  expect_same_lines(std::vector<std::string>(log.begin() + 9, log.end()), expected, "log");
+  std::vector<std::string> shown = expected;
+  shown.back() += "Press any key...";
+  EXPECT_NE(run.out.find(joined(shown)), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Press any key to continue"), std::string::npos) << run.out;
+  // Both keys went to the report: the menu came back once, then the end of
+  // input quit it.
+  EXPECT_EQ(count_of(run.out, "ESC - quit"), 2) << run.out;
 }
 
 }  // namespace

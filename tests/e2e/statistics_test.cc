@@ -4,7 +4,8 @@
 // messages than a 16-bit counter holds.
 //
 // The reports are read from the log file, which holds their text without
-// the prompts; the expected lines are worked out here from the packet.
+// the prompts; the numbers they show are compared with those worked out
+// here from the packet.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,67 +50,58 @@ tools::MessageSpec dated(const std::string& date, const std::string& time,
   return message(date, time, from, "All", "Subject");
 }
 
-// The report lines, as the log holds them.
-std::vector<std::string> hour_graph_lines(const std::array<long long, 24>& counts,
-                                          long long total) {
-  const long long largest = *std::max_element(counts.begin(), counts.end());
-  std::vector<std::string> lines{"Write Graph :", kDashes};
-  for (int hour = 0; hour < 24; ++hour) {
-    const long long count = counts[static_cast<size_t>(hour)];
-    lines.push_back(printf_string("%02d-%02dh %3lld,%3lld%% :", hour, (hour + 1) % 24, count,
-                                  count * 100 / total) +
-                    stars(count * 60 / largest));
-  }
-  return lines;
-}
-
-std::vector<std::string> six_hour_lines(const std::array<long long, 24>& counts, long long total) {
-  std::array<long long, 4> sums{};
-  for (size_t hour = 0; hour < 24; ++hour) sums[hour / 6] += counts[hour];
-  const long long largest = *std::max_element(sums.begin(), sums.end());
-  std::vector<std::string> lines{"6-hour Write Graph :", kDashes};
-  for (int block = 0; block < 4; ++block) {
-    const long long sum = sums[static_cast<size_t>(block)];
-    lines.push_back(printf_string("%02d-%02dh %4lld,%3lld%% :", block * 6, block * 6 + 6, sum,
-                                  sum * 100 / total) +
-                    stars(sum * 60 / largest));
-  }
-  lines.push_back(kDashes);
-  lines.push_back(printf_string("Total: %lld messages", total));
-  return lines;
-}
-
-struct Tally {
+// The numbers the reports in a log show, read back from their lines (the
+// reports' texts themselves are checked literally elsewhere).
+struct Entry {
   std::string name;
   long long count;
+  friend bool operator==(const Entry&, const Entry&) = default;
 };
-
-// Entries already in the order of the top lists.
-std::vector<std::string> top_list_lines(const std::string& heading,
-                                        const std::vector<Tally>& entries, long long total,
-                                        const std::string& noun) {
-  long long largest = 0;
-  for (const Tally& entry : entries) largest = std::max(largest, entry.count);
-  std::vector<std::string> lines{heading};
-  for (const Tally& entry : entries) {
-    lines.push_back(printf_string("%-25s %3lld  %2lld%% : ", entry.name.c_str(), entry.count,
-                                  entry.count * 100 / total) +
-                    stars(entry.count * 40 / largest));
-  }
-  lines.push_back(
-      printf_string("[Total: %d %s]      ", static_cast<int>(entries.size()), noun.c_str()));
-  return lines;
+std::ostream& operator<<(std::ostream& out, const Entry& entry) {
+  return out << "{" << entry.name << ", " << entry.count << "}";
 }
 
-// The n lines of the log from the one equal to first on (n = expected's size).
-std::vector<std::string> log_section(const std::string& log,
-                                     const std::vector<std::string>& expected) {
-  const std::vector<std::string> lines = lines_of(log);
-  const auto at = std::find(lines.begin(), lines.end(), expected.front());
-  if (at == lines.end()) return {"<no line [" + expected.front() + "] in the log>"};
-  const size_t left = static_cast<size_t>(lines.end() - at);
-  return std::vector<std::string>(
-      at, at + static_cast<std::ptrdiff_t>(std::min(left, expected.size())));
+struct ShownCounts {
+  std::array<long long, 24> hours{};
+  std::array<long long, 4> blocks{};
+  long long total = -1;
+  std::vector<Entry> senders, subjects, receivers;
+};
+
+ShownCounts counts_in(const std::string& log) {
+  ShownCounts shown;
+  std::vector<Entry>* list = nullptr;
+  enum { none, hours, blocks } graph = none;
+  for (const std::string& line : lines_of(log)) {
+    if (line == "Write Graph :") graph = hours;
+    if (line == "6-hour Write Graph :") graph = blocks;
+    if (line.rfind("Top mail senders", 0) == 0) list = &shown.senders;
+    if (line.rfind("Top subjects", 0) == 0) list = &shown.subjects;
+    if (line.rfind("Top receivers", 0) == 0) list = &shown.receivers;
+    if (line.rfind("Total: ", 0) == 0) shown.total = std::atoll(line.c_str() + 7);
+    if (line.rfind("[Total:", 0) == 0) list = nullptr;
+    if (line.empty()) graph = none;
+    // "HH-HHh N," in both graphs: the first hour names the hour or block.
+    if (graph != none && line.size() > 8 && line[2] == '-' && line[5] == 'h') {
+      const int first = std::atoi(line.c_str());
+      const long long count = std::atoll(line.c_str() + 7);
+      if (graph == hours) shown.hours[static_cast<size_t>(first)] = count;
+      if (graph == blocks) shown.blocks[static_cast<size_t>(first / 6)] = count;
+    }
+    // A name in 25 columns, then its count.
+    if (list != nullptr && line.size() > 26 && line.rfind("Top ", 0) != 0) {
+      std::string name = line.substr(0, 25);
+      while (!name.empty() && name.back() == ' ') name.pop_back();
+      list->push_back({name, std::atoll(line.c_str() + 25)});
+    }
+  }
+  return shown;
+}
+
+std::array<long long, 4> block_sums(const std::array<long long, 24>& hours) {
+  std::array<long long, 4> sums{};
+  for (size_t hour = 0; hour < 24; ++hour) sums[hour / 6] += hours[hour];
+  return sums;
 }
 
 // Keys that show a report and answer its closing prompt, for every report
@@ -151,12 +143,10 @@ TEST(Accounting, HourIsTheFirstTwoCharactersOfTheTime) {
   sandbox.make_packet(packet_of({conference(0, "Main Board", messages)}), kPacket);
   const RunResult run = sandbox.run({kPacket, "!LOG"}, keys_for("13"));
   ASSERT_EQ(run.status, 0) << run.out;
-  const std::string log = sandbox.read_file("LOG");
-  const long long total = static_cast<long long>(std::size(cases));
-  const std::vector<std::string> hours = hour_graph_lines(counts, total);
-  EXPECT_EQ(joined(log_section(log, hours)), joined(hours)) << "times: " << listing;
-  const std::vector<std::string> blocks = six_hour_lines(counts, total);
-  EXPECT_EQ(joined(log_section(log, blocks)), joined(blocks)) << "times: " << listing;
+  const ShownCounts shown = counts_in(sandbox.read_file("LOG"));
+  EXPECT_EQ(shown.hours, counts) << "times: " << listing;
+  EXPECT_EQ(shown.blocks, block_sums(counts)) << "times: " << listing;
+  EXPECT_EQ(shown.total, static_cast<long long>(std::size(cases)));
 }
 
 TEST(Accounting, DateFieldsAgainstTheCutOff) {
@@ -187,7 +177,7 @@ TEST(Accounting, DateFieldsAgainstTheCutOff) {
       {"13-01-93", false},                       // month 13: January 1994
   };
   std::vector<tools::MessageSpec> messages;
-  std::vector<Tally> passed;
+  std::vector<Entry> passed;
   std::string listing;
   for (size_t i = 0; i < std::size(cases); ++i) {
     const std::string sender = printf_string("Date %02d", static_cast<int>(i));
@@ -200,13 +190,10 @@ TEST(Accounting, DateFieldsAgainstTheCutOff) {
   sandbox.make_packet(packet_of({conference(0, "Main Board", messages)}), kPacket);
   const RunResult run = sandbox.run({kPacket, "/S94-05-03", "!LOG"}, keys_for("34"));
   ASSERT_EQ(run.status, 0) << run.out;
-  // Shares are taken of every message read, counted or not.
-  const long long total = static_cast<long long>(std::size(cases));
-  const std::vector<std::string> senders =
-      top_list_lines("Top mail senders (in descending order):", passed, total, "persons");
-  const std::string log = sandbox.read_file("LOG");
-  EXPECT_EQ(joined(log_section(log, senders)), joined(senders)) << listing;
-  EXPECT_NE(log.find(printf_string("Total: %lld messages\n", total)), std::string::npos) << log;
+  // Every message read counts in the total, passed or not.
+  const ShownCounts shown = counts_in(sandbox.read_file("LOG"));
+  EXPECT_EQ(shown.senders, passed) << listing;
+  EXPECT_EQ(shown.total, static_cast<long long>(std::size(cases)));
 }
 
 TEST(Accounting, FilteredMessagesCountInTheTotalOnly) {
@@ -236,20 +223,18 @@ TEST(Accounting, FilteredMessagesCountInTheTotalOnly) {
       << logged.out;
 
   const std::string log = sandbox.read_file("LOG");
-  const long long total = 7;
+  const ShownCounts shown = counts_in(log);
   std::array<long long, 24> counts{};
   counts[13] = 3;
   counts[20] = 1;
-  for (const std::vector<std::string>& expected :
-       {hour_graph_lines(counts, total), six_hour_lines(counts, total),
-        top_list_lines("Top mail senders (in descending order):",
-                       {{"Alice", 2}, {"Bob", 1}, {"Old One", 1}}, total, "persons"),
-        top_list_lines("Top subjects (in descending order):",
-                       {{"Lunch", 2}, {"Back", 1}, {"Holidays", 1}}, total, "subjects"),
-        top_list_lines("Top receivers (in descending order):",
-                       {{"All", 2}, {"Alice", 1}, {"Bob", 1}}, total, "persons")}) {
-    EXPECT_EQ(joined(log_section(log, expected)), joined(expected));
-  }
+  EXPECT_EQ(shown.hours, counts);
+  EXPECT_EQ(shown.blocks, (std::array<long long, 4>{0, 0, 3, 1}));
+  EXPECT_EQ(shown.total, 7);  // the three old messages too
+  EXPECT_EQ(shown.senders, (std::vector<Entry>{{"Alice", 2}, {"Bob", 1}, {"Old One", 1}}));
+  EXPECT_EQ(shown.subjects, (std::vector<Entry>{{"Lunch", 2}, {"Back", 1}, {"Holidays", 1}}));
+  EXPECT_EQ(shown.receivers, (std::vector<Entry>{{"All", 2}, {"Alice", 1}, {"Bob", 1}}));
+  // The shares are taken of all seven.
+  EXPECT_NE(log.find("\n13-14h   3, 42% :"), std::string::npos) << log;
   for (const char* name : {"Old Two", "Old Friend", "Old Times", "Old News"}) {
     EXPECT_EQ(log.find(name), std::string::npos) << name << "\n" << log;
   }
@@ -443,7 +428,6 @@ TEST(Accounting, MoreMessagesThanASixteenBitCounterHolds) {
   const char* const senders[] = {"Alice", "Bob", "Carl"};
   constexpr int kMessages = 40000;
   std::array<long long, 24> hours{};
-  std::map<std::string, long long> sender_counts, subject_counts;
   std::vector<tools::MessageSpec> conferences[2];
   for (int i = 0; i < kMessages; ++i) {
     const int hour = i % 24;
@@ -454,8 +438,6 @@ TEST(Accounting, MoreMessagesThanASixteenBitCounterHolds) {
     m.text_blocks = 0;
     conferences[i % 2].push_back(m);
     ++hours[static_cast<size_t>(hour)];
-    ++sender_counts[sender];
-    ++subject_counts[subject];
   }
   Sandbox sandbox;
   sandbox.make_packet(
@@ -466,24 +448,20 @@ TEST(Accounting, MoreMessagesThanASixteenBitCounterHolds) {
   EXPECT_NE(run.out.find("Processing conference #1 [Odd]...Done   \n"), std::string::npos);
 
   const std::string log = sandbox.read_file("LOG");
-  const auto sorted = [](const std::map<std::string, long long>& counts) {
-    std::vector<Tally> entries;
-    for (const auto& [name, count] : counts) entries.push_back({name, count});
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Tally& a, const Tally& b) { return a.count > b.count; });
-    return entries;
-  };
-  for (const std::vector<std::string>& expected :
-       {hour_graph_lines(hours, kMessages), six_hour_lines(hours, kMessages),
-        top_list_lines("Top mail senders (in descending order):", sorted(sender_counts), kMessages,
-                       "persons"),
-        top_list_lines("Top subjects (in descending order):", sorted(subject_counts), kMessages,
-                       "subjects"),
-        top_list_lines("Top receivers (in descending order):", {{"All", kMessages}}, kMessages,
-                       "persons")}) {
-    EXPECT_EQ(joined(log_section(log, expected)), joined(expected));
-  }
-  EXPECT_NE(log.find("Total: 40000 messages\n"), std::string::npos);
+  const ShownCounts shown = counts_in(log);
+  EXPECT_EQ(shown.hours, hours);
+  EXPECT_EQ(shown.total, kMessages);
+  EXPECT_EQ(shown.senders, (std::vector<Entry>{{"Alice", 13334}, {"Bob", 13333}, {"Carl", 13333}}));
+  EXPECT_EQ(shown.subjects, (std::vector<Entry>{{"Topic 0", 8000},
+                                                {"Topic 1", 8000},
+                                                {"Topic 2", 8000},
+                                                {"Topic 3", 8000},
+                                                {"Topic 4", 8000}}));
+  EXPECT_EQ(shown.receivers, (std::vector<Entry>{{"All", kMessages}}));
+  // Shares and bars of 32-bit counts: 13334 of 40000 is 33 per cent.
+  EXPECT_NE(log.find("\nAlice                     13334  33% : " + stars(40) + "\n"),
+            std::string::npos);
+  EXPECT_NE(log.find("\n00-06h 10002, 25% :" + stars(60) + "\n"), std::string::npos) << log;
 }
 
 }  // namespace
