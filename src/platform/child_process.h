@@ -15,10 +15,13 @@ struct ChildOptions {
   // Look the program up along PATH instead of running the path as written.
   bool search_path = false;
   // Descriptors for the child's standard output and error; -1 keeps the
-  // program's own. Standard input is always /dev/null, so a child can
-  // neither read typed keys nor stop on a question.
+  // program's own. Standard input is /dev/null unless the caller names a
+  // file, so a child can neither read typed keys nor stop on a question.
   int output_fd = -1;
   int error_fd = -1;
+  std::string input_path = "/dev/null";
+  // The child's working directory; empty keeps the program's own.
+  std::string working_directory;
   // Entries "NAME=value" that replace or add to the program's environment.
   std::vector<std::string> environment_overrides;
 };

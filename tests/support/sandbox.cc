@@ -3,9 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,7 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 
-extern char** environ;
+#include "platform/child_process.h"
 
 namespace brental::testing {
 namespace fs = std::filesystem;
@@ -116,42 +114,25 @@ RunResult Sandbox::run(const std::vector<std::string>& arguments, const std::str
     std::ofstream out(keys_file, std::ios::binary | std::ios::trunc);
     out << keys;
   }
-  std::vector<std::string> argv_storage{program_dir_ + "/brental"};
-  argv_storage.insert(argv_storage.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : argv_storage) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  std::map<std::string, std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text = *entry;
-    const size_t equals = text.find('=');
-    if (equals != std::string::npos) environment[text.substr(0, equals)] = text.substr(equals + 1);
-  }
-  for (const auto& [key, value] : extra_env) environment[key] = value;
-  std::vector<std::string> env_storage;
-  for (const auto& [key, value] : environment) env_storage.push_back(key + "=" + value);
-  std::vector<char*> envp;
-  for (std::string& entry : env_storage) envp.push_back(entry.data());
-  envp.push_back(nullptr);
+  std::vector<std::string> argv{program_dir_ + "/brental"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
 
   int out_pipe[2], err_pipe[2];
-  if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, keys_file.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-  posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
-  posix_spawn_file_actions_addclose(&actions, err_pipe[0]);
-  posix_spawn_file_actions_addchdir_np(&actions, work_dir_.c_str());
-  pid_t child = 0;
-  const int spawned =
-      ::posix_spawn(&child, argv_storage[0].c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  ChildOptions options;
+  options.output_fd = out_pipe[1];
+  options.error_fd = err_pipe[1];
+  options.input_path = keys_file;
+  options.working_directory = work_dir_;
+  for (const auto& [key, value] : extra_env)
+    options.environment_overrides.push_back(key + "=" + value);
+  int start_error = 0;
+  const pid_t child = start_child(argv[0], argv, options, &start_error);
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
-  if (spawned != 0) throw std::runtime_error("cannot start brental");
+  if (child < 0) throw std::runtime_error("cannot start brental");
 
   RunResult result;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRunTimeoutSeconds);
@@ -179,10 +160,8 @@ RunResult Sandbox::run(const std::vector<std::string>& arguments, const std::str
   for (auto& fd : fds) {
     if (fd.fd >= 0) ::close(fd.fd);
   }
-  int wait_status = 0;
-  while (::waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
-  }
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  const ProgramExit exit = wait_for_child(child);
+  result.status = exit.exited ? exit.exit_code : 128 + exit.signal;
   return result;
 }
 
