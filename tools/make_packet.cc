@@ -32,6 +32,8 @@ constexpr const char* kUsage =
     "  --receivers N     distinct receiver names, \"All\" included (default 40)\n"
     "  --from YYYY-MM-DD first message date (default 2026-01-01)\n"
     "  --to YYYY-MM-DD   last message date (default 2026-12-31)\n"
+    "  --index FORM      index files named padded (005.NDX, the default), bare (5.NDX)\n"
+    "                    or none (no index files: readers walk MESSAGES.DAT)\n"
     "  --keep-dir DIR    write the packet's files into DIR (created if missing, must be empty)\n"
     "                    and keep them; otherwise a temporary directory is used and removed\n"
     "  --help            show this text\n";
@@ -98,7 +100,7 @@ int main(int argc, char** argv) {
     } else {
       if (name != "--seed" && name != "--messages" && name != "--conferences" &&
           name != "--senders" && name != "--subjects" && name != "--receivers" &&
-          name != "--from" && name != "--to" && name != "--keep-dir") {
+          name != "--from" && name != "--to" && name != "--keep-dir" && name != "--index") {
         return usage_error("unknown option " + std::string(arg));
       }
       if (i + 1 >= argc) return usage_error(std::string(name) + " needs a value");
@@ -123,6 +125,12 @@ int main(int argc, char** argv) {
       ok = parse_date(value, &options.first_year, &options.first_month, &options.first_day);
     } else if (name == "--to") {
       ok = parse_date(value, &options.last_year, &options.last_month, &options.last_day);
+    } else if (name == "--index") {
+      using brental::tools::IndexFiles;
+      ok = value == "padded" || value == "bare" || value == "none";
+      options.index_files = value == "bare"   ? IndexFiles::bare
+                            : value == "none" ? IndexFiles::none
+                                              : IndexFiles::padded;
     } else if (name == "--keep-dir") {
       ok = !value.empty();
       keep_dir = std::string(value);

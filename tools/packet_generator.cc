@@ -139,11 +139,13 @@ struct NormalizedOptions {
   int64_t messages;
   int conferences, senders, subjects, receivers;
   int64_t first_day, last_day;  // days since 1970-01-01
+  IndexFiles index_files;
 };
 
 NormalizedOptions normalize(const GeneratorOptions& o) {
   NormalizedOptions n;
   n.seed = o.seed;
+  n.index_files = o.index_files;
   n.messages = std::max<int64_t>(0, o.messages);
   n.conferences = std::clamp(o.conferences, 1, kMaxConferences);
   n.senders = std::clamp(o.senders, 1, kMaxNames);
@@ -212,6 +214,10 @@ class Generator {
       spec.conferences[k].number = static_cast<int>(k);
       spec.conferences[k].name = k < kConferenceNames.size() ? std::string(kConferenceNames[k])
                                                              : "Conference " + std::to_string(k);
+      spec.conferences[k].write_index = options_.index_files != IndexFiles::none;
+      if (options_.index_files == IndexFiles::bare) {
+        spec.conferences[k].index_name = std::to_string(k) + ".NDX";
+      }
     }
     return spec;
   }

@@ -9,6 +9,10 @@
 
 namespace brental::tools {
 
+// How a generated packet names its index files: "005.NDX", "5.NDX", or none
+// at all (a reader then walks MESSAGES.DAT).
+enum class IndexFiles { padded, bare, none };
+
 struct GeneratorOptions {
   uint64_t seed = 1;
   int64_t messages = 1000;
@@ -16,6 +20,7 @@ struct GeneratorOptions {
   int senders = 40, subjects = 120, receivers = 40;  // distinct names drawn from
   int first_year = 2026, first_month = 1, first_day = 1, last_year = 2026, last_month = 12,
       last_day = 31;  // message dates, uniform over the days
+  IndexFiles index_files = IndexFiles::padded;
 };
 
 // Limits that make_packet and write_generated_packet enforce.

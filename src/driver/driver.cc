@@ -55,6 +55,11 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
     program.pager.print(packet_header_lines(files.header_block(), program.console.attribute()));
     program.list_writer.set_packet(files.header_block());
     program.console.set_colour(7);
+    if (files.walked_positions()) {
+      // Screen only: the log reads the same as for the packet with index files.
+      program.console.write(
+          "This packet has no index files: its messages were found by reading MESSAGES.DAT.\r\n");
+    }
     ConferenceWalk& walk = files.conferences();
     while (walk.next()) {
       count_conference(walk.conference(), walk.headers(), rules, program.statistics, sinks,

@@ -1,5 +1,6 @@
 #include "packet/index_headers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -47,13 +48,31 @@ bool IndexHeaderSource::next(MessageHeader& header) {
 }
 
 std::unique_ptr<HeaderSource> IndexFileHeaders::open_conference(int number) {
-  char index_name[16];
-  std::snprintf(index_name, sizeof index_name, "%03d.NDX", number);
-  const std::string path = files_.path_of(index_name);
-  if (path.empty()) return nullptr;
-  std::unique_ptr<SequentialFile> file = env_.open_sequential(path);
-  if (!file) return nullptr;
-  return std::make_unique<IndexHeaderSource>(std::move(file), messages_);
+  char padded[16], bare[16];
+  std::snprintf(padded, sizeof padded, "%03d.NDX", number);
+  std::snprintf(bare, sizeof bare, "%d.NDX", number);
+  for (const char* index_name : {padded, bare}) {
+    const std::string path = files_.path_of(index_name);
+    if (path.empty()) continue;
+    std::unique_ptr<SequentialFile> file = env_.open_sequential(path);
+    if (file) return std::make_unique<IndexHeaderSource>(std::move(file), messages_);
+  }
+  return nullptr;
+}
+
+bool has_numbered_index_files(const ScratchFiles& files) {
+  for (const std::string& name : files.upper_names()) {
+    const size_t dot = name.size() >= 5 ? name.size() - 4 : std::string::npos;
+    if (dot == std::string::npos || name.compare(dot, 4, ".NDX") != 0) continue;
+    // A negative conference number gives a name like "-05.NDX".
+    const size_t first = name[0] == '-' ? 1 : 0;
+    if (first < dot && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(first),
+                                   name.begin() + static_cast<std::ptrdiff_t>(dot),
+                                   [](char c) { return c >= '0' && c <= '9'; })) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace brental

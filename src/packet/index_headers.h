@@ -45,8 +45,9 @@ class IndexHeaderSource : public HeaderSource {
   int damaged_ = 0;
 };
 
-// The index file of a conference is "%03d.NDX" of its number, found
-// whatever its case; a link or device by that name counts as missing.
+// The index file of a conference is "%03d.NDX" of its number or, as some
+// systems name it, the bare number ("5.NDX"), found whatever its case; a
+// link or device by that name counts as missing.
 class IndexFileHeaders : public PacketHeaders {
  public:
   // Requires: env, files and messages outlive this.
@@ -60,5 +61,9 @@ class IndexFileHeaders : public PacketHeaders {
   const ScratchFiles& files_;
   RandomAccessFile& messages_;
 };
+
+// Whether the packet has any index file named by a number ("005.NDX",
+// "5.NDX", "-05.NDX"); PERSONAL.NDX and other names do not count.
+bool has_numbered_index_files(const ScratchFiles& files);
 
 }  // namespace brental

@@ -2,7 +2,8 @@
 
 namespace brental {
 
-PacketFiles::PacketFiles(Env& env, const ScratchFiles& files, ScratchCleanup cleanup_on_failure) {
+PacketFiles::PacketFiles(Env& env, const ScratchFiles& files, ScratchCleanup cleanup_on_failure,
+                         std::shared_ptr<const MessagePositions> known_positions) {
   const std::string messages_path = files.path_of("MESSAGES.DAT");
   if (!messages_path.empty()) messages_ = env.open_random_access(messages_path);
   if (!messages_) throw FatalError("Error: Could not open MESSAGES.DAT !", cleanup_on_failure);
@@ -13,7 +14,14 @@ PacketFiles::PacketFiles(Env& env, const ScratchFiles& files, ScratchCleanup cle
   control_ = std::make_unique<LineReader>(*control_file_);
 
   header_block_ = read_header_block(*control_);
-  headers_ = std::make_unique<IndexFileHeaders>(env, files, *messages_);
+  if (has_numbered_index_files(files)) {
+    headers_ = std::make_unique<IndexFileHeaders>(env, files, *messages_);
+  } else {
+    positions_ = known_positions
+                     ? std::move(known_positions)
+                     : std::make_shared<const MessagePositions>(walk_messages(*messages_));
+    headers_ = std::make_unique<WalkedHeaders>(*messages_, positions_);
+  }
   walk_ = std::make_unique<ConferenceWalk>(*control_, header_block_.entry_count, *headers_);
 }
 

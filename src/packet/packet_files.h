@@ -2,6 +2,10 @@
 // CONTROL.DAT read as far as its header block, and the walk over its
 // conferences. The accounting opens one per packet; each search opens one
 // of its own, so a search never disturbs the packet's state.
+//
+// A packet with numbered index files is read through them; one without any
+// is read by walking MESSAGES.DAT once, and a later reading of the same
+// packet may reuse the positions that walk found.
 #pragma once
 
 #include <memory>
@@ -9,6 +13,7 @@
 #include "packet/conference_walk.h"
 #include "packet/control_file.h"
 #include "packet/index_headers.h"
+#include "packet/messages_walk.h"
 #include "packet/scratch_dir.h"
 #include "util/env.h"
 #include "util/fatal_error.h"
@@ -22,18 +27,23 @@ class PacketFiles {
   // Throws FatalError "Error: Could not open MESSAGES.DAT !" (or
   // CONTROL.DAT) with the given cleanup when one does not open.
   // Requires: env and files outlive this.
-  PacketFiles(Env& env, const ScratchFiles& files, ScratchCleanup cleanup_on_failure);
+  PacketFiles(Env& env, const ScratchFiles& files, ScratchCleanup cleanup_on_failure,
+              std::shared_ptr<const MessagePositions> known_positions = nullptr);
   PacketFiles(const PacketFiles&) = delete;
   PacketFiles& operator=(const PacketFiles&) = delete;
 
   const PacketHeaderBlock& header_block() const { return header_block_; }
   ConferenceWalk& conferences() { return *walk_; }
+  // Where the walk of MESSAGES.DAT found the headers; null when the packet
+  // is read through its index files.
+  const std::shared_ptr<const MessagePositions>& walked_positions() const { return positions_; }
 
  private:
   std::unique_ptr<RandomAccessFile> messages_;
   std::unique_ptr<SequentialFile> control_file_;
   std::unique_ptr<LineReader> control_;
   std::unique_ptr<PacketHeaders> headers_;
+  std::shared_ptr<const MessagePositions> positions_;
   PacketHeaderBlock header_block_;
   std::unique_ptr<ConferenceWalk> walk_;
 };

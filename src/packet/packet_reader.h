@@ -45,6 +45,11 @@ class PacketReader {
 
   // The unpacked files, found whatever their case.
   const ScratchFiles& scratch_files() const { return scratch_files_; }
+  // Where a walk of the open packet's MESSAGES.DAT found its headers, for a
+  // later reading to reuse; null when it has index files or none is open.
+  std::shared_ptr<const MessagePositions> walked_positions() const {
+    return files_ ? files_->walked_positions() : nullptr;
+  }
 
  private:
   void create_scratch_dir();

@@ -52,4 +52,10 @@ std::string ScratchFiles::path_of(std::string_view name) const {
   return it == by_upper_name_.end() ? "" : prefix_ + it->second;
 }
 
+std::vector<std::string> ScratchFiles::upper_names() const {
+  std::vector<std::string> names;
+  for (const auto& [upper, name] : by_upper_name_) names.push_back(upper);
+  return names;
+}
+
 }  // namespace brental

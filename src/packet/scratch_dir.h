@@ -36,6 +36,8 @@ class ScratchFiles {
   void scan(Env& env, const std::string& scratch_dir);
   // The path of the file with this name in any case, or "" when missing.
   std::string path_of(std::string_view name) const;
+  // The names found, in upper case.
+  std::vector<std::string> upper_names() const;
 
  private:
   std::string prefix_;  // the directory and a '/'

@@ -1,0 +1,104 @@
+#include "packet/messages_walk.h"
+
+#include <algorithm>
+
+namespace brental {
+namespace {
+
+constexpr size_t kBlockCountOffset = 116, kBlockCountWidth = 6;
+constexpr size_t kConferenceOffset = 123;
+// The file is read in pieces of this many blocks.
+constexpr size_t kWindowBlocks = 8192;
+
+// The length in blocks of the message whose header this is, or 0 when the
+// block is no plausible header.
+uint64_t plausible_header_blocks(const char* block) {
+  const auto status = static_cast<unsigned char>(block[MessageHeader::kStatus]);
+  if (status < 0x20 || status > 0x7E) return 0;
+  const char* date = block + MessageHeader::kDate;
+  if (date[2] != '-' || date[5] != '-') return 0;
+  if (block[MessageHeader::kTime + 2] != ':') return 0;
+  // Digits, blank padded on either side; nothing else.
+  uint64_t count = 0;
+  bool digits = false, ended = false;
+  for (size_t i = 0; i < kBlockCountWidth; ++i) {
+    const char c = block[kBlockCountOffset + i];
+    if (c >= '0' && c <= '9' && !ended) {
+      count = count * 10 + static_cast<uint64_t>(c - '0');
+      digits = true;
+    } else if (c == ' ' || c == '\0') {
+      ended = digits;
+    } else {
+      return 0;
+    }
+  }
+  return digits ? count : 0;
+}
+
+uint16_t conference_of(const char* block) {
+  const auto low = static_cast<unsigned char>(block[kConferenceOffset]);
+  const auto high = static_cast<unsigned char>(block[kConferenceOffset + 1]);
+  return high == 0x20 ? low : static_cast<uint16_t>(low | high << 8);
+}
+
+// One conference's headers at the blocks the walk found.
+class WalkedHeaderSource : public HeaderSource {
+ public:
+  WalkedHeaderSource(RandomAccessFile& messages, const std::vector<uint32_t>& blocks)
+      : messages_(messages), blocks_(blocks) {}
+
+  bool next(MessageHeader& header) override {
+    while (next_ < blocks_.size()) {
+      const uint64_t offset = (uint64_t{blocks_[next_++]} - 1) * kHeaderSize;
+      if (messages_.read_at(offset, header.bytes, kHeaderSize) == kHeaderSize) return true;
+      ++damaged_;  // the file changed under us
+    }
+    return false;
+  }
+  int damaged_records() const override { return damaged_; }
+
+ private:
+  RandomAccessFile& messages_;
+  const std::vector<uint32_t>& blocks_;
+  size_t next_ = 0;
+  int damaged_ = 0;
+};
+
+}  // namespace
+
+MessagePositions walk_messages(RandomAccessFile& messages) {
+  MessagePositions positions;
+  const uint64_t total_blocks = messages.size() / kHeaderSize;
+  std::vector<char> window(kWindowBlocks * kHeaderSize);
+  uint64_t window_first = 0, window_blocks = 0;  // 1-based block numbers held
+  for (uint64_t block = 2; block <= total_blocks;) {
+    if (block < window_first || block >= window_first + window_blocks) {
+      window_first = block;
+      window_blocks = std::min<uint64_t>(kWindowBlocks, total_blocks - block + 1);
+      const size_t wanted = static_cast<size_t>(window_blocks) * kHeaderSize;
+      const size_t got = messages.read_at((block - 1) * kHeaderSize, window.data(), wanted);
+      window_blocks = got / kHeaderSize;
+      if (window_blocks == 0) break;
+    }
+    const char* header = window.data() + (block - window_first) * kHeaderSize;
+    const uint64_t length = plausible_header_blocks(header);
+    if (length == 0) {
+      ++positions.blocks_stepped_over;
+      ++block;
+      continue;
+    }
+    // Block numbers beyond 32 bits lie past any file this program reads.
+    if (block > UINT32_MAX) break;
+    positions.blocks_by_conference[conference_of(header)].push_back(static_cast<uint32_t>(block));
+    block += length;
+  }
+  return positions;
+}
+
+std::unique_ptr<HeaderSource> WalkedHeaders::open_conference(int number) {
+  const auto it = positions_->blocks_by_conference.find(static_cast<uint16_t>(number));
+  if (it == positions_->blocks_by_conference.end()) return nullptr;
+  return std::make_unique<WalkedHeaderSource>(messages_, it->second);
+}
+
+}  // namespace brental

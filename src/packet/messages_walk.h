@@ -1,0 +1,51 @@
+// Headers found by walking MESSAGES.DAT, for a packet that carries no
+// numbered index files (the index files are optional on many systems).
+//
+// From block 2 on, each message is a header block followed by its text
+// blocks; the header gives the message's length in blocks (offset 116, six
+// decimal digits, the header included) and its conference number (offset
+// 123, 16-bit little-endian; a writer that stores one byte pads the second
+// with a blank, 0x20, which then counts as the low byte alone). A block that
+// is no plausible header (status byte outside the printable range, a block
+// count that is no number from 1 up, a date or time field without its
+// separators) is stepped over one block at a time, so the walk always
+// advances and costs one pass over the file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "packet/header_source.h"
+#include "util/env.h"
+
+namespace brental {
+
+// Where each conference's headers lie, as 1-based block numbers in file
+// order, keyed by the conference number's low 16 bits.
+struct MessagePositions {
+  std::unordered_map<uint16_t, std::vector<uint32_t>> blocks_by_conference;
+  int64_t blocks_stepped_over = 0;  // blocks that were no plausible header
+};
+
+// Walks the whole file once.
+MessagePositions walk_messages(RandomAccessFile& messages);
+
+// The conferences' headers at the positions a walk found. A conference
+// without messages has none to read, as if its index file were missing.
+class WalkedHeaders : public PacketHeaders {
+ public:
+  // Requires: messages outlives this.
+  WalkedHeaders(RandomAccessFile& messages, std::shared_ptr<const MessagePositions> positions)
+      : messages_(messages), positions_(std::move(positions)) {}
+
+  std::unique_ptr<HeaderSource> open_conference(int number) override;
+  const std::shared_ptr<const MessagePositions>& positions() const { return positions_; }
+
+ private:
+  RandomAccessFile& messages_;
+  std::shared_ptr<const MessagePositions> positions_;
+};
+
+}  // namespace brental
