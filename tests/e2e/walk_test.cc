@@ -1,0 +1,171 @@
+// Packets without numbered index files, read by walking MESSAGES.DAT, and
+// index files named by the bare conference number: the same reports as the
+// packet read through padded index files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/sandbox.h"
+#include "support/test_text.h"
+
+namespace brental::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kWalkNote =
+    "This packet has no index files: its messages were found by reading MESSAGES.DAT.";
+
+// Every report of the menu, each closed with a key, then Escape.
+constexpr const char* kAllReports = "1x2x3x4x5x6x\x1b";
+
+tools::PacketSpec generated(tools::IndexFiles index_files) {
+  tools::GeneratorOptions options;
+  options.seed = 1212;
+  options.messages = 900;
+  options.conferences = 6;
+  options.senders = 20;
+  options.subjects = 30;
+  options.receivers = 10;
+  options.index_files = index_files;
+  return tools::generate_packet(options);
+}
+
+struct ReportRun {
+  RunResult result;
+  std::string log;
+};
+
+ReportRun run_reports(const tools::PacketSpec& spec, const std::string& keys = kAllReports,
+                      const std::function<void(const std::string&)>& edit = {}) {
+  Sandbox sandbox;
+  sandbox.make_packet(spec, "MYBBS.QWK", edit);
+  ReportRun run{sandbox.run({"MYBBS.QWK", "!LOG"}, keys), ""};
+  run.log = sandbox.read_file("LOG");
+  return run;
+}
+
+TEST(Walk, SameReportsWithAndWithoutIndexFiles) {
+  const ReportRun indexed = run_reports(generated(tools::IndexFiles::padded));
+  ASSERT_EQ(indexed.result.status, 0) << indexed.result.out;
+  ASSERT_NE(indexed.log.find("Total: 900 messages"), std::string::npos) << indexed.log;
+  EXPECT_EQ(indexed.result.out.find(kWalkNote), std::string::npos);
+  for (tools::IndexFiles other : {tools::IndexFiles::none, tools::IndexFiles::bare}) {
+    const bool walked = other == tools::IndexFiles::none;
+    SCOPED_TRACE(walked ? "without index files" : "with bare index names");
+    const ReportRun run = run_reports(generated(other));
+    ASSERT_EQ(run.result.status, 0) << run.result.out;
+    EXPECT_EQ(run.log, indexed.log);
+    // The same progress lines; the note on the screen only, once.
+    for (int number = 0; number < 6; ++number) {
+      EXPECT_NE(run.result.out.find(printf_string("Processing conference #%d [", number)),
+                std::string::npos)
+          << run.result.out;
+    }
+    EXPECT_EQ(count_of(run.result.out, kWalkNote), walked ? 1 : 0) << run.result.out;
+    EXPECT_EQ(run.log.find("index files"), std::string::npos);
+  }
+}
+
+tools::ConferenceSpec conference(int number, const std::string& name, int messages) {
+  tools::ConferenceSpec c;
+  c.number = number;
+  c.name = name;
+  for (int i = 0; i < messages; ++i) {
+    c.messages.push_back(
+        message("12-22-26", "10:15", printf_string("From %d", number), "All", "Topic"));
+  }
+  return c;
+}
+
+// The senders' list of a log: "From N" with its count, as "From N=count".
+std::string senders_in(const std::string& log) {
+  std::string senders;
+  for (const std::string& line : lines_of(log)) {
+    if (line.rfind("From ", 0) == 0) {
+      senders +=
+          line.substr(0, line.find(' ', 5)) + "=" + std::to_string(std::atoi(&line[25])) + " ";
+    }
+  }
+  return senders;
+}
+
+TEST(Walk, BareIndexNamesAndConferencesAbove999) {
+  tools::PacketSpec spec;
+  const int numbers[] = {5, 12, 77, 305, 1001};
+  for (int i = 0; i < 5; ++i) {
+    spec.conferences.push_back(conference(numbers[i], printf_string("Area %d", numbers[i]), i + 1));
+    spec.conferences.back().index_name = std::to_string(numbers[i]) + ".ndx";
+  }
+  const ReportRun run = run_reports(spec, "4x\x1b");
+  ASSERT_EQ(run.result.status, 0) << run.result.out;
+  EXPECT_EQ(run.result.out.find(kWalkNote), std::string::npos);
+  EXPECT_EQ(senders_in(run.log), "From 1001=5 From 305=4 From 77=3 From 12=2 From 5=1 ");
+}
+
+TEST(Walk, DamagedAndUnlistedMessages) {
+  struct Case {
+    const char* comment;
+    std::function<void(const std::string& dir)> edit;
+    std::string senders;
+    bool walked;
+  } cases[] = {
+      {"no index files at all", {}, "From 2=3 From 9=2 ", true},
+      {"only PERSONAL.NDX, which names no conference",
+       [](const std::string& dir) {
+         std::ofstream(dir + "/PERSONAL.NDX", std::ios::binary) << tools::index_record(2, 2);
+       },
+       "From 2=3 From 9=2 ", true},
+      {"a damaged block count: the walk recovers at the next header",
+       [](const std::string& dir) {
+         std::fstream file(dir + "/MESSAGES.DAT", std::ios::in | std::ios::out | std::ios::binary);
+         file.seekp(128 + 116);  // the first message's block count
+         file.write("x     ", 6);
+       },
+       "From 2=2 From 9=2 ", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comment);
+    tools::PacketSpec spec;
+    // Conference 4 is listed but has no messages; conference 6's messages
+    // lie in MESSAGES.DAT although the control file does not list it.
+    spec.conferences = {conference(2, "Two", 3), conference(6, "Unlisted", 4),
+                        conference(9, "Nine", 2), conference(4, "Empty", 0)};
+    for (tools::ConferenceSpec& listed : spec.conferences) listed.write_index = false;
+    std::vector<std::string> control = {spec.bbs_name,
+                                        spec.city,
+                                        spec.phone,
+                                        spec.sysop,
+                                        spec.registration,
+                                        spec.date_time,
+                                        spec.user,
+                                        spec.menu,
+                                        spec.network,
+                                        "0",
+                                        "2",
+                                        "2",
+                                        "Two",
+                                        "9",
+                                        "Nine",
+                                        "4",
+                                        "Empty",
+                                        "HELLO"};
+    spec.raw_control = joined(control);
+    const ReportRun run = run_reports(spec, "4x\x1b", c.edit);
+    ASSERT_EQ(run.result.status, 0) << run.result.out;
+    EXPECT_EQ(senders_in(run.log), c.senders) << run.log;
+    EXPECT_EQ(count_of(run.result.out, kWalkNote), c.walked ? 1 : 0) << run.result.out;
+    // Only the conferences with messages show a progress line.
+    EXPECT_NE(run.result.out.find("Processing conference #9 [Nine]...Done"), std::string::npos)
+        << run.result.out;
+    EXPECT_EQ(run.result.out.find("[Empty]"), std::string::npos) << run.result.out;
+    EXPECT_EQ(run.result.out.find("[Unlisted]"), std::string::npos) << run.result.out;
+  }
+}
+
+}  // namespace
+}  // namespace brental::testing
