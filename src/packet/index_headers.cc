@@ -29,17 +29,10 @@ IndexRecord IndexReader::next() {
   return record;
 }
 
-IndexHeaderSource::IndexHeaderSource(std::unique_ptr<SequentialFile> index,
-                                     RandomAccessFile& messages)
-    : index_(std::move(index)),
-      messages_(messages),
-      message_blocks_(messages.size() / kHeaderSize) {}
-
 bool IndexHeaderSource::next(MessageHeader& header) {
   while (!index_.at_end()) {
     const uint64_t block = block_number_of(index_.next(), message_blocks_);
-    if (block != 0 &&
-        messages_.read_at((block - 1) * kHeaderSize, header.bytes, kHeaderSize) == kHeaderSize) {
+    if (block != 0 && messages_.read((block - 1) * kHeaderSize, header.bytes, kHeaderSize)) {
       return true;
     }
     ++damaged_;
@@ -55,7 +48,9 @@ std::unique_ptr<HeaderSource> IndexFileHeaders::open_conference(int number) {
     const std::string path = files_.path_of(index_name);
     if (path.empty()) continue;
     std::unique_ptr<SequentialFile> file = env_.open_sequential(path);
-    if (file) return std::make_unique<IndexHeaderSource>(std::move(file), messages_);
+    if (file) {
+      return std::make_unique<IndexHeaderSource>(std::move(file), messages_, message_blocks_);
+    }
   }
   return nullptr;
 }

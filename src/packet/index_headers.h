@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "packet/block_window.h"
 #include "packet/header_source.h"
 #include "packet/scratch_dir.h"
 #include "util/env.h"
@@ -33,14 +34,16 @@ class IndexReader {
 class IndexHeaderSource : public HeaderSource {
  public:
   // Requires: messages outlives the source.
-  IndexHeaderSource(std::unique_ptr<SequentialFile> index, RandomAccessFile& messages);
+  IndexHeaderSource(std::unique_ptr<SequentialFile> index, BlockWindow& messages,
+                    uint64_t message_blocks)
+      : index_(std::move(index)), messages_(messages), message_blocks_(message_blocks) {}
 
   bool next(MessageHeader& header) override;
   int damaged_records() const override { return damaged_; }
 
  private:
   IndexReader index_;
-  RandomAccessFile& messages_;
+  BlockWindow& messages_;
   uint64_t message_blocks_;
   int damaged_ = 0;
 };
@@ -52,14 +55,18 @@ class IndexFileHeaders : public PacketHeaders {
  public:
   // Requires: env, files and messages outlive this.
   IndexFileHeaders(Env& env, const ScratchFiles& files, RandomAccessFile& messages)
-      : env_(env), files_(files), messages_(messages) {}
+      : env_(env),
+        files_(files),
+        messages_(messages),
+        message_blocks_(messages.size() / kHeaderSize) {}
 
   std::unique_ptr<HeaderSource> open_conference(int number) override;
 
  private:
   Env& env_;
   const ScratchFiles& files_;
-  RandomAccessFile& messages_;
+  BlockWindow messages_;
+  uint64_t message_blocks_;
 };
 
 // Whether the packet has any index file named by a number ("005.NDX",

@@ -1,14 +1,10 @@
 #include "packet/messages_walk.h"
 
-#include <algorithm>
-
 namespace brental {
 namespace {
 
 constexpr size_t kBlockCountOffset = 116, kBlockCountWidth = 6;
 constexpr size_t kConferenceOffset = 123;
-// The file is read in pieces of this many blocks.
-constexpr size_t kWindowBlocks = 8192;
 
 // The length in blocks of the message whose header this is, or 0 when the
 // block is no plausible header.
@@ -44,13 +40,13 @@ uint16_t conference_of(const char* block) {
 // One conference's headers at the blocks the walk found.
 class WalkedHeaderSource : public HeaderSource {
  public:
-  WalkedHeaderSource(RandomAccessFile& messages, const std::vector<uint32_t>& blocks)
+  WalkedHeaderSource(BlockWindow& messages, const std::vector<uint32_t>& blocks)
       : messages_(messages), blocks_(blocks) {}
 
   bool next(MessageHeader& header) override {
     while (next_ < blocks_.size()) {
       const uint64_t offset = (uint64_t{blocks_[next_++]} - 1) * kHeaderSize;
-      if (messages_.read_at(offset, header.bytes, kHeaderSize) == kHeaderSize) return true;
+      if (messages_.read(offset, header.bytes, kHeaderSize)) return true;
       ++damaged_;  // the file changed under us
     }
     return false;
@@ -58,7 +54,7 @@ class WalkedHeaderSource : public HeaderSource {
   int damaged_records() const override { return damaged_; }
 
  private:
-  RandomAccessFile& messages_;
+  BlockWindow& messages_;
   const std::vector<uint32_t>& blocks_;
   size_t next_ = 0;
   int damaged_ = 0;
@@ -69,18 +65,10 @@ class WalkedHeaderSource : public HeaderSource {
 MessagePositions walk_messages(RandomAccessFile& messages) {
   MessagePositions positions;
   const uint64_t total_blocks = messages.size() / kHeaderSize;
-  std::vector<char> window(kWindowBlocks * kHeaderSize);
-  uint64_t window_first = 0, window_blocks = 0;  // 1-based block numbers held
+  BlockWindow window(messages);
   for (uint64_t block = 2; block <= total_blocks;) {
-    if (block < window_first || block >= window_first + window_blocks) {
-      window_first = block;
-      window_blocks = std::min<uint64_t>(kWindowBlocks, total_blocks - block + 1);
-      const size_t wanted = static_cast<size_t>(window_blocks) * kHeaderSize;
-      const size_t got = messages.read_at((block - 1) * kHeaderSize, window.data(), wanted);
-      window_blocks = got / kHeaderSize;
-      if (window_blocks == 0) break;
-    }
-    const char* header = window.data() + (block - window_first) * kHeaderSize;
+    const char* header = window.view((block - 1) * kHeaderSize, kHeaderSize);
+    if (header == nullptr) break;
     const uint64_t length = plausible_header_blocks(header);
     if (length == 0) {
       ++positions.blocks_stepped_over;

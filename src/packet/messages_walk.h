@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "packet/block_window.h"
 #include "packet/header_source.h"
 #include "util/env.h"
 
@@ -44,7 +45,7 @@ class WalkedHeaders : public PacketHeaders {
   const std::shared_ptr<const MessagePositions>& positions() const { return positions_; }
 
  private:
-  RandomAccessFile& messages_;
+  BlockWindow messages_;
   std::shared_ptr<const MessagePositions> positions_;
 };
 

@@ -35,13 +35,18 @@ void check_limits(const Statistics& statistics, bool memory_low) {
 
 void tally_names(Statistics& statistics, const MessageHeader& header, bool blank_quotes,
                  std::string& work) {
-  copy_field(work, header.field(MessageHeader::kFrom), MessageHeader::kNameWidth);
-  statistics.senders.tally_name(normalize_name(work, blank_quotes));
-  copy_field(work, header.field(MessageHeader::kSubject), MessageHeader::kNameWidth);
-  strip_reply_prefix(work);
-  statistics.subjects.tally_name(normalize_name(work, blank_quotes));
-  copy_field(work, header.field(MessageHeader::kTo), MessageHeader::kNameWidth);
-  statistics.receivers.tally_name(normalize_name(work, blank_quotes));
+  const auto person = [&](const char* field) -> const std::string& {
+    copy_field(work, field, MessageHeader::kNameWidth);
+    return normalize_name(work, blank_quotes);
+  };
+  const auto subject = [&](const char* field) -> const std::string& {
+    copy_field(work, field, MessageHeader::kNameWidth);
+    strip_reply_prefix(work);
+    return normalize_name(work, blank_quotes);
+  };
+  statistics.senders.tally_field(header.field(MessageHeader::kFrom), person);
+  statistics.subjects.tally_field(header.field(MessageHeader::kSubject), subject);
+  statistics.receivers.tally_field(header.field(MessageHeader::kTo), person);
 }
 
 int weekday_of(int16_t yy, int16_t month, int16_t day, const LocalTime& today) {

@@ -43,7 +43,7 @@ void NameTable::rebuild_index(size_t slot_count) {
   }
 }
 
-void NameTable::tally_name(std::string_view name) {
+size_t NameTable::tally_entry(std::string_view name) {
   // Keep the load at most one half, so probes stay short.
   if ((entries_.size() + 1) * 2 > slots_.size()) {
     rebuild_index(std::max<size_t>(64, slots_.size() * 2));
@@ -51,10 +51,11 @@ void NameTable::tally_name(std::string_view name) {
   const size_t slot = find_slot(name, folded_hash(name));
   if (slots_[slot] != 0) {
     ++entries_[slots_[slot] - 1].count;
-    return;
+    return slots_[slot] - 1;
   }
   entries_.push_back(NameTally{1, std::string(name)});
   slots_[slot] = static_cast<uint32_t>(entries_.size());
+  return entries_.size() - 1;
 }
 
 void NameTable::sort() {
@@ -62,6 +63,8 @@ void NameTable::sort() {
     return compare_tallies(a, b) < 0;
   });
   rebuild_index(slots_.size());
+  // The entries moved.
+  field_cache_.clear();
 }
 
 }  // namespace brental

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "stats/field_cache.h"
+
 namespace brental {
 
 struct NameTally {
@@ -32,7 +34,19 @@ class NameTable {
   explicit NameTable(int capacity) : capacity_(capacity) {}
 
   // Counts one occurrence of an already prepared name.
-  void tally_name(std::string_view name);
+  void tally_name(std::string_view name) { tally_entry(name); }
+
+  // Counts one occurrence of the name that a raw 25-byte header field gives:
+  // prepare(field) tidies it, and runs only for a field not seen before.
+  template <typename Prepare>
+  void tally_field(const char* field, Prepare&& prepare) {
+    const int32_t known = field_cache_.find(field);
+    if (known >= 0) {
+      ++entries_[static_cast<size_t>(known)].count;
+      return;
+    }
+    field_cache_.remember(field, static_cast<int32_t>(tally_entry(prepare(field))));
+  }
 
   int size() const { return static_cast<int>(entries_.size()); }
   int capacity() const { return capacity_; }
@@ -43,6 +57,8 @@ class NameTable {
   void sort();
 
  private:
+  // Counts the name and returns the index of its entry.
+  size_t tally_entry(std::string_view name);
   void rebuild_index(size_t slot_count);
   size_t find_slot(std::string_view name, uint64_t hash) const;
 
@@ -50,6 +66,7 @@ class NameTable {
   std::vector<NameTally> entries_;
   // Open addressing: entry index + 1, or 0 for an empty slot.
   std::vector<uint32_t> slots_;
+  FieldCache field_cache_;
 };
 
 // The three tables and their limits.

@@ -1,0 +1,28 @@
+#include "packet/block_window.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace brental {
+
+const char* BlockWindow::view(uint64_t offset, size_t n) {
+  if (offset >= start_ && offset - start_ + n <= length_) return buffer_.data() + (offset - start_);
+  // Forward within reach of the window: read the next large piece from
+  // here. Anywhere else: only what is asked for.
+  const uint64_t end = start_ + length_;
+  const bool onward = length_ == 0 || (offset >= start_ && offset - end < kWindowSize);
+  const size_t wanted = onward ? kWindowSize : n;
+  if (buffer_.size() < wanted) buffer_.resize(std::max(wanted, buffer_.size()));
+  start_ = offset;
+  length_ = file_.read_at(offset, buffer_.data(), wanted);
+  return length_ >= n ? buffer_.data() : nullptr;
+}
+
+bool BlockWindow::read(uint64_t offset, char* out, size_t n) {
+  const char* bytes = view(offset, n);
+  if (bytes == nullptr) return false;
+  std::memcpy(out, bytes, n);
+  return true;
+}
+
+}  // namespace brental

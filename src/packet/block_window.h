@@ -1,0 +1,35 @@
+// Reading MESSAGES.DAT in large pieces. Headers are read one by one, but in
+// file order as a rule, so one read of a large window serves thousands of
+// them; an access far from the window (an index listing its messages out of
+// order) is read on its own, so no order of records costs more than one
+// read per header.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "util/env.h"
+
+namespace brental {
+
+class BlockWindow {
+ public:
+  // Requires: file outlives the window.
+  explicit BlockWindow(RandomAccessFile& file) : file_(file) {}
+
+  // Copies n bytes at offset into out; false when the file holds fewer.
+  bool read(uint64_t offset, char* out, size_t n);
+  // A pointer to n bytes at offset, valid until the next call, or nullptr
+  // when the file holds fewer. Requires: n <= kWindowSize.
+  const char* view(uint64_t offset, size_t n);
+
+  static constexpr size_t kWindowSize = 1 << 20;
+
+ private:
+  RandomAccessFile& file_;
+  std::vector<char> buffer_;
+  uint64_t start_ = 0;  // file offset of buffer_[0]
+  size_t length_ = 0;   // bytes held
+};
+
+}  // namespace brental
