@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/file_search.h"
 #include "platform/plain_console.h"
 #include "platform/terminal_posix.h"
@@ -100,6 +103,42 @@ TEST(PlainConsole, FlushWritesThePartialLineOnce) {
   console.write("other\r\n");
   console.finish();
   EXPECT_EQ(capture.read(), "\nnext line\nprompt\nother\n");
+}
+
+// Notes what had reached the output each time a key or a line was awaited.
+class WatchingKeys : public KeySource {
+ public:
+  explicit WatchingKeys(Capture& capture) : capture_(capture) {}
+  int read_key() override {
+    seen.push_back(capture_.read());
+    return 'x';
+  }
+  std::string read_line() override {
+    seen.push_back(capture_.read());
+    return "typed";
+  }
+  std::vector<std::string> seen;
+
+ private:
+  Capture& capture_;
+};
+
+TEST(PlainConsole, CompleteLinesAreWrittenBeforeEveryWait) {
+  Capture capture;
+  WatchingKeys keys(capture);
+  {
+    PlainConsole console(capture.fd(), keys);
+    console.write("menu\r\nline two\r\n");
+    console.read_key();
+    console.write("report\r\nPress any key...");  // a partial line stays back
+    console.read_key();
+    console.write("\r\n\r\nSubject ->");
+    console.read_line();
+    console.write("after");
+  }
+  EXPECT_EQ(keys.seen,
+            (std::vector<std::string>{"menu\nline two\n", "report\n", "Press any key...\n\n"}));
+  EXPECT_EQ(capture.read(), "Subject ->typed\nafter\n");
 }
 
 TEST(AnsiConsole, ColoursAndGlyphs) {
