@@ -1,6 +1,7 @@
 // The built program between two pipes that the test holds, as a script
 // drives it: it reads what the program shows before it answers.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 
@@ -51,6 +52,27 @@ TEST_F(Pipe, EveryCompleteLineIsShownBeforeAWait) {
   EXPECT_EQ(run.finish(), 0) << run.output();
   EXPECT_NE(run.output().find("Subject ->some subject\n"), std::string::npos) << run.output();
   EXPECT_FALSE(sandbox_.exists("TEMPDIR.QWK"));
+}
+
+TEST_F(Pipe, SignalsEndTheRunWithTheHeldBackTextShown) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    PipeRun run(sandbox_, {kPacket});
+    ASSERT_TRUE(run.wait_for_output(kMenuEnd)) << run.output();
+    run.send("4");
+    ASSERT_TRUE(run.wait_for_output(kAliceLine)) << run.output();
+    // The report's prompt is a partial line, held back while the key is awaited.
+    run.send_signal(signal_number);
+    EXPECT_EQ(run.finish(), 128 + signal_number) << run.output();
+    const std::string tail = kAliceLine +
+                             "[Total: 1 persons]      Press any key...\n"
+                             "Interrupted.\n"
+                             "Removing temporary directory...\n";
+    EXPECT_TRUE(run.output().size() >= tail.size() &&
+                run.output().compare(run.output().size() - tail.size(), tail.size(), tail) == 0)
+        << run.output();
+    EXPECT_FALSE(sandbox_.exists("TEMPDIR.QWK"));
+  }
 }
 
 }  // namespace

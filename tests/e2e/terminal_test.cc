@@ -258,5 +258,19 @@ TEST_F(TerminalTest, CtrlCAtAReportPromptRemovesTheScratchDirectory) {
   EXPECT_FALSE(sandbox_.exists("TEMPDIR.QWK"));
 }
 
+TEST_F(TerminalTest, CtrlBackslashEndsTheRunLikeCtrlC) {
+  start(kReportTerminal);  // bash ignores SIGQUIT itself
+  ASSERT_TRUE(wait_for_text(kMenuLastItem)) << capture();
+  EXPECT_TRUE(sandbox_.exists("TEMPDIR.QWK"));
+  send_keys("C-\\");
+  ASSERT_TRUE(wait_for_text("\nDONE")) << capture();
+  const std::string pane = capture();
+  EXPECT_NE(pane.find("Interrupted.\nRemoving temporary directory...\n"), std::string::npos)
+      << pane;
+  EXPECT_NE(pane.find("EXIT=131\n"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("TTY=icanon echo\n"), std::string::npos) << pane;
+  EXPECT_FALSE(sandbox_.exists("TEMPDIR.QWK"));
+}
+
 }  // namespace
 }  // namespace brental::testing
