@@ -111,11 +111,36 @@ int StdinKeys::read_key() {
     if (!fill(-1)) return kEscapeKey;
     const int c = take();
     if (c != kEscapeKey || !is_terminal_) return c;
-    // Escape alone, or the start of a key sequence?
+    // Escape alone, the start of a key sequence, or a key pressed with Alt
+    // (which the terminal sends as Escape and the key)? Only a lone Escape
+    // is Escape; the others are ignored.
     if (!fill(kSequenceTimeoutMs)) return kEscapeKey;
-    const int next = static_cast<unsigned char>(buffer_[position_]);
-    if (next != '[' && next != 'O') return kEscapeKey;
-    skip_key_sequence();
+    if (starts_key_sequence(peek())) {
+      skip_key_sequence();
+    } else {
+      skip_alt_key();
+    }
+  }
+}
+
+int StdinKeys::peek() const {
+  return static_cast<unsigned char>(buffer_[position_]);
+}
+
+bool StdinKeys::starts_key_sequence(int c) {
+  return c == '[' || c == 'O';
+}
+
+void StdinKeys::skip_alt_key() {
+  const int c = take();
+  if (c == kEscapeKey) {
+    // Alt with Escape itself, or with a key that sends a sequence.
+    if (fill(kSequenceTimeoutMs) && starts_key_sequence(peek())) skip_key_sequence();
+    return;
+  }
+  // The rest of a key whose character takes more than one UTF-8 byte.
+  if (c >= 0xC0) {
+    while (fill(kSequenceTimeoutMs) && (peek() & 0xC0) == 0x80) take();
   }
 }
 

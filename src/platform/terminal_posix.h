@@ -15,8 +15,9 @@ namespace brental {
 
 // Standard input as one buffered reader. On a terminal, a key is read in
 // non-canonical mode without echo (only while it is awaited), and the
-// sequences that arrow and function keys send are read whole and ignored; a
-// lone Escape press is Escape. Typed lines use the terminal's own echo and
+// sequences that arrow and function keys send are read whole and ignored, as
+// are keys pressed with Alt (Escape followed at once by the key); a lone
+// Escape press is Escape. Typed lines use the terminal's own echo and
 // line editing. From a pipe every byte is a key.
 class StdinKeys : public KeySource {
  public:
@@ -35,8 +36,12 @@ class StdinKeys : public KeySource {
   // within timeout_ms (negative: wait for ever).
   bool fill(int timeout_ms);
   int take();
+  int peek() const;
   void set_key_mode(bool on);
+  static bool starts_key_sequence(int c);
+  // Requires: the byte after Escape is available.
   void skip_key_sequence();
+  void skip_alt_key();
 
   bool is_terminal_ = false;
   bool key_mode_ = false;

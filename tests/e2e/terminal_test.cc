@@ -190,6 +190,33 @@ TEST_F(TerminalTest, MenuAndHourGraphInColourThenEscape) {
   EXPECT_FALSE(sandbox_.exists("TEMPDIR.QWK"));
 }
 
+TEST_F(TerminalTest, AltKeysAreIgnored) {
+  start(kReportTerminal);
+  ASSERT_TRUE(wait_for_text(kMenuLastItem)) << capture();
+  // Escape followed at once by a key that starts no key sequence: a key
+  // pressed with Alt held down, no Escape. The menu ignores it as it ignores
+  // any key it does not know; the next key acts.
+  for (const char* alt_key : {"M-4", "M-x", "M-Escape", "M-Up"}) send_keys(alt_key);
+  send_keys("1");
+  ASSERT_TRUE(wait_for([](const std::string& pane) {
+    return pane.find("Press any key...") != std::string::npos ||
+           pane.find("\nDONE") != std::string::npos;
+  })) << capture();
+  std::string pane = capture();
+  ASSERT_NE(pane.find("Write Graph :"), std::string::npos) << pane;
+  // At a report's prompt, as an arrow key, it is no answer: the "1" after it
+  // answers, and the Escape then quits at the menu.
+  send_keys("M-y");
+  send_keys("1");
+  send_keys("Escape");
+  ASSERT_TRUE(wait_for_text("\nDONE")) << capture();
+  pane = capture();
+  EXPECT_EQ(count_of(pane, "Write Graph :"), 1) << pane;
+  EXPECT_EQ(count_of(pane, kMenuLastItem), 2) << pane;
+  EXPECT_NE(pane.find("EXIT=0\n"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("TTY=icanon echo\n"), std::string::npos) << pane;
+}
+
 TEST_F(TerminalTest, TopListPromptIsErasedByTheNextEntry) {
   // Twenty senders, sender i with 21 - i messages: the list pages once,
   // before the 17th entry.
