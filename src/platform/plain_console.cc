@@ -60,7 +60,7 @@ int PlainConsole::read_key() {
 
 std::string PlainConsole::read_line() {
   write_pending();
-  std::string line = keys_.read_line();
+  std::string line = keys_.read_line().text;
   // What a terminal would have echoed: the text, then the cursor on the
   // next line.
   write(line);

@@ -28,6 +28,10 @@ constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 StdinKeys::StdinKeys() {
   is_terminal_ = ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &saved_) == 0;
+  // While a key is awaited the terminal does not act on Ctrl-D itself.
+  if (is_terminal_ && (saved_.c_lflag & ICANON) != 0 && saved_.c_cc[VEOF] != _POSIX_VDISABLE) {
+    end_of_input_key_ = saved_.c_cc[VEOF];
+  }
 }
 
 StdinKeys::~StdinKeys() {
@@ -72,6 +76,8 @@ bool StdinKeys::fill(int timeout_ms) {
       check_interrupt();
       continue;
     }
+    // Ctrl-D on a terminal: this read ends, the next one waits again.
+    if (got == 0 && is_terminal_) return false;
     if (got <= 0) {
       at_end_ = true;
       return false;
@@ -110,7 +116,9 @@ int StdinKeys::read_key() {
   for (;;) {
     if (!fill(-1)) return kEscapeKey;
     const int c = take();
-    if (c != kEscapeKey || !is_terminal_) return c;
+    if (!is_terminal_) return c;
+    if (c == end_of_input_key_) return kEscapeKey;
+    if (c != kEscapeKey) return c;
     // Escape alone, the start of a key sequence, or a key pressed with Alt
     // (which the terminal sends as Escape and the key)? Only a lone Escape
     // is Escape; the others are ignored.
@@ -144,14 +152,21 @@ void StdinKeys::skip_alt_key() {
   }
 }
 
-std::string StdinKeys::read_line() {
-  std::string line;
+TypedLine StdinKeys::read_line() {
+  TypedLine line;
+  bool ended = false;
   while (fill(-1)) {
     const int c = take();
-    if (c == '\n') break;
-    line.push_back(static_cast<char>(c));
+    if (c == '\n') {
+      ended = true;
+      break;
+    }
+    line.text.push_back(static_cast<char>(c));
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
+  if (is_terminal_ && (saved_.c_lflag & ECHO) != 0) {
+    line.echo = ended ? TypedLine::Echo::text_and_line_end : TypedLine::Echo::text;
+  }
   return line;
 }
 
@@ -236,7 +251,12 @@ int AnsiConsole::read_key() {
 
 std::string AnsiConsole::read_line() {
   flush();
-  return keys_.read_line();
+  const TypedLine line = keys_.read_line();
+  // What the terminal's echo did not show, so that the next text starts on
+  // a line of its own.
+  if (line.echo == TypedLine::Echo::none) write(line.text);
+  if (line.echo != TypedLine::Echo::text_and_line_end) write("\r\n");
+  return line.text;
 }
 
 void AnsiConsole::flush() {

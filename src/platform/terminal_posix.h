@@ -18,7 +18,10 @@ namespace brental {
 // sequences that arrow and function keys send are read whole and ignored, as
 // are keys pressed with Alt (Escape followed at once by the key); a lone
 // Escape press is Escape. Typed lines use the terminal's own echo and
-// line editing. From a pipe every byte is a key.
+// line editing. On a terminal, Ctrl-D ends one read only (while a key is
+// awaited it counts as Escape, at a line prompt it ends the line); the next
+// read waits again. From a pipe every byte is a key, and an input that has
+// ended stays ended.
 class StdinKeys : public KeySource {
  public:
   StdinKeys();
@@ -27,13 +30,14 @@ class StdinKeys : public KeySource {
   StdinKeys& operator=(const StdinKeys&) = delete;
 
   int read_key() override;
-  std::string read_line() override;
+  TypedLine read_line() override;
   // Puts the terminal back as it was found; safe to call twice.
   void restore_terminal();
 
  private:
   // Makes a byte available; false at the end of input, or when none comes
-  // within timeout_ms (negative: wait for ever).
+  // within timeout_ms (negative: wait for ever). The end of a terminal's
+  // input (Ctrl-D) ends this one call only.
   bool fill(int timeout_ms);
   int take();
   int peek() const;
@@ -44,6 +48,7 @@ class StdinKeys : public KeySource {
   void skip_alt_key();
 
   bool is_terminal_ = false;
+  int end_of_input_key_ = -1;  // the terminal's Ctrl-D, -1 when it has none
   bool key_mode_ = false;
   bool at_end_ = false;
   struct termios saved_ {};

@@ -217,6 +217,41 @@ TEST_F(TerminalTest, AltKeysAreIgnored) {
   EXPECT_NE(pane.find("TTY=icanon echo\n"), std::string::npos) << pane;
 }
 
+TEST_F(TerminalTest, CtrlDEndsOneReadOnly) {
+  start(kReportTerminal);
+  ASSERT_TRUE(wait_for_text(kMenuLastItem)) << capture();
+  struct Step {
+    std::vector<const char*> keys;
+    const char* shown;  // waited for, its count given
+    int times;
+  } steps[] = {
+      // At a line prompt: an empty line; the menu comes back on a line of its own.
+      {{"8"}, "Subject ->", 1},
+      {{"C-d"}, kMenuLastItem, 2},
+      // Text typed before it is the line; a second Ctrl-D ends it.
+      {{"9"}, "History for ->", 1},
+      {{"some", "C-d", "C-d"}, kMenuLastItem, 3},
+      // And the menu still answers keys.
+      {{"1"}, "Press any key...", 1},
+      // Awaiting a key: it counts as Escape for that one read. It answers
+      // the prompt, and at the menu it quits.
+      {{"C-d"}, kMenuLastItem, 4},
+      {{"C-d"}, "\nDONE", 1},
+  };
+  for (const Step& step : steps) {
+    for (const char* key : step.keys) send_keys(key);
+    ASSERT_TRUE(wait_for([&](const std::string& pane) {
+      return count_of(pane, step.shown) >= step.times || pane.find("\nDONE") != std::string::npos;
+    })) << capture();
+    ASSERT_GE(count_of(capture(), step.shown), step.times) << step.shown << "\n" << capture();
+  }
+  const std::string pane = capture();
+  EXPECT_NE(pane.find("\nSubject ->\n\u250C"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("\nHistory for ->some\n\u250C"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("EXIT=0\n"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("TTY=icanon echo\n"), std::string::npos) << pane;
+}
+
 TEST_F(TerminalTest, TopListPromptIsErasedByTheNextEntry) {
   // Twenty senders, sender i with 21 - i messages: the list pages once,
   // before the 17th entry.

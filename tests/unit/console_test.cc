@@ -17,7 +17,7 @@ namespace {
 class NoKeys : public KeySource {
  public:
   int read_key() override { return kEscapeKey; }
-  std::string read_line() override { return "typed"; }
+  TypedLine read_line() override { return {"typed", TypedLine::Echo::none}; }
 };
 
 // Captures what a console writes to a file descriptor.
@@ -113,9 +113,9 @@ class WatchingKeys : public KeySource {
     seen.push_back(capture_.read());
     return 'x';
   }
-  std::string read_line() override {
+  TypedLine read_line() override {
     seen.push_back(capture_.read());
-    return "typed";
+    return {"typed", TypedLine::Echo::none};
   }
   std::vector<std::string> seen;
 
@@ -195,6 +195,40 @@ TEST(AnsiConsole, TextLeftOfARewriteIsKept) {
     console.write("\r\n");
   }
   EXPECT_NE(capture.read().find("\x1b[2GX"), std::string::npos);
+}
+
+// Gives one line with the echo given.
+class OneLine : public KeySource {
+ public:
+  explicit OneLine(TypedLine line) : line_(std::move(line)) {}
+  int read_key() override { return kEscapeKey; }
+  TypedLine read_line() override { return line_; }
+
+ private:
+  TypedLine line_;
+};
+
+TEST(AnsiConsole, ReadLineShowsWhatTheTerminalDidNot) {
+  struct Case {
+    TypedLine::Echo echo;
+    std::string shown_after_prompt;
+  } cases[] = {
+      {TypedLine::Echo::text_and_line_end, ""},  // Enter: the terminal showed it all
+      {TypedLine::Echo::text, "\r\n"},           // Ctrl-D: the cursor is still on the line
+      {TypedLine::Echo::none, "typed\r\n"},      // from a pipe: nothing was shown
+  };
+  for (const Case& c : cases) {
+    Capture capture;
+    OneLine keys({"typed", c.echo});
+    {
+      AnsiConsole console(capture.fd(), keys);
+      console.write("->");
+      EXPECT_EQ(console.read_line(), "typed");
+      console.write("next\r\n");
+    }
+    EXPECT_EQ(capture.read(), "\x1b[0;37;40m->" + c.shown_after_prompt + "next\r\n\x1b[0m")
+        << static_cast<int>(c.echo);
+  }
 }
 
 TEST(WildcardMatch, DosStyleWithoutCase) {
