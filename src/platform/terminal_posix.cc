@@ -24,14 +24,29 @@ constexpr auto kProgressFlushInterval = std::chrono::milliseconds(40);
 // cyan and brown, differs).
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// The terminal's mode for one read, and the resting mode after it.
+class ModeWhileReading {
+ public:
+  ModeWhileReading(TerminalModes& modes, TerminalMode mode) : modes_(modes) { modes_.set(mode); }
+  ~ModeWhileReading() { modes_.set(TerminalMode::found); }
+  ModeWhileReading(const ModeWhileReading&) = delete;
+  ModeWhileReading& operator=(const ModeWhileReading&) = delete;
+
+ private:
+  TerminalModes& modes_;
+};
+
 }  // namespace
 
-StdinKeys::StdinKeys() {
-  is_terminal_ = ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &saved_) == 0;
+StdinKeys::StdinKeys() : modes_(STDIN_FILENO) {
+  is_terminal_ = modes_.is_terminal();
+  if (!is_terminal_) return;
+  const struct termios& found = modes_.found();
   // While a key is awaited the terminal does not act on Ctrl-D itself.
-  if (is_terminal_ && (saved_.c_lflag & ICANON) != 0 && saved_.c_cc[VEOF] != _POSIX_VDISABLE) {
-    end_of_input_key_ = saved_.c_cc[VEOF];
+  if ((found.c_lflag & ICANON) != 0 && found.c_cc[VEOF] != _POSIX_VDISABLE) {
+    end_of_input_key_ = found.c_cc[VEOF];
   }
+  echoes_lines_ = (found.c_lflag & ECHO) != 0;
 }
 
 StdinKeys::~StdinKeys() {
@@ -39,20 +54,7 @@ StdinKeys::~StdinKeys() {
 }
 
 void StdinKeys::restore_terminal() {
-  set_key_mode(false);
-}
-
-void StdinKeys::set_key_mode(bool on) {
-  if (!is_terminal_ || key_mode_ == on) return;
-  struct termios mode = saved_;
-  if (on) {
-    mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    mode.c_cc[VMIN] = 1;
-    mode.c_cc[VTIME] = 0;
-  }
-  // TCSANOW keeps what was typed ahead.
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
-  key_mode_ = on;
+  modes_.set(TerminalMode::found);
 }
 
 bool StdinKeys::fill(int timeout_ms) {
@@ -107,11 +109,7 @@ void StdinKeys::skip_key_sequence() {
 }
 
 int StdinKeys::read_key() {
-  struct KeyMode {
-    StdinKeys& keys;
-    explicit KeyMode(StdinKeys& k) : keys(k) { keys.set_key_mode(true); }
-    ~KeyMode() { keys.set_key_mode(false); }
-  } key_mode(*this);
+  const ModeWhileReading key_mode(modes_, TerminalMode::key);
 
   for (;;) {
     if (!fill(-1)) return kEscapeKey;
@@ -153,6 +151,7 @@ void StdinKeys::skip_alt_key() {
 }
 
 TypedLine StdinKeys::read_line() {
+  const ModeWhileReading line_mode(modes_, TerminalMode::found);
   TypedLine line;
   bool ended = false;
   while (fill(-1)) {
@@ -164,7 +163,7 @@ TypedLine StdinKeys::read_line() {
     line.text.push_back(static_cast<char>(c));
   }
   if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
-  if (is_terminal_ && (saved_.c_lflag & ECHO) != 0) {
+  if (is_terminal_ && echoes_lines_) {
     line.echo = ended ? TypedLine::Echo::text_and_line_end : TypedLine::Echo::text;
   }
   return line;

@@ -2,14 +2,13 @@
 // terminal or the plain-text writer, chosen once at start-up.
 #pragma once
 
-#include <termios.h>
-
 #include <chrono>
 #include <memory>
 #include <string>
 
 #include "console/console.h"
 #include "console/key_source.h"
+#include "platform/terminal_modes_posix.h"
 
 namespace brental {
 
@@ -41,17 +40,16 @@ class StdinKeys : public KeySource {
   bool fill(int timeout_ms);
   int take();
   int peek() const;
-  void set_key_mode(bool on);
   static bool starts_key_sequence(int c);
   // Requires: the byte after Escape is available.
   void skip_key_sequence();
   void skip_alt_key();
 
+  TerminalModes modes_;
   bool is_terminal_ = false;
   int end_of_input_key_ = -1;  // the terminal's Ctrl-D, -1 when it has none
-  bool key_mode_ = false;
+  bool echoes_lines_ = false;  // the terminal shows typed lines itself
   bool at_end_ = false;
-  struct termios saved_ {};
   char buffer_[4096];
   size_t position_ = 0;
   size_t length_ = 0;

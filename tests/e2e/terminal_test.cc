@@ -252,6 +252,57 @@ TEST_F(TerminalTest, CtrlDEndsOneReadOnly) {
   EXPECT_NE(pane.find("TTY=icanon echo\n"), std::string::npos) << pane;
 }
 
+TEST_F(TerminalTest, CtrlZAndFgBringBackTheKeyWait) {
+  // Interactive shells with job control in the pane; brental runs as their job.
+  for (const char* shell : {"dash -i", "bash --norc --noprofile -i"}) {
+    SCOPED_TRACE(shell);
+    TmuxSession pane(sandbox_);
+    const std::string command = "env B=" + shell_quoted(sandbox_.program_dir() + "/brental") +
+                                " R=" + shell_quoted(kReportTerminal) + " PS1='$ ' " + shell;
+    std::string output;
+    ASSERT_TRUE(pane.start(command, &output)) << output;
+    ASSERT_TRUE(pane.wait_for_text("$")) << pane.capture();  // the prompt
+    // Alone on its command line: a shell may run the next command once the
+    // job stops.
+    pane.send_keys("\"$B\" MYBBS.QWK");
+    pane.send_keys("Enter");
+    ASSERT_TRUE(pane.wait_for_text(kMenuLastItem)) << pane.capture();
+    const std::string tty = pane.pane_tty();
+    const auto modes_become = [&](const std::string& modes) {
+      return pane.wait_for([&](const std::string&) { return terminal_modes(tty) == modes; });
+    };
+    ASSERT_TRUE(modes_become("-icanon -echo")) << terminal_modes(tty);  // the menu's key wait
+
+    pane.send_keys("C-z");
+    ASSERT_TRUE(pane.wait_for_text("Stopped")) << pane.capture();
+    // Stopped with the terminal as it was found (a shell may then set its own).
+    if (std::string(shell).rfind("dash", 0) == 0) {
+      EXPECT_EQ(terminal_modes(tty), "icanon echo") << pane.capture();
+    }
+    pane.send_keys("fg");
+    pane.send_keys("Enter");
+    ASSERT_TRUE(modes_become("-icanon -echo")) << terminal_modes(tty) << "\n" << pane.capture();
+    // One key acts, without Enter.
+    pane.send_keys("1");
+    ASSERT_TRUE(pane.wait_for([](const std::string& text) {
+      const size_t graph = text.find("Write Graph :");
+      return graph != std::string::npos &&
+             text.find("Press any key...", graph) != std::string::npos;
+    })) << pane.capture();
+    pane.send_keys("x");
+    ASSERT_TRUE(pane.wait_for_text(kMenuLastItem, 2)) << pane.capture();
+    pane.send_keys("Escape");
+    ASSERT_TRUE(pane.wait_for_text("Removing temporary directory...")) << pane.capture();
+    pane.send_keys("eval \"$R\"");
+    pane.send_keys("Enter");
+    ASSERT_TRUE(pane.wait_for_text("\nDONE")) << pane.capture();
+    const std::string text = pane.capture();
+    EXPECT_NE(text.find("EXIT=0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("TTY=icanon echo\n"), std::string::npos) << text;
+    EXPECT_FALSE(sandbox_.exists("TEMPDIR.QWK"));
+  }
+}
+
 TEST_F(TerminalTest, TopListPromptIsErasedByTheNextEntry) {
   // Twenty senders, sender i with 21 - i messages: the list pages once,
   // before the 17th entry.
