@@ -24,11 +24,12 @@ constexpr auto kProgressFlushInterval = std::chrono::milliseconds(40);
 // cyan and brown, differs).
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// The terminal's mode for one read, and the resting mode after it.
+// The terminal's mode for one read, and the resting mode after it: without
+// echo, so that keys typed ahead are not shown where the program writes.
 class ModeWhileReading {
  public:
   ModeWhileReading(TerminalModes& modes, TerminalMode mode) : modes_(modes) { modes_.set(mode); }
-  ~ModeWhileReading() { modes_.set(TerminalMode::found); }
+  ~ModeWhileReading() { modes_.set(TerminalMode::quiet); }
   ModeWhileReading(const ModeWhileReading&) = delete;
   ModeWhileReading& operator=(const ModeWhileReading&) = delete;
 
@@ -47,6 +48,7 @@ StdinKeys::StdinKeys() : modes_(STDIN_FILENO) {
     end_of_input_key_ = found.c_cc[VEOF];
   }
   echoes_lines_ = (found.c_lflag & ECHO) != 0;
+  modes_.set(TerminalMode::quiet);
 }
 
 StdinKeys::~StdinKeys() {

@@ -12,15 +12,16 @@
 
 namespace brental {
 
-// Standard input as one buffered reader. On a terminal, a key is read in
-// non-canonical mode without echo (only while it is awaited), and the
-// sequences that arrow and function keys send are read whole and ignored, as
-// are keys pressed with Alt (Escape followed at once by the key); a lone
-// Escape press is Escape. Typed lines use the terminal's own echo and
-// line editing. On a terminal, Ctrl-D ends one read only (while a key is
-// awaited it counts as Escape, at a line prompt it ends the line); the next
-// read waits again. From a pipe every byte is a key, and an input that has
-// ended stays ended.
+// Standard input as one buffered reader. On a terminal, echo is off except
+// while a line is read, so that keys typed ahead do not show where the
+// program writes; a key is read in non-canonical mode (only while it is
+// awaited), the sequences that arrow and function keys send are read whole
+// and ignored, as are keys pressed with Alt (Escape followed at once by the
+// key), and a lone Escape press is Escape. Typed lines use the terminal's
+// own echo and line editing. On a terminal, Ctrl-D ends one read only (while
+// a key is awaited it counts as Escape, at a line prompt it ends the line);
+// the next read waits again. From a pipe every byte is a key, and an input
+// that has ended stays ended.
 class StdinKeys : public KeySource {
  public:
   StdinKeys();

@@ -303,6 +303,78 @@ TEST_F(TerminalTest, CtrlZAndFgBringBackTheKeyWait) {
   }
 }
 
+TEST_F(TerminalTest, KeysTypedAheadAreNotEchoed) {
+  // An archiver that waits for the test's word before it unpacks.
+  sandbox_.write_file("slowzip",
+                      "#!/bin/sh\n"
+                      ": > STARTED\n"
+                      "while [ ! -e GO ]; do sleep 0.05; done\n"
+                      "exec unzip \"$@\"\n");
+  make_executable(sandbox_.path("slowzip"));
+  sandbox_.write_config("./slowzip -o -qq [ARCHNAME] -d [TOPATH]\n[MSG-NUM]\nno\n");
+  start(kReportTerminal);
+  ASSERT_TRUE(wait_for([&](const std::string&) { return sandbox_.exists("STARTED"); }))
+      << capture();
+  // Typed while the archiver runs: not shown, and read once the menu waits.
+  send_keys("%");
+  send_keys("1");
+  sandbox_.write_file("GO", "");
+  ASSERT_TRUE(wait_for([](const std::string& pane) {
+    const size_t graph = pane.find("Write Graph :");
+    return graph != std::string::npos && pane.find("Press any key...", graph) != std::string::npos;
+  })) << capture();
+  std::string pane = capture();
+  EXPECT_EQ(pane.substr(0, pane.find("Write Graph :")).find('%'), std::string::npos) << pane;
+  send_keys("x");
+  ASSERT_TRUE(wait_for_text(kMenuLastItem, 2)) << capture();
+  send_keys("Escape");
+  ASSERT_TRUE(wait_for_text("\nDONE")) << capture();
+  pane = capture();
+  EXPECT_NE(pane.find("EXIT=0\n"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("TTY=icanon echo\n"), std::string::npos) << pane;
+}
+
+TEST_F(TerminalTest, AFatalErrorLeavesTheTerminalAsFound) {
+  sandbox_.write_file("BROKEN.QWK", "no archive at all");
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* error;
+  } cases[] = {
+      {{"BROKEN.QWK"}, "Error: Could not open MESSAGES.DAT !"},
+      {{"MYBBS.QWK", "@nodir/list"}, "ERROR creating file nodir/LIST !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    TmuxSession pane(sandbox_);
+    std::string command = shell_quoted(sandbox_.program_dir() + "/brental");
+    for (const std::string& argument : c.arguments) command += " " + shell_quoted(argument);
+    std::string output;
+    ASSERT_TRUE(pane.start(command + "; " + kReportTerminal, &output)) << output;
+    ASSERT_TRUE(pane.wait_for_text("\nDONE")) << pane.capture();
+    const std::string text = pane.capture();
+    EXPECT_NE(text.find(c.error), std::string::npos) << text;
+    EXPECT_NE(text.find("EXIT=1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("TTY=icanon echo\n"), std::string::npos) << text;
+  }
+}
+
+TEST_F(TerminalTest, ABackgroundRunLeavesTheTerminalToTheShell) {
+  // A job started with '&' may not change the terminal's mode: trying would
+  // stop it (SIGTTOU), and the wait below would never end.
+  const std::string command = "env B=" + shell_quoted(sandbox_.program_dir() + "/brental") +
+                              " R=" + shell_quoted(kReportTerminal) + " PS1='$ ' dash -i";
+  std::string output;
+  ASSERT_TRUE(pane_.start(command, &output)) << output;
+  ASSERT_TRUE(wait_for_text("$")) << capture();  // the prompt
+  send_keys("\"$B\" MYBBS.QWK /Q > OUT & wait; eval \"$R\"");
+  send_keys("Enter");
+  ASSERT_TRUE(wait_for_text("\nDONE")) << capture();
+  const std::string pane = capture();
+  EXPECT_NE(pane.find("EXIT=0\n"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("TTY=icanon echo\n"), std::string::npos) << pane;
+  EXPECT_NE(sandbox_.read_file("OUT").find("Removing temporary directory..."), std::string::npos);
+}
+
 TEST_F(TerminalTest, TopListPromptIsErasedByTheNextEntry) {
   // Twenty senders, sender i with 21 - i messages: the list pages once,
   // before the 17th entry.
