@@ -11,7 +11,8 @@ namespace brental {
 // Installs the handlers for SIGINT, SIGTERM, SIGHUP and SIGQUIT (without
 // SA_RESTART, so a blocking read returns when one arrives). SIGQUIT is no
 // exception: its core dump would leave the terminal unrestored and the
-// scratch directory behind.
+// scratch directory behind. A signal that was ignored when the program
+// started (nohup) stays ignored.
 void install_interrupt_handlers();
 
 // The signal received and not yet acted on, or 0.

@@ -75,5 +75,16 @@ TEST_F(Pipe, SignalsEndTheRunWithTheHeldBackTextShown) {
   }
 }
 
+TEST_F(Pipe, AHangUpThatNohupIgnoresStaysIgnored) {
+  PipeRun run(sandbox_, {kPacket}, {"nohup"});
+  ASSERT_TRUE(run.wait_for_output(kMenuEnd)) << run.output();
+  run.send_signal(SIGHUP);
+  run.send("4");
+  ASSERT_TRUE(run.wait_for_output(kAliceLine)) << run.output();
+  run.send(" \x1b");
+  EXPECT_EQ(run.finish(), 0) << run.output();
+  EXPECT_EQ(run.output().find("Interrupted."), std::string::npos) << run.output();
+}
+
 }  // namespace
 }  // namespace brental::testing

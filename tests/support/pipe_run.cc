@@ -23,8 +23,10 @@ constexpr auto kWaitLimit = std::chrono::seconds(60);
 
 }  // namespace
 
-PipeRun::PipeRun(const Sandbox& sandbox, const std::vector<std::string>& arguments) {
-  std::vector<std::string> storage{sandbox.program_dir() + "/brental"};
+PipeRun::PipeRun(const Sandbox& sandbox, const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& launcher) {
+  std::vector<std::string> storage = launcher;
+  storage.push_back(sandbox.program_dir() + "/brental");
   storage.insert(storage.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : storage) argv.push_back(word.data());
@@ -40,8 +42,18 @@ PipeRun::PipeRun(const Sandbox& sandbox, const std::vector<std::string>& argumen
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 2);
   posix_spawn_file_actions_addchdir_np(&actions, sandbox.work_dir().c_str());
+  // The signals the tests send act by default, however the suite was started
+  // (a background job of a script ignores Ctrl-C); a launcher may change that.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&defaults, signal_number);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   const int spawned =
-      ::posix_spawn(&child_, storage[0].c_str(), &actions, nullptr, argv.data(), environ);
+      ::posix_spawnp(&child_, storage[0].c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);

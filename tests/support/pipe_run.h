@@ -14,9 +14,11 @@ namespace brental::testing {
 
 class PipeRun {
  public:
-  // Starts brental in the sandbox's work directory; standard error goes to
-  // the same pipe as standard output.
-  PipeRun(const Sandbox& sandbox, const std::vector<std::string>& arguments);
+  // Starts brental in the sandbox's work directory, through launcher when
+  // one is given ({"nohup"}, say); standard error goes to the same pipe as
+  // standard output.
+  PipeRun(const Sandbox& sandbox, const std::vector<std::string>& arguments,
+          const std::vector<std::string>& launcher = {});
   // Kills the program if it still runs.
   ~PipeRun();
   PipeRun(const PipeRun&) = delete;
