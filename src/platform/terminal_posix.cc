@@ -60,16 +60,19 @@ void StdinKeys::restore_terminal() {
 }
 
 bool StdinKeys::fill(int timeout_ms) {
+  // Every read looks at the flag, even one that needs no wait: after the end
+  // of a pipe's input nothing else would.
+  check_interrupt();
   if (position_ < length_) return true;
   if (at_end_) return false;
   for (;;) {
-    // A signal that came before the wait began interrupts nothing, so the
-    // wait looks at the flag now and then.
-    check_interrupt();
     struct pollfd ready {
       STDIN_FILENO, POLLIN, 0
     };
     const int waited = ::poll(&ready, 1, timeout_ms >= 0 ? timeout_ms : kInterruptCheckMs);
+    // A signal that came just before the wait began interrupts nothing, so
+    // the flag is looked at after every wait, before any input is taken.
+    check_interrupt();
     if (waited < 0 && errno == EINTR) continue;
     if (waited == 0) {
       if (timeout_ms >= 0) return false;
