@@ -13,8 +13,10 @@ namespace {
 // A physical line longer than this is read in pieces, each a line of its own.
 constexpr size_t kMaxLineChars = 254;
 
-std::unique_ptr<SequentialFile> open_config_file(Env& env, const std::string& directory) {
-  if (auto file = env.open_sequential(directory + kConfigFileName)) return file;
+std::unique_ptr<SequentialFile> open_config_file(Env& env, const std::string& directory,
+                                                 std::string* path) {
+  *path = directory + kConfigFileName;
+  if (auto file = env.open_sequential(*path)) return file;
   std::vector<DirectoryEntry> entries;
   if (!env.list_directory(directory.empty() ? "." : directory, &entries)) return nullptr;
   std::vector<std::string> names;
@@ -23,8 +25,10 @@ std::unique_ptr<SequentialFile> open_config_file(Env& env, const std::string& di
   }
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
-    if (auto file = env.open_sequential(directory + name)) return file;
+    *path = directory + name;
+    if (auto file = env.open_sequential(*path)) return file;
   }
+  path->clear();
   return nullptr;
 }
 
@@ -47,7 +51,8 @@ size_t clean_config_line(std::string& line) {
 
 bool read_config(Env& env, const std::string& argv0, Config& config) {
   config.program_dir = program_directory(env, argv0);
-  std::unique_ptr<SequentialFile> file = open_config_file(env, config.program_dir);
+  std::unique_ptr<SequentialFile> file =
+      open_config_file(env, config.program_dir, &config.config_file);
   if (!file) return false;
   LineReader reader(*file);
   std::string line;

@@ -16,6 +16,7 @@ constexpr const char* kConfigFileName = "BRENTAL.CFG";
 
 struct Config {
   std::string program_dir;    // directory of the program, with its trailing '/'
+  std::string config_file;    // the configuration file read: program_dir and its name
   std::string archiver_line;  // value 1; after resolve_archiver: resolved path + rest
   std::string archiver_path;  // the archiver program that is run
   std::string archiver_rest;  // the arguments part of archiver_line, its leading blank included

@@ -37,7 +37,8 @@ class Console {
 
   // One key, without echo. End of input counts as Escape.
   virtual int read_key() = 0;
-  // One typed line, echoed, without its line end. End of input gives "".
+  // One typed line, echoed, without its line end; the cursor then stands at
+  // the start of the next line. End of input gives "".
   virtual std::string read_line() = 0;
 
   // Makes everything written so far visible (before a child process writes

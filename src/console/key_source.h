@@ -6,13 +6,25 @@
 
 namespace brental {
 
+// A typed line and what the terminal's own echo showed of it, so that the
+// console can show the rest.
+struct TypedLine {
+  enum class Echo {
+    none,               // not typed on a terminal: nothing was shown
+    text,               // ended by the end of input (Ctrl-D): no line end shown
+    text_and_line_end,  // ended by Enter
+  };
+  std::string text;  // without its line end
+  Echo echo = Echo::none;
+};
+
 class KeySource {
  public:
   virtual ~KeySource() = default;
   // One key without echo; Escape (27) at the end of input.
   virtual int read_key() = 0;
   // One line without its line end; "" at the end of input.
-  virtual std::string read_line() = 0;
+  virtual TypedLine read_line() = 0;
 };
 
 }  // namespace brental

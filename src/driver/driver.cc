@@ -106,7 +106,13 @@ int run_brental(Program& program, const std::vector<std::string>& arguments) {
   resolve_archiver(program.env, program.config);
   program.list_writer.set_packet_file_name(settings.packet_argument);
   program.list_writer.set_list_template(program.config.list_template, program.config.blank_quotes);
-  for (size_t i = 2; i < arguments.size() && i < 4; ++i) apply_option(program, arguments[i]);
+  // The packets, which no list or log file may name: creating it would empty it.
+  const std::string directory = split_path(settings.packet_argument).directory;
+  std::vector<std::string> packet_paths;
+  for (const std::string& name : packet_names) packet_paths.push_back(directory + name);
+  for (size_t i = 2; i < arguments.size() && i < 4; ++i) {
+    apply_option(program, arguments[i], packet_paths);
+  }
 
   run_packet_loop(program, packet_names);
   program.statistics.max_hour_count = largest_hour_count(program.statistics);

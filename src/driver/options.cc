@@ -19,8 +19,30 @@ std::string file_name_of_option(const std::string& rest) {
   return name;
 }
 
+// Creating a file empties it: a name that leads to a packet or to the
+// configuration (in another case, through a link) would destroy it.
+void refuse_input_file(Program& program, const std::string& name,
+                       const std::vector<std::string>& packet_paths) {
+  Env& env = program.env;
+  const FileStatus target = env.target_status(name);
+  if (target.type == FileType::missing) return;
+  const auto refuse = [&](const std::string& what) {
+    throw FatalError("ERROR creating file " + name + ": it is the " + what + " !\r\n",
+                     ScratchCleanup::remove);
+  };
+  for (const std::string& packet : packet_paths) {
+    if (same_file(target, env.target_status(packet))) refuse("packet file " + packet);
+  }
+  const std::string& config_file = program.config.config_file;
+  if (same_file(target, env.target_status(config_file))) {
+    refuse("configuration file " + config_file);
+  }
+}
+
 std::unique_ptr<WritableFile> create_output_file(Program& program, const std::string& name,
-                                                 const char* purpose) {
+                                                 const char* purpose,
+                                                 const std::vector<std::string>& packet_paths) {
+  refuse_input_file(program, name, packet_paths);
   std::unique_ptr<WritableFile> file = program.env.create_writable(name);
   if (!file) throw FatalError("ERROR creating file " + name + " !\r\n", ScratchCleanup::remove);
   program.printer.screen_printf("Opening file %s for %s output...\r\n", name.c_str(), purpose);
@@ -37,18 +59,19 @@ void read_cutoff_date(Program& program, std::string_view text) {
 
 }  // namespace
 
-void apply_option(Program& program, std::string argument) {
+void apply_option(Program& program, std::string argument,
+                  const std::vector<std::string>& packet_paths) {
   normalize_name(argument, program.config.blank_quotes);
   if (!argument.empty() && argument[0] == '@') {
     argument.erase(0, 1);
     const std::string name = file_name_of_option(argument);
-    program.list_writer.set_list_file(create_output_file(program, name, "list"));
+    program.list_writer.set_list_file(create_output_file(program, name, "list", packet_paths));
     argument = name;
   }
   if (!argument.empty() && argument[0] == '!') {
     argument.erase(0, 1);
     const std::string name = file_name_of_option(argument);
-    program.printer.set_log_file(create_output_file(program, name, "log"));
+    program.printer.set_log_file(create_output_file(program, name, "log", packet_paths));
     argument = name;
   }
   if (argument.size() < 2 || argument[0] != '/') return;

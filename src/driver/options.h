@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace brental {
 
@@ -11,7 +12,10 @@ struct Program;
 // Decodes one argument. The tests for '@', '!' and '/' follow one another
 // on the same, shrinking text, so "@!NAME" creates the list file "!NAME"
 // and then the log file "NAME". Throws FatalError when a list or log file
-// cannot be created (after removing the scratch directory).
-void apply_option(Program& program, std::string argument);
+// cannot be created (after removing the scratch directory), and when it
+// would be one of packet_paths (the packets the run reads) or the
+// configuration file by any name: creating it would empty it.
+void apply_option(Program& program, std::string argument,
+                  const std::vector<std::string>& packet_paths);
 
 }  // namespace brental

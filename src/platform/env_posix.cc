@@ -32,6 +32,8 @@ FileStatus status_from_stat(const struct stat& st) {
   status.size = static_cast<uint64_t>(st.st_size);
   status.writable = (st.st_mode & S_IWUSR) != 0;
   status.modified_seconds = static_cast<int64_t>(st.st_mtime);
+  status.device = static_cast<uint64_t>(st.st_dev);
+  status.inode = static_cast<uint64_t>(st.st_ino);
   return status;
 }
 

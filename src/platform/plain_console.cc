@@ -52,11 +52,15 @@ void PlainConsole::clear_to_end_of_line() {
 }
 
 int PlainConsole::read_key() {
+  // A script reads what it answers: every finished line goes out before the
+  // wait. The partial line (the prompt) follows once it ends, as it stands.
+  write_pending();
   return keys_.read_key();
 }
 
 std::string PlainConsole::read_line() {
-  std::string line = keys_.read_line();
+  write_pending();
+  std::string line = keys_.read_line().text;
   // What a terminal would have echoed: the text, then the cursor on the
   // next line.
   write(line);

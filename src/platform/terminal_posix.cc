@@ -24,10 +24,31 @@ constexpr auto kProgressFlushInterval = std::chrono::milliseconds(40);
 // cyan and brown, differs).
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// The terminal's mode for one read, and the resting mode after it: without
+// echo, so that keys typed ahead are not shown where the program writes.
+class ModeWhileReading {
+ public:
+  ModeWhileReading(TerminalModes& modes, TerminalMode mode) : modes_(modes) { modes_.set(mode); }
+  ~ModeWhileReading() { modes_.set(TerminalMode::quiet); }
+  ModeWhileReading(const ModeWhileReading&) = delete;
+  ModeWhileReading& operator=(const ModeWhileReading&) = delete;
+
+ private:
+  TerminalModes& modes_;
+};
+
 }  // namespace
 
-StdinKeys::StdinKeys() {
-  is_terminal_ = ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &saved_) == 0;
+StdinKeys::StdinKeys() : modes_(STDIN_FILENO) {
+  is_terminal_ = modes_.is_terminal();
+  if (!is_terminal_) return;
+  const struct termios& found = modes_.found();
+  // While a key is awaited the terminal does not act on Ctrl-D itself.
+  if ((found.c_lflag & ICANON) != 0 && found.c_cc[VEOF] != _POSIX_VDISABLE) {
+    end_of_input_key_ = found.c_cc[VEOF];
+  }
+  echoes_lines_ = (found.c_lflag & ECHO) != 0;
+  modes_.set(TerminalMode::quiet);
 }
 
 StdinKeys::~StdinKeys() {
@@ -35,33 +56,23 @@ StdinKeys::~StdinKeys() {
 }
 
 void StdinKeys::restore_terminal() {
-  set_key_mode(false);
-}
-
-void StdinKeys::set_key_mode(bool on) {
-  if (!is_terminal_ || key_mode_ == on) return;
-  struct termios mode = saved_;
-  if (on) {
-    mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    mode.c_cc[VMIN] = 1;
-    mode.c_cc[VTIME] = 0;
-  }
-  // TCSANOW keeps what was typed ahead.
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
-  key_mode_ = on;
+  modes_.set(TerminalMode::found);
 }
 
 bool StdinKeys::fill(int timeout_ms) {
+  // Every read looks at the flag, even one that needs no wait: after the end
+  // of a pipe's input nothing else would.
+  check_interrupt();
   if (position_ < length_) return true;
   if (at_end_) return false;
   for (;;) {
-    // A signal that came before the wait began interrupts nothing, so the
-    // wait looks at the flag now and then.
-    check_interrupt();
     struct pollfd ready {
       STDIN_FILENO, POLLIN, 0
     };
     const int waited = ::poll(&ready, 1, timeout_ms >= 0 ? timeout_ms : kInterruptCheckMs);
+    // A signal that came just before the wait began interrupts nothing, so
+    // the flag is looked at after every wait, before any input is taken.
+    check_interrupt();
     if (waited < 0 && errno == EINTR) continue;
     if (waited == 0) {
       if (timeout_ms >= 0) return false;
@@ -72,6 +83,8 @@ bool StdinKeys::fill(int timeout_ms) {
       check_interrupt();
       continue;
     }
+    // Ctrl-D on a terminal: this read ends, the next one waits again.
+    if (got == 0 && is_terminal_) return false;
     if (got <= 0) {
       at_end_ = true;
       return false;
@@ -101,32 +114,63 @@ void StdinKeys::skip_key_sequence() {
 }
 
 int StdinKeys::read_key() {
-  struct KeyMode {
-    StdinKeys& keys;
-    explicit KeyMode(StdinKeys& k) : keys(k) { keys.set_key_mode(true); }
-    ~KeyMode() { keys.set_key_mode(false); }
-  } key_mode(*this);
+  const ModeWhileReading key_mode(modes_, TerminalMode::key);
 
   for (;;) {
     if (!fill(-1)) return kEscapeKey;
     const int c = take();
-    if (c != kEscapeKey || !is_terminal_) return c;
-    // Escape alone, or the start of a key sequence?
+    if (!is_terminal_) return c;
+    if (c == end_of_input_key_) return kEscapeKey;
+    if (c != kEscapeKey) return c;
+    // Escape alone, the start of a key sequence, or a key pressed with Alt
+    // (which the terminal sends as Escape and the key)? Only a lone Escape
+    // is Escape; the others are ignored.
     if (!fill(kSequenceTimeoutMs)) return kEscapeKey;
-    const int next = static_cast<unsigned char>(buffer_[position_]);
-    if (next != '[' && next != 'O') return kEscapeKey;
-    skip_key_sequence();
+    if (starts_key_sequence(peek())) {
+      skip_key_sequence();
+    } else {
+      skip_alt_key();
+    }
   }
 }
 
-std::string StdinKeys::read_line() {
-  std::string line;
+int StdinKeys::peek() const {
+  return static_cast<unsigned char>(buffer_[position_]);
+}
+
+bool StdinKeys::starts_key_sequence(int c) {
+  return c == '[' || c == 'O';
+}
+
+void StdinKeys::skip_alt_key() {
+  const int c = take();
+  if (c == kEscapeKey) {
+    // Alt with Escape itself, or with a key that sends a sequence.
+    if (fill(kSequenceTimeoutMs) && starts_key_sequence(peek())) skip_key_sequence();
+    return;
+  }
+  // The rest of a key whose character takes more than one UTF-8 byte.
+  if (c >= 0xC0) {
+    while (fill(kSequenceTimeoutMs) && (peek() & 0xC0) == 0x80) take();
+  }
+}
+
+TypedLine StdinKeys::read_line() {
+  const ModeWhileReading line_mode(modes_, TerminalMode::found);
+  TypedLine line;
+  bool ended = false;
   while (fill(-1)) {
     const int c = take();
-    if (c == '\n') break;
-    line.push_back(static_cast<char>(c));
+    if (c == '\n') {
+      ended = true;
+      break;
+    }
+    line.text.push_back(static_cast<char>(c));
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
+  if (is_terminal_ && echoes_lines_) {
+    line.echo = ended ? TypedLine::Echo::text_and_line_end : TypedLine::Echo::text;
+  }
   return line;
 }
 
@@ -211,7 +255,12 @@ int AnsiConsole::read_key() {
 
 std::string AnsiConsole::read_line() {
   flush();
-  return keys_.read_line();
+  const TypedLine line = keys_.read_line();
+  // What the terminal's echo did not show, so that the next text starts on
+  // a line of its own.
+  if (line.echo == TypedLine::Echo::none) write(line.text);
+  if (line.echo != TypedLine::Echo::text_and_line_end) write("\r\n");
+  return line.text;
 }
 
 void AnsiConsole::flush() {

@@ -2,22 +2,26 @@
 // terminal or the plain-text writer, chosen once at start-up.
 #pragma once
 
-#include <termios.h>
-
 #include <chrono>
 #include <memory>
 #include <string>
 
 #include "console/console.h"
 #include "console/key_source.h"
+#include "platform/terminal_modes_posix.h"
 
 namespace brental {
 
-// Standard input as one buffered reader. On a terminal, a key is read in
-// non-canonical mode without echo (only while it is awaited), and the
-// sequences that arrow and function keys send are read whole and ignored; a
-// lone Escape press is Escape. Typed lines use the terminal's own echo and
-// line editing. From a pipe every byte is a key.
+// Standard input as one buffered reader. On a terminal, echo is off except
+// while a line is read, so that keys typed ahead do not show where the
+// program writes; a key is read in non-canonical mode (only while it is
+// awaited), the sequences that arrow and function keys send are read whole
+// and ignored, as are keys pressed with Alt (Escape followed at once by the
+// key), and a lone Escape press is Escape. Typed lines use the terminal's
+// own echo and line editing. On a terminal, Ctrl-D ends one read only (while
+// a key is awaited it counts as Escape, at a line prompt it ends the line);
+// the next read waits again. From a pipe every byte is a key, and an input
+// that has ended stays ended.
 class StdinKeys : public KeySource {
  public:
   StdinKeys();
@@ -26,22 +30,27 @@ class StdinKeys : public KeySource {
   StdinKeys& operator=(const StdinKeys&) = delete;
 
   int read_key() override;
-  std::string read_line() override;
+  TypedLine read_line() override;
   // Puts the terminal back as it was found; safe to call twice.
   void restore_terminal();
 
  private:
   // Makes a byte available; false at the end of input, or when none comes
-  // within timeout_ms (negative: wait for ever).
+  // within timeout_ms (negative: wait for ever). The end of a terminal's
+  // input (Ctrl-D) ends this one call only.
   bool fill(int timeout_ms);
   int take();
-  void set_key_mode(bool on);
+  int peek() const;
+  static bool starts_key_sequence(int c);
+  // Requires: the byte after Escape is available.
   void skip_key_sequence();
+  void skip_alt_key();
 
+  TerminalModes modes_;
   bool is_terminal_ = false;
-  bool key_mode_ = false;
+  int end_of_input_key_ = -1;  // the terminal's Ctrl-D, -1 when it has none
+  bool echoes_lines_ = false;  // the terminal shows typed lines itself
   bool at_end_ = false;
-  struct termios saved_ {};
   char buffer_[4096];
   size_t position_ = 0;
   size_t length_ = 0;

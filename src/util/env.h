@@ -67,7 +67,16 @@ struct FileStatus {
   uint64_t size = 0;
   bool writable = false;         // the owner may write it (not read-only)
   int64_t modified_seconds = 0;  // last change, seconds since the epoch
+  uint64_t device = 0;           // with inode: which file it is, whatever its name
+  uint64_t inode = 0;
 };
+
+// True when both statuses are of one existing file, reached by any names
+// (another case, a link).
+inline bool same_file(const FileStatus& a, const FileStatus& b) {
+  return a.type != FileType::missing && b.type != FileType::missing && a.device == b.device &&
+         a.inode == b.inode;
+}
 
 struct DirectoryEntry {
   std::string name;

@@ -1,4 +1,4 @@
-// Ctrl-C and termination signals.
+// Ctrl-C, Ctrl-\ and termination signals.
 //
 // The handler only records the signal; the program notices it at safe
 // points (waiting for a key, for the archiver, between messages) and unwinds
@@ -8,8 +8,11 @@
 
 namespace brental {
 
-// Installs the handlers for SIGINT, SIGTERM and SIGHUP (without SA_RESTART,
-// so a blocking read returns when one arrives).
+// Installs the handlers for SIGINT, SIGTERM, SIGHUP and SIGQUIT (without
+// SA_RESTART, so a blocking read returns when one arrives). SIGQUIT is no
+// exception: its core dump would leave the terminal unrestored and the
+// scratch directory behind. A signal that was ignored when the program
+// started (nohup) stays ignored.
 void install_interrupt_handlers();
 
 // The signal received and not yet acted on, or 0.

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -314,6 +315,81 @@ TEST_F(Options, FilesThatCannotBeCreated) {
       fs::remove(sandbox_.path(file));
     }
   }
+}
+
+TEST_F(Options, APacketOrTheConfigurationIsNeverEmptied) {
+  sandbox_.make_packet(one_message_packet("First BBS"), "T1.QWK");
+  sandbox_.make_packet(one_message_packet("Second BBS"), "T2.QWK");
+  fs::create_directory(sandbox_.path("sub"));
+  sandbox_.make_packet(one_message_packet("Sub BBS"), "sub/P.QWK");
+  fs::create_hard_link(sandbox_.path("T1.QWK"), sandbox_.path("HARD.LNK"));
+  fs::create_symlink("T1.QWK", sandbox_.path("ALIAS"));
+  const std::string config = sandbox_.program_dir() + "/BRENTAL.CFG";
+  const std::string list = " for list output...";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> shown;  // everything after the banner
+    std::vector<std::string> left;   // files created before the refusal, left empty
+  } cases[] = {
+      // The name upper-cased is the packet's own.
+      {{"T1.QWK", "!t1.qwk"}, {"ERROR creating file T1.QWK: it is the packet file T1.QWK !"}, {}},
+      {{"t1.qwk", "@t1.qwk"}, {"ERROR creating file T1.QWK: it is the packet file T1.QWK !"}, {}},
+      // Any packet the argument matched, by another path, in a directory.
+      {{"T*.QWK", "@./t2.qwk"},
+       {"ERROR creating file ./T2.QWK: it is the packet file T2.QWK !"},
+       {}},
+      {{"sub/p.qwk", "!sub/p.qwk"},
+       {"ERROR creating file sub/P.QWK: it is the packet file sub/P.QWK !"},
+       {}},
+      // Another name of the same file: a hard link, a symbolic link.
+      {{"T1.QWK", "@hard.lnk"},
+       {"ERROR creating file HARD.LNK: it is the packet file T1.QWK !"},
+       {}},
+      {{"T1.QWK", "!alias"}, {"ERROR creating file ALIAS: it is the packet file T1.QWK !"}, {}},
+      // The configuration file beside the program.
+      {{"T1.QWK", "!" + sandbox_.program_dir() + "/brental.cfg"},
+       {"ERROR creating file " + config + ": it is the configuration file " + config + " !"},
+       {}},
+      // What the first option created stays behind.
+      {{"T1.QWK", "@list", "!t1.qwk"},
+       {"Opening file LIST" + list, "ERROR creating file T1.QWK: it is the packet file T1.QWK !"},
+       {"LIST"}},
+      {{"T1.QWK", "@!t1.qwk"},
+       {"Opening file !T1.QWK" + list,
+        "ERROR creating file T1.QWK: it is the packet file T1.QWK !"},
+       {"!T1.QWK"}},
+  };
+  const std::set<std::string> before = files_in(sandbox_);
+  std::map<std::string, std::string> kept;
+  for (const std::string& file :
+       {std::string("T1.QWK"), std::string("T2.QWK"), std::string("sub/P.QWK"), config}) {
+    kept[file] = sandbox_.read_file(file);
+  }
+  for (const Case& c : cases) {
+    const RunResult run = sandbox_.run(c.arguments);
+    EXPECT_EQ(run.status, 1) << describe(c.arguments) << "\n" << run.out;
+    std::vector<std::string> expected(plain_run_.begin(), plain_run_.begin() + kBannerLines);
+    expected.insert(expected.end(), c.shown.begin(), c.shown.end());
+    expected.push_back("Removing temporary directory...");
+    EXPECT_EQ(run.out, joined(expected)) << describe(c.arguments);
+    for (const auto& [file, bytes] : kept) {
+      EXPECT_EQ(sandbox_.read_file(file), bytes) << describe(c.arguments) << " " << file;
+    }
+    std::set<std::string> files = before;
+    files.insert(c.left.begin(), c.left.end());
+    EXPECT_EQ(files_in(sandbox_), files) << describe(c.arguments);
+    for (const std::string& file : c.left) {
+      EXPECT_EQ(sandbox_.read_file(file), "") << describe(c.arguments) << " " << file;
+      fs::remove(sandbox_.path(file));
+    }
+  }
+
+  // A file of the same name that is another file is emptied as any other.
+  sandbox_.write_file("sub/T1.QWK", "old list\n");
+  const RunResult run = sandbox_.run({"T1.QWK", "@sub/t1.qwk"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(sandbox_.read_file("sub/T1.QWK").find("old"), std::string::npos);
+  EXPECT_EQ(sandbox_.read_file("T1.QWK"), kept["T1.QWK"]);
 }
 
 TEST_F(Options, CreationFailureRemovesTheScratchDirectory) {

@@ -190,6 +190,191 @@ TEST_F(TerminalTest, MenuAndHourGraphInColourThenEscape) {
   EXPECT_FALSE(sandbox_.exists("TEMPDIR.QWK"));
 }
 
+TEST_F(TerminalTest, AltKeysAreIgnored) {
+  start(kReportTerminal);
+  ASSERT_TRUE(wait_for_text(kMenuLastItem)) << capture();
+  // Escape followed at once by a key that starts no key sequence: a key
+  // pressed with Alt held down, no Escape. The menu ignores it as it ignores
+  // any key it does not know; the next key acts.
+  for (const char* alt_key : {"M-4", "M-x", "M-Escape", "M-Up"}) send_keys(alt_key);
+  send_keys("1");
+  ASSERT_TRUE(wait_for([](const std::string& pane) {
+    return pane.find("Press any key...") != std::string::npos ||
+           pane.find("\nDONE") != std::string::npos;
+  })) << capture();
+  std::string pane = capture();
+  ASSERT_NE(pane.find("Write Graph :"), std::string::npos) << pane;
+  // At a report's prompt, as an arrow key, it is no answer: the "1" after it
+  // answers, and the Escape then quits at the menu.
+  send_keys("M-y");
+  send_keys("1");
+  send_keys("Escape");
+  ASSERT_TRUE(wait_for_text("\nDONE")) << capture();
+  pane = capture();
+  EXPECT_EQ(count_of(pane, "Write Graph :"), 1) << pane;
+  EXPECT_EQ(count_of(pane, kMenuLastItem), 2) << pane;
+  EXPECT_NE(pane.find("EXIT=0\n"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("TTY=icanon echo\n"), std::string::npos) << pane;
+}
+
+TEST_F(TerminalTest, CtrlDEndsOneReadOnly) {
+  start(kReportTerminal);
+  ASSERT_TRUE(wait_for_text(kMenuLastItem)) << capture();
+  struct Step {
+    std::vector<const char*> keys;
+    const char* shown;  // waited for, its count given
+    int times;
+  } steps[] = {
+      // At a line prompt: an empty line; the menu comes back on a line of its own.
+      {{"8"}, "Subject ->", 1},
+      {{"C-d"}, kMenuLastItem, 2},
+      // Text typed before it is the line; a second Ctrl-D ends it.
+      {{"9"}, "History for ->", 1},
+      {{"some", "C-d", "C-d"}, kMenuLastItem, 3},
+      // And the menu still answers keys.
+      {{"1"}, "Press any key...", 1},
+      // Awaiting a key: it counts as Escape for that one read. It answers
+      // the prompt, and at the menu it quits.
+      {{"C-d"}, kMenuLastItem, 4},
+      {{"C-d"}, "\nDONE", 1},
+  };
+  for (const Step& step : steps) {
+    for (const char* key : step.keys) send_keys(key);
+    ASSERT_TRUE(wait_for([&](const std::string& pane) {
+      return count_of(pane, step.shown) >= step.times || pane.find("\nDONE") != std::string::npos;
+    })) << capture();
+    ASSERT_GE(count_of(capture(), step.shown), step.times) << step.shown << "\n" << capture();
+  }
+  const std::string pane = capture();
+  EXPECT_NE(pane.find("\nSubject ->\n\u250C"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("\nHistory for ->some\n\u250C"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("EXIT=0\n"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("TTY=icanon echo\n"), std::string::npos) << pane;
+}
+
+TEST_F(TerminalTest, CtrlZAndFgBringBackTheKeyWait) {
+  // Interactive shells with job control in the pane; brental runs as their job.
+  for (const char* shell : {"dash -i", "bash --norc --noprofile -i"}) {
+    SCOPED_TRACE(shell);
+    TmuxSession pane(sandbox_);
+    const std::string command = "env B=" + shell_quoted(sandbox_.program_dir() + "/brental") +
+                                " R=" + shell_quoted(kReportTerminal) + " PS1='$ ' " + shell;
+    std::string output;
+    ASSERT_TRUE(pane.start(command, &output)) << output;
+    ASSERT_TRUE(pane.wait_for_text("$")) << pane.capture();  // the prompt
+    // Alone on its command line: a shell may run the next command once the
+    // job stops.
+    pane.send_keys("\"$B\" MYBBS.QWK");
+    pane.send_keys("Enter");
+    ASSERT_TRUE(pane.wait_for_text(kMenuLastItem)) << pane.capture();
+    const std::string tty = pane.pane_tty();
+    const auto modes_become = [&](const std::string& modes) {
+      return pane.wait_for([&](const std::string&) { return terminal_modes(tty) == modes; });
+    };
+    ASSERT_TRUE(modes_become("-icanon -echo")) << terminal_modes(tty);  // the menu's key wait
+
+    pane.send_keys("C-z");
+    ASSERT_TRUE(pane.wait_for_text("Stopped")) << pane.capture();
+    // Stopped with the terminal as it was found (a shell may then set its own).
+    if (std::string(shell).rfind("dash", 0) == 0) {
+      EXPECT_EQ(terminal_modes(tty), "icanon echo") << pane.capture();
+    }
+    pane.send_keys("fg");
+    pane.send_keys("Enter");
+    ASSERT_TRUE(modes_become("-icanon -echo")) << terminal_modes(tty) << "\n" << pane.capture();
+    // One key acts, without Enter.
+    pane.send_keys("1");
+    ASSERT_TRUE(pane.wait_for([](const std::string& text) {
+      const size_t graph = text.find("Write Graph :");
+      return graph != std::string::npos &&
+             text.find("Press any key...", graph) != std::string::npos;
+    })) << pane.capture();
+    pane.send_keys("x");
+    ASSERT_TRUE(pane.wait_for_text(kMenuLastItem, 2)) << pane.capture();
+    pane.send_keys("Escape");
+    ASSERT_TRUE(pane.wait_for_text("Removing temporary directory...")) << pane.capture();
+    pane.send_keys("eval \"$R\"");
+    pane.send_keys("Enter");
+    ASSERT_TRUE(pane.wait_for_text("\nDONE")) << pane.capture();
+    const std::string text = pane.capture();
+    EXPECT_NE(text.find("EXIT=0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("TTY=icanon echo\n"), std::string::npos) << text;
+    EXPECT_FALSE(sandbox_.exists("TEMPDIR.QWK"));
+  }
+}
+
+TEST_F(TerminalTest, KeysTypedAheadAreNotEchoed) {
+  // An archiver that waits for the test's word before it unpacks.
+  sandbox_.write_file("slowzip",
+                      "#!/bin/sh\n"
+                      ": > STARTED\n"
+                      "while [ ! -e GO ]; do sleep 0.05; done\n"
+                      "exec unzip \"$@\"\n");
+  make_executable(sandbox_.path("slowzip"));
+  sandbox_.write_config("./slowzip -o -qq [ARCHNAME] -d [TOPATH]\n[MSG-NUM]\nno\n");
+  start(kReportTerminal);
+  ASSERT_TRUE(wait_for([&](const std::string&) { return sandbox_.exists("STARTED"); }))
+      << capture();
+  // Typed while the archiver runs: not shown, and read once the menu waits.
+  send_keys("%");
+  send_keys("1");
+  sandbox_.write_file("GO", "");
+  ASSERT_TRUE(wait_for([](const std::string& pane) {
+    const size_t graph = pane.find("Write Graph :");
+    return graph != std::string::npos && pane.find("Press any key...", graph) != std::string::npos;
+  })) << capture();
+  std::string pane = capture();
+  EXPECT_EQ(pane.substr(0, pane.find("Write Graph :")).find('%'), std::string::npos) << pane;
+  send_keys("x");
+  ASSERT_TRUE(wait_for_text(kMenuLastItem, 2)) << capture();
+  send_keys("Escape");
+  ASSERT_TRUE(wait_for_text("\nDONE")) << capture();
+  pane = capture();
+  EXPECT_NE(pane.find("EXIT=0\n"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("TTY=icanon echo\n"), std::string::npos) << pane;
+}
+
+TEST_F(TerminalTest, AFatalErrorLeavesTheTerminalAsFound) {
+  sandbox_.write_file("BROKEN.QWK", "no archive at all");
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* error;
+  } cases[] = {
+      {{"BROKEN.QWK"}, "Error: Could not open MESSAGES.DAT !"},
+      {{"MYBBS.QWK", "@nodir/list"}, "ERROR creating file nodir/LIST !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    TmuxSession pane(sandbox_);
+    std::string command = shell_quoted(sandbox_.program_dir() + "/brental");
+    for (const std::string& argument : c.arguments) command += " " + shell_quoted(argument);
+    std::string output;
+    ASSERT_TRUE(pane.start(command + "; " + kReportTerminal, &output)) << output;
+    ASSERT_TRUE(pane.wait_for_text("\nDONE")) << pane.capture();
+    const std::string text = pane.capture();
+    EXPECT_NE(text.find(c.error), std::string::npos) << text;
+    EXPECT_NE(text.find("EXIT=1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("TTY=icanon echo\n"), std::string::npos) << text;
+  }
+}
+
+TEST_F(TerminalTest, ABackgroundRunLeavesTheTerminalToTheShell) {
+  // A job started with '&' may not change the terminal's mode: trying would
+  // stop it (SIGTTOU), and the wait below would never end.
+  const std::string command = "env B=" + shell_quoted(sandbox_.program_dir() + "/brental") +
+                              " R=" + shell_quoted(kReportTerminal) + " PS1='$ ' dash -i";
+  std::string output;
+  ASSERT_TRUE(pane_.start(command, &output)) << output;
+  ASSERT_TRUE(wait_for_text("$")) << capture();  // the prompt
+  send_keys("\"$B\" MYBBS.QWK /Q > OUT & wait; eval \"$R\"");
+  send_keys("Enter");
+  ASSERT_TRUE(wait_for_text("\nDONE")) << capture();
+  const std::string pane = capture();
+  EXPECT_NE(pane.find("EXIT=0\n"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("TTY=icanon echo\n"), std::string::npos) << pane;
+  EXPECT_NE(sandbox_.read_file("OUT").find("Removing temporary directory..."), std::string::npos);
+}
+
 TEST_F(TerminalTest, TopListPromptIsErasedByTheNextEntry) {
   // Twenty senders, sender i with 21 - i messages: the list pages once,
   // before the 17th entry.
@@ -255,6 +440,20 @@ TEST_F(TerminalTest, CtrlCAtAReportPromptRemovesTheScratchDirectory) {
   EXPECT_NE(pane.find("EXIT=130\n"), std::string::npos) << pane;
   EXPECT_NE(pane.find("TTY=icanon echo\n"), std::string::npos) << pane;
   EXPECT_EQ(count_of(pane, kMenuLastItem), 1) << pane;  // no menu after the report
+  EXPECT_FALSE(sandbox_.exists("TEMPDIR.QWK"));
+}
+
+TEST_F(TerminalTest, CtrlBackslashEndsTheRunLikeCtrlC) {
+  start(kReportTerminal);  // bash ignores SIGQUIT itself
+  ASSERT_TRUE(wait_for_text(kMenuLastItem)) << capture();
+  EXPECT_TRUE(sandbox_.exists("TEMPDIR.QWK"));
+  send_keys("C-\\");
+  ASSERT_TRUE(wait_for_text("\nDONE")) << capture();
+  const std::string pane = capture();
+  EXPECT_NE(pane.find("Interrupted.\nRemoving temporary directory...\n"), std::string::npos)
+      << pane;
+  EXPECT_NE(pane.find("EXIT=131\n"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("TTY=icanon echo\n"), std::string::npos) << pane;
   EXPECT_FALSE(sandbox_.exists("TEMPDIR.QWK"));
 }
 

@@ -120,6 +120,30 @@ std::string TmuxSession::capture(bool colours) {
   return tmux(arguments);
 }
 
+std::string TmuxSession::pane_tty() {
+  std::string tty = tmux({"display-message", "-p", "-t", kSession, "#{pane_tty}"});
+  while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+  return tty;
+}
+
+std::string terminal_modes(const std::string& tty) {
+  std::string output, error;
+  int status = -1;
+  if (!tools::run_program({"stty", "-F", tty, "-a"}, &output, &status, &error) || status != 0) {
+    return "[stty failed: " + error + "]";
+  }
+  std::string modes;
+  std::istringstream words(output);
+  std::string word;
+  while (words >> word) {
+    if (!word.empty() && word.back() == ';') word.pop_back();
+    if (word == "icanon" || word == "-icanon" || word == "echo" || word == "-echo") {
+      modes += (modes.empty() ? "" : " ") + word;
+    }
+  }
+  return modes;
+}
+
 bool TmuxSession::wait_for(const std::function<bool(const std::string&)>& ready) {
   const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
   while (std::chrono::steady_clock::now() < deadline) {

@@ -42,6 +42,8 @@ class TmuxSession {
   // Waits until the pane's text satisfies ready; false after the limit.
   bool wait_for(const std::function<bool(const std::string&)>& ready);
   bool wait_for_text(const std::string& text, int times = 1);
+  // The pane's terminal device (/dev/pts/N).
+  std::string pane_tty();
   // Runs tmux on this server; returns its output.
   std::string tmux(std::vector<std::string> arguments, int* status = nullptr);
 
@@ -50,6 +52,10 @@ class TmuxSession {
   std::string work_dir_;
   bool started_ = false;
 };
+
+// The line mode and echo settings of a terminal device, as kReportTerminal
+// shows them ("icanon echo", "-icanon -echo").
+std::string terminal_modes(const std::string& tty);
 
 // After a command in a pane: its exit status, the terminal's line mode and
 // echo settings, then a mark that all of it is shown.

@@ -56,6 +56,7 @@ TEST(ReadConfig, ValueLinesAreCountedByContent) {
   Config config;
   ASSERT_TRUE(read_config(env, dir.path() + "/brental", config));
   EXPECT_EQ(config.program_dir, dir.path() + "/");
+  EXPECT_EQ(config.config_file, dir.path() + "/BRENTAL.CFG");
   EXPECT_EQ(config.archiver_line, "  ;archiver line");
   EXPECT_EQ(config.list_template, "[MSG-FROM]");
   EXPECT_TRUE(config.blank_quotes);
@@ -93,9 +94,11 @@ TEST(ReadConfig, MissingFileAndOtherCase) {
   PosixEnv env;
   Config config;
   EXPECT_FALSE(read_config(env, dir.path() + "/x", config));
+  EXPECT_EQ(config.config_file, "");
   dir.write("Brental.Cfg", "unzip\n");
   EXPECT_TRUE(read_config(env, dir.path() + "/x", config));
   EXPECT_EQ(config.archiver_line, "unzip");
+  EXPECT_EQ(config.config_file, dir.path() + "/Brental.Cfg");  // the name as found
 }
 
 TEST(ResolveArchiver, PathSearchAndTheRestOfTheLine) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/plain_console.h"
 #include "platform/terminal_posix.h"
 #include "util/file_search.h"
@@ -14,7 +17,7 @@ namespace {
 class NoKeys : public KeySource {
  public:
   int read_key() override { return kEscapeKey; }
-  std::string read_line() override { return "typed"; }
+  TypedLine read_line() override { return {"typed", TypedLine::Echo::none}; }
 };
 
 // Captures what a console writes to a file descriptor.
@@ -102,6 +105,42 @@ TEST(PlainConsole, FlushWritesThePartialLineOnce) {
   EXPECT_EQ(capture.read(), "\nnext line\nprompt\nother\n");
 }
 
+// Notes what had reached the output each time a key or a line was awaited.
+class WatchingKeys : public KeySource {
+ public:
+  explicit WatchingKeys(Capture& capture) : capture_(capture) {}
+  int read_key() override {
+    seen.push_back(capture_.read());
+    return 'x';
+  }
+  TypedLine read_line() override {
+    seen.push_back(capture_.read());
+    return {"typed", TypedLine::Echo::none};
+  }
+  std::vector<std::string> seen;
+
+ private:
+  Capture& capture_;
+};
+
+TEST(PlainConsole, CompleteLinesAreWrittenBeforeEveryWait) {
+  Capture capture;
+  WatchingKeys keys(capture);
+  {
+    PlainConsole console(capture.fd(), keys);
+    console.write("menu\r\nline two\r\n");
+    console.read_key();
+    console.write("report\r\nPress any key...");  // a partial line stays back
+    console.read_key();
+    console.write("\r\n\r\nSubject ->");
+    console.read_line();
+    console.write("after");
+  }
+  EXPECT_EQ(keys.seen,
+            (std::vector<std::string>{"menu\nline two\n", "report\n", "Press any key...\n\n"}));
+  EXPECT_EQ(capture.read(), "Subject ->typed\nafter\n");
+}
+
 TEST(AnsiConsole, ColoursAndGlyphs) {
   Capture capture;
   NoKeys keys;
@@ -156,6 +195,40 @@ TEST(AnsiConsole, TextLeftOfARewriteIsKept) {
     console.write("\r\n");
   }
   EXPECT_NE(capture.read().find("\x1b[2GX"), std::string::npos);
+}
+
+// Gives one line with the echo given.
+class OneLine : public KeySource {
+ public:
+  explicit OneLine(TypedLine line) : line_(std::move(line)) {}
+  int read_key() override { return kEscapeKey; }
+  TypedLine read_line() override { return line_; }
+
+ private:
+  TypedLine line_;
+};
+
+TEST(AnsiConsole, ReadLineShowsWhatTheTerminalDidNot) {
+  struct Case {
+    TypedLine::Echo echo;
+    std::string shown_after_prompt;
+  } cases[] = {
+      {TypedLine::Echo::text_and_line_end, ""},  // Enter: the terminal showed it all
+      {TypedLine::Echo::text, "\r\n"},           // Ctrl-D: the cursor is still on the line
+      {TypedLine::Echo::none, "typed\r\n"},      // from a pipe: nothing was shown
+  };
+  for (const Case& c : cases) {
+    Capture capture;
+    OneLine keys({"typed", c.echo});
+    {
+      AnsiConsole console(capture.fd(), keys);
+      console.write("->");
+      EXPECT_EQ(console.read_line(), "typed");
+      console.write("next\r\n");
+    }
+    EXPECT_EQ(capture.read(), "\x1b[0;37;40m->" + c.shown_after_prompt + "next\r\n\x1b[0m")
+        << static_cast<int>(c.echo);
+  }
 }
 
 TEST(WildcardMatch, DosStyleWithoutCase) {

@@ -1,0 +1,49 @@
+// Running the built program with both standard input and output pipes that
+// the test holds, so it can read what the program wrote so far and answer
+// while the program runs, as a script on a pipe would.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "support/sandbox.h"
+
+namespace brental::testing {
+
+class PipeRun {
+ public:
+  // Starts brental in the sandbox's work directory, through launcher when
+  // one is given ({"nohup"}, say); standard error goes to the same pipe as
+  // standard output.
+  PipeRun(const Sandbox& sandbox, const std::vector<std::string>& arguments,
+          const std::vector<std::string>& launcher = {});
+  // Kills the program if it still runs.
+  ~PipeRun();
+  PipeRun(const PipeRun&) = delete;
+  PipeRun& operator=(const PipeRun&) = delete;
+
+  // Reads until the output holds text `times` times. False when the program
+  // ended first or nothing came within a generous limit.
+  bool wait_for_output(const std::string& text, int times = 1);
+  void send(const std::string& keys);
+  void send_signal(int signal_number);
+  // Closes the input, reads to the end and waits for the program. The exit
+  // status, 128 + signal when a signal ended it.
+  int finish();
+  // Everything read so far.
+  const std::string& output() const { return output_; }
+
+ private:
+  // Reads what is there, waiting up to timeout_ms; false at the end.
+  bool read_some(int timeout_ms);
+
+  pid_t child_ = -1;
+  int input_fd_ = -1;
+  int output_fd_ = -1;
+  bool output_ended_ = false;
+  std::string output_;
+};
+
+}  // namespace brental::testing
