@@ -3,6 +3,8 @@
 // dots, ended by "Done" for the accounting or erased by a search.
 #pragma once
 
+#include <chrono>
+
 #include "console/printer.h"
 #include "stats/progress_line.h"
 
@@ -14,7 +16,10 @@ class ProgressDisplay : public ProgressLine {
   explicit ProgressDisplay(Printer& printer) : printer_(printer) {}
 
   void start(const Conference& conference) override;
+  // Draws the counter at most every 40 ms; the screen at the end is the
+  // same as if every count had been drawn.
   void count(int32_t headers_read) override;
+  void show() override;
   // "Done" and three blanks over the counter, a note of damaged records,
   // and a line end.
   void finish(int damaged) override;
@@ -24,6 +29,10 @@ class ProgressDisplay : public ProgressLine {
  private:
   Printer& printer_;
   int column_ = 1;
+  int32_t latest_ = 0;
+  bool shown_ = true;
+  int countdown_ = 1;  // counts until the clock is read again
+  std::chrono::steady_clock::time_point last_shown_{};
 };
 
 }  // namespace brental

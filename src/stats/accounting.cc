@@ -24,11 +24,19 @@ struct MessageFields {
   std::string name;
 };
 
-void check_limits(const Statistics& statistics, bool memory_low) {
-  if (statistics.senders.over_capacity()) throw FatalError(kPeopleLimitText);
-  if (statistics.receivers.over_capacity()) throw FatalError(kPeopleLimitText);
-  if (statistics.subjects.over_capacity()) throw FatalError(kSubjectLimitText);
-  if (memory_low) throw FatalError(kMemoryText);
+// The text of the first limit passed, or nullptr.
+const char* limit_passed(const Statistics& statistics, bool memory_low) {
+  if (statistics.senders.over_capacity()) return kPeopleLimitText;
+  if (statistics.receivers.over_capacity()) return kPeopleLimitText;
+  if (statistics.subjects.over_capacity()) return kSubjectLimitText;
+  if (memory_low) return kMemoryText;
+  return nullptr;
+}
+
+// The digits of a two-digit field, or -1.
+int two_digits(const char* field) {
+  const bool digits = field[0] >= '0' && field[0] <= '9' && field[1] >= '0' && field[1] <= '9';
+  return digits ? (field[0] - '0') * 10 + (field[1] - '0') : -1;
 }
 
 }  // namespace
@@ -72,27 +80,54 @@ void count_conference(const Conference& conference, HeaderSource& headers,
 
   MessageFields fields;
   MessageHeader header_buffer;
+  // Messages come in runs of the same day: the weekday of the last date
+  // read is kept.
+  int16_t last_date[3] = {0, 0, 0};
+  int last_weekday = -1;
   while (headers.next(header_buffer)) {
-    check_interrupt();
+    if (pending_interrupt() != 0) {
+      progress.show();
+      check_interrupt();
+    }
     ++statistics.message_total;
 
-    copy_field(fields.date, header_buffer.field(MessageHeader::kDate), MessageHeader::kDateWidth);
-    // Month, day and a two-digit year.
-    const DateFields date_fields = read_date_fields(fields.date, "-");
+    // Month, day and a two-digit year; "MM-DD-YY" is read at once, anything
+    // else field by field.
+    const char* date_field = header_buffer.field(MessageHeader::kDate);
+    const int mm = two_digits(date_field), dd = two_digits(date_field + 3),
+              year_digits = two_digits(date_field + 6);
+    DateFields date_fields;
+    if (mm >= 0 && dd >= 0 && year_digits >= 0 && date_field[2] == '-' && date_field[5] == '-') {
+      date_fields = DateFields{static_cast<int16_t>(mm), static_cast<int16_t>(dd),
+                               static_cast<int16_t>(year_digits)};
+    } else {
+      copy_field(fields.date, date_field, MessageHeader::kDateWidth);
+      date_fields = read_date_fields(fields.date, "-");
+    }
     const int16_t month = date_fields.first, day = date_fields.second, yy = date_fields.third;
     const CalendarDate date(YearMonthDay{full_year(yy), month, day});
     if (date < rules.cutoff_date) continue;
 
     sink.count_message(header_buffer, date.day_number());
 
-    copy_field(fields.hour, header_buffer.field(MessageHeader::kTime), 2);
-    const int32_t hour = parse_leading_int(fields.hour);
+    // The hour is the first two characters of the time.
+    int32_t hour = two_digits(header_buffer.field(MessageHeader::kTime));
+    if (hour < 0) {
+      copy_field(fields.hour, header_buffer.field(MessageHeader::kTime), 2);
+      hour = parse_leading_int(fields.hour);
+    }
     if (hour >= 0 && hour <= 23) ++statistics.hour_counts[static_cast<size_t>(hour)];
 
     progress.count(statistics.message_total);
 
     // The weekday takes the two-digit year with a century of its own.
-    ++statistics.weekday_counts[static_cast<size_t>(weekday_of(yy, month, day, rules.today))];
+    if (last_weekday < 0 || last_date[0] != yy || last_date[1] != month || last_date[2] != day) {
+      last_weekday = weekday_of(yy, month, day, rules.today);
+      last_date[0] = yy;
+      last_date[1] = month;
+      last_date[2] = day;
+    }
+    ++statistics.weekday_counts[static_cast<size_t>(last_weekday)];
 
     bool memory_low = false;
     try {
@@ -100,7 +135,10 @@ void count_conference(const Conference& conference, HeaderSource& headers,
     } catch (const std::bad_alloc&) {
       memory_low = true;
     }
-    check_limits(statistics, memory_low);
+    if (const char* limit = limit_passed(statistics, memory_low)) {
+      progress.show();  // the text stands right after the counter
+      throw FatalError(limit);
+    }
   }
   progress.finish(headers.damaged_records());
 }

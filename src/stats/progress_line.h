@@ -13,8 +13,11 @@ class ProgressLine {
   virtual ~ProgressLine() = default;
   // A conference's reading starts.
   virtual void start(const Conference& conference) = 0;
-  // Headers read so far: the running counter.
+  // Headers read so far: the running counter. It may be shown a little
+  // later, so that a fast reading does not spend its time drawing.
   virtual void count(int32_t headers_read) = 0;
+  // Shows the latest count now: before a text at the cursor or a wait.
+  virtual void show() = 0;
   // The conference is done; damaged is the number of records passed over.
   virtual void finish(int damaged) = 0;
 };

@@ -47,6 +47,7 @@ class RecordingProgress : public ProgressLine {
     events.push_back("start #" + std::to_string(conference.number));
   }
   void count(int32_t headers_read) override { events.push_back(std::to_string(headers_read)); }
+  void show() override {}
   void finish(int damaged) override { events.push_back("done, " + std::to_string(damaged)); }
   std::vector<std::string> events;
 };
