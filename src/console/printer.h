@@ -49,7 +49,7 @@ class Printer {
  private:
   // Formats into formatted_; the buffer grows, so no text is ever cut.
   // False for a null format.
-  bool format(const char* format, va_list args);
+  bool format(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
   void print_marked(int base, int highlight, bool logged);
   void write_log(std::string_view text);
 

@@ -25,8 +25,8 @@ const char* const date_month_names[13] = {
     "J\xA3lius",
     "Augusztus",
     "Szeptember",
-    "Okt\xA2"
-    "ber",  // split: b would continue the hex escape
+    ("Okt\xA2"
+     "ber"),  // split: b would continue the hex escape
     "November",
     "December",
 };

@@ -11,7 +11,10 @@ const char* BlockWindow::view(uint64_t offset, size_t n) {
   // here. Anywhere else: only what is asked for.
   const uint64_t end = start_ + length_;
   const bool onward = length_ == 0 || (offset >= start_ && offset - end < kWindowSize);
-  const size_t wanted = onward ? kWindowSize : n;
+  const uint64_t left = offset < file_.size() ? file_.size() - offset : 0;
+  const size_t wanted = onward ? static_cast<size_t>(std::min<uint64_t>(
+                                     kWindowSize, std::max<uint64_t>(left, n)))
+                               : n;
   if (buffer_.size() < wanted) buffer_.resize(std::max(wanted, buffer_.size()));
   start_ = offset;
   length_ = file_.read_at(offset, buffer_.data(), wanted);

@@ -12,7 +12,8 @@ namespace brental {
 
 // printf into a string; the text is never cut. format_into reuses out's
 // buffer, so a caller that formats often allocates nothing once it grew.
-void format_into(std::string& out, const char* format, va_list values);
+void format_into(std::string& out, const char* format, va_list values)
+    __attribute__((format(printf, 2, 0)));
 std::string string_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Removes one trailing line feed (a carriage return stays).
