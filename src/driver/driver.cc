@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/config.h"
+#include "driver/command_line.h"
 #include "driver/menu.h"
 #include "driver/options.h"
 #include "driver/program.h"
@@ -15,10 +16,6 @@
 
 namespace brental {
 namespace {
-
-constexpr const char* kUsage =
-    "Usage: <QWK-file> [@listfile] [!logfile] [/Q] [/C[from#-to#] | /C!]\r\n"
-    "                  [/SYY-MM-DD | /SYY/MM/DD] [/BW]";
 
 // The banner box is 37 columns wide: 35 between the bars.
 constexpr size_t kBannerInnerWidth = 35;
@@ -82,13 +79,25 @@ void shut_down(Program& program) {
   program.console.write("\r\n");
 }
 
-int run_brental(Program& program, const std::vector<std::string>& arguments) {
+int run_brental(Program& program, const std::vector<std::string>& command_line) {
   Console& console = program.console;
   Settings& settings = program.settings;
   settings.cutoff_date = 0;
   program.statistics.hour_counts.fill(0);
   console.set_background(0);
   console.set_colour(7);
+  std::vector<std::string> arguments;
+  try {
+    arguments = take_long_options(program.env, command_line, settings.long_options);
+  } catch (const FatalError&) {
+    show_banner(program);
+    throw;
+  }
+  // Help and version, as a Linux user expects them: no banner, status 0.
+  if (settings.long_options.help || settings.long_options.version) {
+    console.write(settings.long_options.help ? kHelpText : kVersionText);
+    return 0;
+  }
   show_banner(program);
 
   if (arguments.size() < 2) throw FatalError(kUsage);

@@ -12,6 +12,7 @@
 #include "console/printer.h"
 #include "dates/calendar_date.h"
 #include "dates/date_store.h"
+#include "driver/command_line.h"
 #include "listing/list_writer.h"
 #include "packet/packet_reader.h"
 #include "packet/scratch_dir.h"
@@ -22,6 +23,7 @@ namespace brental {
 
 // The settings of the command line.
 struct Settings {
+  LongOptions long_options;     // before the packet argument
   std::string packet_argument;  // the first argument, as typed
   bool quick_quit = false;      // /Q: no menu
   bool count_it_mode = false;   // /C: the date store is kept

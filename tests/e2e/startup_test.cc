@@ -32,6 +32,51 @@ TEST(Startup, NoArgumentShowsBannerAndUsage) {
   EXPECT_EQ(run.out.substr(run.out.size() - std::string(kUsage).size()), kUsage);
 }
 
+// Long options before the packet argument, as Linux tools take them.
+TEST(Startup, LongOptions) {
+  Sandbox sandbox;
+  sandbox.make_packet(one_message_packet(), "MYBBS.QWK");
+  struct Case {
+    const char* comment;
+    std::vector<std::string> arguments;
+    int status;
+    std::string shown;  // a line the output holds
+    bool banner;
+  } cases[] = {
+      {"help", {"--help"}, 0, "       brental --help | --version\n", false},
+      {"version", {"--version"}, 0, "Brental 1.0\n", false},
+      {"help before a packet", {"--help", "MYBBS.QWK"}, 0, "  --html FILE", false},
+      {"an unknown one",
+       {"--colour", "MYBBS.QWK"},
+       1,
+       "ERROR: Unknown option '--colour' (see 'brental --help').\nUsage: <QWK-file>",
+       true},
+      {"a value missing", {"--json"}, 1, "ERROR: Option '--json' needs a file name", true},
+      {"a value empty", {"--html=", "MYBBS.QWK"}, 1, "Option '--html' needs a file name", true},
+      {"-- ends them: the next is the packet",
+       {"--", "--help"},
+       1,
+       "ERROR: File '--help' not found !",
+       true},
+      {"long options, then the command line as before",
+       {"--json=J.JSON", "MYBBS.QWK", "/Q"},
+       0,
+       "Quick-quit mode on\n",
+       true},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = sandbox.run(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.comment << "\n" << run.out;
+    EXPECT_NE(run.out.find(c.shown), std::string::npos) << c.comment << "\n" << run.out;
+    EXPECT_EQ(run.out.find("Brental 1.0 - QWK") != std::string::npos, c.banner) << c.comment;
+  }
+  // A file of that name is the packet argument, as it always was.
+  sandbox.make_packet(one_message_packet("Dashed BBS"), "--help");
+  const RunResult dashed = sandbox.run({"--help", "/Q"});
+  EXPECT_EQ(dashed.status, 0) << dashed.out;
+  EXPECT_NE(dashed.out.find("BBS name     : Dashed BBS \n"), std::string::npos) << dashed.out;
+}
+
 TEST(Startup, UnmatchedPacketArgument) {
   Sandbox sandbox;
   fs::create_directory(sandbox.path("ADIR.QWK"));

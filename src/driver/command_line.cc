@@ -1,0 +1,78 @@
+#include "driver/command_line.h"
+
+#include "util/fatal_error.h"
+#include "util/file_search.h"
+
+namespace brental {
+
+const char* const kVersionText = "Brental 1.0\r\n";
+
+const char* const kHelpText =
+    "Usage: brental [--html FILE] [--json FILE] <QWK-file> [@listfile] [!logfile] [/Q]\r\n"
+    "               [/C[from#-to#] | /C!] [/SYY-MM-DD | /SYY/MM/DD] [/BW]\r\n"
+    "       brental --help | --version\r\n"
+    "\r\n"
+    "Reads QWK mail packets and shows what their message headers tell: messages\r\n"
+    "per hour and weekday, top senders, subjects and receivers, and in count-it\r\n"
+    "mode the messages of every day across runs. Quote a packet name with\r\n"
+    "wildcards ('*.QWK') so that all matching packets are read.\r\n"
+    "\r\n"
+    "  --html FILE  write the statistics as a page at the end of the run\r\n"
+    "  --json FILE  write the statistics as a JSON document\r\n"
+    "  @listfile    one line per counted message, as BRENTAL.CFG's template says\r\n"
+    "  !logfile     a plain copy of every report screen\r\n"
+    "  /Q           no menu: end after reading the packets\r\n"
+    "  /C /C3-7 /C! count-it mode: per-day counts kept beside the program\r\n"
+    "  /S94-05-03   count only messages written on that day or later\r\n"
+    "  /BW          BlueWave mode (changes nothing)\r\n"
+    "\r\n"
+    "BRENTAL.CFG lies beside the program; see the manual page brental(1).\r\n";
+
+const char* const kUsage =
+    "Usage: <QWK-file> [@listfile] [!logfile] [/Q] [/C[from#-to#] | /C!]\r\n"
+    "                  [/SYY-MM-DD | /SYY/MM/DD] [/BW]";
+
+namespace {
+
+[[noreturn]] void refuse(const std::string& problem) {
+  throw FatalError("ERROR: " + problem + " (see 'brental --help').\r\n" + kUsage);
+}
+
+}  // namespace
+
+std::vector<std::string> take_long_options(Env& env, const std::vector<std::string>& arguments,
+                                           LongOptions& options) {
+  size_t i = 1;
+  while (i < arguments.size()) {
+    const std::string& argument = arguments[i];
+    if (argument.rfind("--", 0) != 0 || !find_matching_files(env, argument).empty()) break;
+    ++i;
+    if (argument == "--") break;
+    if (argument == "--help") {
+      options.help = true;
+      continue;
+    }
+    if (argument == "--version") {
+      options.version = true;
+      continue;
+    }
+    // "--html FILE" or "--html=FILE".
+    const size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    std::string* value = name == "--html"   ? &options.html_file
+                         : name == "--json" ? &options.json_file
+                                            : nullptr;
+    if (value == nullptr) refuse("Unknown option '" + name + "'");
+    if (equals != std::string::npos) {
+      *value = argument.substr(equals + 1);
+    } else if (i < arguments.size()) {
+      *value = arguments[i++];
+    }
+    if (value->empty()) refuse("Option '" + name + "' needs a file name");
+  }
+  std::vector<std::string> rest{arguments.empty() ? std::string() : arguments[0]};
+  rest.insert(rest.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
+  return rest;
+}
+
+}  // namespace brental
