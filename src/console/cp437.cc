@@ -328,4 +328,12 @@ void append_cp437_as_utf8(std::string& out, std::string_view text) {
   }
 }
 
+void append_cp437_glyphs(std::string& out, std::string_view text) {
+  const GlyphTable& table = glyphs();
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    out.append(table.bytes[c].data(), table.length[c]);
+  }
+}
+
 }  // namespace brental

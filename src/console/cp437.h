@@ -15,4 +15,8 @@ std::string_view cp437_glyph(unsigned char c);
 // becomes its glyph, so no text can send escape sequences.
 void append_cp437_as_utf8(std::string& out, std::string_view text);
 
+// Appends text as UTF-8 with every byte shown as its glyph, line ends
+// included: for packet text written into a page or a document as data.
+void append_cp437_glyphs(std::string& out, std::string_view text);
+
 }  // namespace brental

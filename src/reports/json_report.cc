@@ -1,0 +1,78 @@
+#include "reports/json_report.h"
+
+#include "console/cp437.h"
+#include "util/text_helpers.h"
+
+namespace brental {
+namespace {
+
+void name_list(std::string& out, const char* key, const std::vector<NameTally>& entries) {
+  out += string_printf(",\n  \"%s\": [", key);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    out += i == 0 ? "\n    " : ",\n    ";
+    out += "{\"name\": " + json_string(entries[i].name) +
+           string_printf(", \"messages\": %d}", entries[i].count);
+  }
+  out += entries.empty() ? "]" : "\n  ]";
+}
+
+template <typename Counts>
+void count_array(std::string& out, const char* key, const Counts& counts) {
+  out += string_printf(",\n  \"%s\": [", key);
+  for (size_t i = 0; i < counts.size(); ++i) {
+    out += string_printf("%s%lld", i == 0 ? "" : ", ", static_cast<long long>(counts[i]));
+  }
+  out += "]";
+}
+
+}  // namespace
+
+std::string json_string(std::string_view cp437) {
+  std::string utf8;
+  append_cp437_glyphs(utf8, cp437);
+  std::string out = "\"";
+  for (char c : utf8) {
+    // The glyphs leave no control byte; quotes and backslashes remain.
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string json_report(const ReportModel& model) {
+  std::string out = "{\n  \"format\": 1,\n  \"generator\": \"Brental 1.0\",\n  \"packets\": [";
+  for (size_t i = 0; i < model.packets.size(); ++i) {
+    const PacketSummary& packet = model.packets[i];
+    out += i == 0 ? "\n    " : ",\n    ";
+    out += "{\"file\": " + json_string(packet.file_name) +
+           ", \"bbs\": " + json_string(packet.bbs_name) +
+           ", \"date\": " + json_string(packet.date) + ", \"time\": " + json_string(packet.time) +
+           ", \"user\": " + json_string(packet.user) + "}";
+  }
+  out += model.packets.empty() ? "]" : "\n  ]";
+  out += string_printf(",\n  \"messages_read\": %d,\n  \"messages_counted\": %d",
+                       model.messages_read, model.messages_counted);
+  out += ",\n  \"cutoff_date\": ";
+  out += model.has_cutoff ? "\"" + iso_date(model.cutoff.day_number()) + "\"" : "null";
+  count_array(out, "hours", model.hours);
+  count_array(out, "six_hour_blocks", model.six_hour_blocks);
+  out += ",\n  \"weekdays\": [";
+  for (size_t day = 0; day < 7; ++day) {
+    out += string_printf("%s\n    {\"day\": \"%s\", \"messages\": %d}", day == 0 ? "" : ",",
+                         report_weekday_names[day], model.weekdays[day]);
+  }
+  out += "\n  ]";
+  name_list(out, "senders", model.senders);
+  name_list(out, "subjects", model.subjects);
+  name_list(out, "receivers", model.receivers);
+  out += string_printf(",\n  \"count_it_mode\": %s,\n  \"days\": [",
+                       model.count_it_mode ? "true" : "false");
+  for (size_t i = 0; i < model.days.size(); ++i) {
+    out += string_printf("%s\n    {\"date\": \"%s\", \"messages\": %d}", i == 0 ? "" : ",",
+                         iso_date(model.days[i].day_number).c_str(), model.days[i].count);
+  }
+  out += model.days.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  return out;
+}
+
+}  // namespace brental

@@ -1,0 +1,27 @@
+// The statistics of a run as one JSON document, for scripts.
+//
+// Shape, "format": 1 (a change that breaks a reader gets a new number):
+//   {"format": 1, "generator": "Brental 1.0",
+//    "packets": [{"file", "bbs", "date", "time", "user"}...],
+//    "messages_read": N, "messages_counted": N, "cutoff_date": "1994-05-03" or null,
+//    "hours": [24 counts, hour 0 first], "six_hour_blocks": [4 counts],
+//    "weekdays": [{"day": "Sunday", "messages": N}... 7, Sunday first],
+//    "senders" / "subjects" / "receivers": [{"name", "messages"}...] in ranked order,
+//    "count_it_mode": true/false, "days": [{"date": "1994-03-01", "messages": N}...]
+//    (ascending; empty unless in count-it mode)}
+// Text is UTF-8: packet text converted from code page 437, every control
+// byte shown as its glyph, as on the screen.
+#pragma once
+
+#include <string>
+
+#include "reports/report_model.h"
+
+namespace brental {
+
+std::string json_report(const ReportModel& model);
+
+// A JSON string literal of CP437 packet text.
+std::string json_string(std::string_view cp437);
+
+}  // namespace brental

@@ -1,0 +1,53 @@
+#include "reports/report_model.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace brental {
+namespace {
+
+std::vector<NameTally> ranked(const NameTable& table) {
+  std::vector<NameTally> entries = table.entries();
+  std::stable_sort(entries.begin(), entries.end(), [](const NameTally& a, const NameTally& b) {
+    return compare_tallies(a, b) < 0;
+  });
+  return entries;
+}
+
+}  // namespace
+
+const char* const report_weekday_names[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                             "Thursday", "Friday", "Saturday"};
+
+ReportModel report_model(const Statistics& statistics, std::vector<PacketSummary> packets,
+                         const CalendarDate& cutoff, bool count_it_mode,
+                         std::vector<DayTotal> days) {
+  ReportModel model;
+  model.packets = std::move(packets);
+  model.messages_read = statistics.message_total;
+  // Every counted message adds to exactly one weekday.
+  for (int32_t count : statistics.weekday_counts) model.messages_counted += count;
+  model.has_cutoff = cutoff.day_number() != 0;
+  model.cutoff = cutoff;
+  model.hours = statistics.hour_counts;
+  for (size_t hour = 0; hour < 24; ++hour) model.six_hour_blocks[hour / 6] += model.hours[hour];
+  model.weekdays = statistics.weekday_counts;
+  model.senders = ranked(statistics.senders);
+  model.subjects = ranked(statistics.subjects);
+  model.receivers = ranked(statistics.receivers);
+  model.count_it_mode = count_it_mode;
+  std::stable_sort(days.begin(), days.end(), [](const DayTotal& a, const DayTotal& b) {
+    return a.day_number < b.day_number;
+  });
+  model.days = std::move(days);
+  return model;
+}
+
+std::string iso_date(int32_t day_number) {
+  const YearMonthDay date = CalendarDate(day_number).year_month_day();
+  char text[24];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  return text;
+}
+
+}  // namespace brental

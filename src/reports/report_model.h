@@ -1,0 +1,53 @@
+// The numbers of a run for the report page and the JSON document: one
+// model that both are written from, built from the statistics and the date
+// store, never from the console's lines.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dates/calendar_date.h"
+#include "stats/statistics.h"
+
+namespace brental {
+
+// A packet read, its values as CONTROL.DAT gives them (CP437).
+struct PacketSummary {
+  std::string file_name;
+  std::string bbs_name, date, time, user;
+};
+
+struct DayTotal {
+  int32_t day_number = 0;
+  int32_t count = 0;
+};
+
+struct ReportModel {
+  std::vector<PacketSummary> packets;
+  int32_t messages_read = 0;     // headers read, those before the cut-off too
+  int32_t messages_counted = 0;  // those that passed the cut-off
+  bool has_cutoff = false;
+  CalendarDate cutoff;
+  std::array<int32_t, 24> hours{};
+  std::array<int64_t, 4> six_hour_blocks{};
+  std::array<int32_t, 7> weekdays{};  // 0 = Sunday
+  // In the order of the top lists: the larger count first, then the names.
+  std::vector<NameTally> senders, subjects, receivers;
+  bool count_it_mode = false;
+  std::vector<DayTotal> days;  // ascending by day number
+};
+
+// English weekday names, 0 = Sunday.
+extern const char* const report_weekday_names[7];
+
+// Requires: days in any order; they are sorted here.
+ReportModel report_model(const Statistics& statistics, std::vector<PacketSummary> packets,
+                         const CalendarDate& cutoff, bool count_it_mode,
+                         std::vector<DayTotal> days);
+
+// "1994-03-01".
+std::string iso_date(int32_t day_number);
+
+}  // namespace brental
