@@ -1,6 +1,7 @@
 #include "console/printer.h"
 
 #include "console/cp437.h"
+#include "util/fatal_error.h"
 #include "util/text_helpers.h"
 
 namespace brental {
@@ -9,8 +10,14 @@ void Printer::format(const char* format_text, va_list args) {
   format_into(formatted_, format_text, args);
 }
 
+void Printer::check_log() {
+  if (log_failure_shown_ || !log_file_->failed()) return;
+  log_failure_shown_ = true;
+  throw write_failure("log", log_file_name_, log_file_->error_number());
+}
+
 void Printer::write_log(std::string_view text) {
-  if (!log_file_ || text.empty()) return;
+  if (!log_file_ || log_failure_shown_ || text.empty()) return;
   utf8_.clear();
   size_t start = 0;
   while (start < text.size()) {
@@ -20,10 +27,15 @@ void Printer::write_log(std::string_view text) {
     start = end + 1;
   }
   log_file_->append(utf8_);
+  // A flag read: the file buffers, so a full disk shows a little after
+  // the text it hit, and flush_log() checks the rest.
+  check_log();
 }
 
 void Printer::flush_log() {
-  if (log_file_) log_file_->flush();
+  if (!log_file_ || log_failure_shown_) return;
+  log_file_->flush();
+  check_log();
 }
 
 void Printer::print(const StyledLine& line) {
