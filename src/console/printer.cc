@@ -11,7 +11,7 @@ void Printer::format(const char* format_text, va_list args) {
 }
 
 void Printer::check_log() {
-  if (log_failure_shown_ || !log_file_->failed()) return;
+  if (!log_file_ || log_failure_shown_ || !log_file_->failed()) return;
   log_failure_shown_ = true;
   throw write_failure("log", log_file_name_, log_file_->error_number());
 }
@@ -27,9 +27,6 @@ void Printer::write_log(std::string_view text) {
     start = end + 1;
   }
   log_file_->append(utf8_);
-  // A flag read: the file buffers, so a full disk shows a little after
-  // the text it hit, and flush_log() checks the rest.
-  check_log();
 }
 
 void Printer::flush_log() {
@@ -44,6 +41,10 @@ void Printer::print(const StyledLine& line) {
     console_.write(run.text);
     write_log(run.log);
   }
+  // After the whole line is on the screen. A flag read: the file buffers,
+  // so a full disk shows a little after the text it hit, and flush_log()
+  // checks the rest.
+  check_log();
 }
 
 void Printer::print(const std::vector<StyledLine>& lines) {
@@ -65,6 +66,7 @@ void Printer::log_printf(const char* format_text, ...) {
   va_end(args);
   console_.write(formatted_);
   write_log(formatted_);
+  check_log();
 }
 
 void Printer::log_printf_marked(int base, int highlight, const char* format_text, ...) {

@@ -1,8 +1,8 @@
 #include "reports/history.h"
 
 #include <cstdint>
-#include <string_view>
 
+#include "console/styled_text.h"
 #include "packet/message_header.h"
 #include "packet/packet_files.h"
 #include "reports/progress_display.h"
@@ -42,15 +42,6 @@ struct SearchWork {
   std::string line;
 };
 
-// Appends text so that a marked printer shows it as it stands: a '~' that
-// comes from a query or a header is a tilde, not a colour switch.
-void append_unmarked(std::string& out, std::string_view text) {
-  for (char c : text) {
-    if (c == '~') out += '~';
-    out += c;
-  }
-}
-
 // The field as the comparison sees it: cut to 25 characters and tidied, one
 // "Re:" taken away.
 const std::string& compared_form(std::string& work, const MessageHeader& header, size_t field,
@@ -85,31 +76,36 @@ void print_match_line(Printer& printer, const HistoryFamily& family, const Messa
   copy_field(work.number, header.field(MessageHeader::kNumber), MessageHeader::kNumberWidth);
   normalize_name(work.number, blank_quotes);
 
-  std::string& line = work.line;
-  line.clear();
   if (!family.marks_match) {
+    std::string& line = work.line;
+    line.clear();
     line.append(work.from).append(" ").append(work.to).append(" - ").append(work.date);
     line.append(" ").append(work.time).append(" (#").append(work.number).append(")\r\n");
     printer.log_printf("%s", line.c_str());
     return;
   }
-  const auto column = [&](const std::string& value, size_t field) {
-    if (matched == static_cast<int64_t>(field)) line += '~';
-    append_unmarked(line, value);
-    if (matched == static_cast<int64_t>(field)) line += '~';
+  // Green, the matched name in light green. Built as runs, not as marked
+  // text, so that a '~' in a name is shown as a tilde.
+  const auto colour_of = [&](size_t field) {
+    return matched == static_cast<int64_t>(field) ? 10 : 2;
   };
-  column(work.from, MessageHeader::kFrom);
-  line += ' ';
-  column(work.to, MessageHeader::kTo);
-  line += " - ";
-  append_unmarked(line, work.date);
-  line += ' ';
-  append_unmarked(line, work.time);
-  line += " (#";
-  append_unmarked(line, work.number);
-  line += ")\r\n";
-  printer.log_printf_marked(2, 10, "%s", line.c_str());
+  LineBuilder line(2);
+  line.attribute(colour_of(MessageHeader::kFrom)).text(work.from).attribute(2).text(" ");
+  line.attribute(colour_of(MessageHeader::kTo)).text(work.to).attribute(2).text(" - ");
+  line.text(work.date).text(" ").text(work.time).text(" (#").text(work.number).text(")").end_line();
+  printer.print(line.take());
   printer.console().set_colour(7);
+}
+
+// The heading, the query in yellow on the attribute in use; as runs, so
+// that a '~' in the query is shown as a tilde.
+void print_heading(Printer& printer, const HistoryFamily& family, const std::string& query) {
+  const int base = printer.console().attribute();
+  LineBuilder line(base);
+  line.text(family.heading_before).attribute(14).text(query).attribute(base);
+  line.text(family.heading_after);
+  printer.print(line.take());
+  printer.console().set_attribute(base);
 }
 
 void show_history(Pager& pager, const SearchInput& input, std::string query,
@@ -123,12 +119,7 @@ void show_history(Pager& pager, const SearchInput& input, std::string query,
   Printer& printer = pager.printer();
   printer.log_printf("\r\n");
   printer.console().set_colour(7);
-  std::string heading = family.heading_before;
-  heading += '~';
-  append_unmarked(heading, query);
-  heading += '~';
-  heading += family.heading_after;
-  printer.log_printf_marked(kCurrentAttribute, 14, "%s", heading.c_str());
+  print_heading(printer, family, query);
   printer.log_printf("%-25s %-25s - %-8s %-6s\r\n", "From", "To", "Date", "Time");
   printer.log_printf("%s\r\n", std::string(76, '\xC4').c_str());
 
