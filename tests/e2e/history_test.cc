@@ -23,27 +23,11 @@ const std::string kSeparator = repeated("\u2500", 76);
 const std::string kColumns =
     "From                      To                        - Date     Time  ";
 
-tools::MessageSpec numbered(const std::string& number, const std::string& from,
-                            const std::string& to, const std::string& subject) {
-  tools::MessageSpec m = message("03-14-26", "10:00", from, to, subject);
-  m.number = number;
-  return m;
-}
-
-tools::ConferenceSpec conference(int number, const std::string& name,
-                                 std::vector<tools::MessageSpec> messages) {
-  tools::ConferenceSpec spec;
-  spec.number = number;
-  spec.name = name;
-  spec.messages = std::move(messages);
-  return spec;
-}
-
 // n messages from Alice to all, numbered from 1.
 std::vector<tools::MessageSpec> from_alice(int n) {
   std::vector<tools::MessageSpec> messages;
   for (int i = 1; i <= n; ++i)
-    messages.push_back(numbered(std::to_string(i), "Alice", "All", "Hi"));
+    messages.push_back(numbered_message(std::to_string(i), "Alice", "All", "Hi"));
   return messages;
 }
 
@@ -52,16 +36,17 @@ std::vector<tools::MessageSpec> from_alice(int n) {
 tools::PacketSpec search_packet() {
   tools::PacketSpec spec;
   spec.conferences = {
-      conference(
-          0, "Main Board",
-          {numbered("1", "Alice", "Bob", "Hello"), numbered("2", "Bob", "Alice", "Re: Hello"),
-           numbered("3", "Carol", "All", "RE:hello"), numbered("4", "Dave", "All", "   hello"),
-           numbered("5", "Eve", "All", "Re: Re: Hello"),
-           numbered("6", "Frank", "Frank", "Hello world"),
-           numbered("7", "alice", "Carol", "re:  HELLO")}),
-      conference(
-          7, "Second",
-          {numbered("1", "Gina", "ALICE", "Hello"), numbered("2", "Ivy", "Bob", "Hello, world")}),
+      conference_of(0, "Main Board",
+                    {numbered_message("1", "Alice", "Bob", "Hello"),
+                     numbered_message("2", "Bob", "Alice", "Re: Hello"),
+                     numbered_message("3", "Carol", "All", "RE:hello"),
+                     numbered_message("4", "Dave", "All", "   hello"),
+                     numbered_message("5", "Eve", "All", "Re: Re: Hello"),
+                     numbered_message("6", "Frank", "Frank", "Hello world"),
+                     numbered_message("7", "alice", "Carol", "re:  HELLO")}),
+      conference_of(7, "Second",
+                    {numbered_message("1", "Gina", "ALICE", "Hello"),
+                     numbered_message("2", "Ivy", "Bob", "Hello, world")}),
   };
   return spec;
 }
@@ -185,8 +170,8 @@ TEST(History, PausesAfterTwentyMatchesOfOneConference) {
     SCOPED_TRACE(c.what);
     tools::PacketSpec spec;
     for (size_t i = 0; i < c.alice_per_conference.size(); ++i) {
-      spec.conferences.push_back(conference(static_cast<int>(i), "Area " + std::to_string(i),
-                                            from_alice(c.alice_per_conference[i])));
+      spec.conferences.push_back(conference_of(static_cast<int>(i), "Area " + std::to_string(i),
+                                               from_alice(c.alice_per_conference[i])));
     }
     Sandbox sandbox;
     sandbox.make_packet(spec, kPacket);
@@ -230,10 +215,10 @@ TEST(History, SearchesWalkTheConferencesAsTheAccountingDoes) {
   // none, conference 4 has no index file, and the pair after the list
   // begins with a digit, so conference 0 is read a second time.
   spec.conference_count_line = "2";
-  spec.conferences = {
-      conference(0, "Main Board",
-                 {numbered("1", "Alice", "All", "Hi"), numbered("2", "Bob", "All", "Hi")}),
-      conference(4, "Four", {numbered("3", "Alice", "All", "Hi")})};
+  spec.conferences = {conference_of(0, "Main Board",
+                                    {numbered_message("1", "Alice", "All", "Hi"),
+                                     numbered_message("2", "Bob", "All", "Hi")}),
+                      conference_of(4, "Four", {numbered_message("3", "Alice", "All", "Hi")})};
   spec.conferences[1].write_index = false;
   spec.raw_control = std::string(
       "Brental Sample BBS\r\nBudapest, Hungary\r\n+36-1-555-0199\r\nSam Sysop\r\n0,SAMPLE\r\n"
@@ -259,10 +244,10 @@ TEST(History, SearchesWalkTheConferencesAsTheAccountingDoes) {
 
 TEST(History, QueriesAndHeadersShownAsText) {
   tools::PacketSpec spec;
-  spec.conferences = {
-      conference(0, "Main Board",
-                 {numbered("1", "M\x81ller~", "Esc\x1b[2JName", "~x~ 100%s \x1b[31m\x07"),
-                  numbered("2", "~~Tilde", "M\x9Aller~", "Other")})};
+  spec.conferences = {conference_of(
+      0, "Main Board",
+      {numbered_message("1", "M\x81ller~", "Esc\x1b[2JName", "~x~ 100%s \x1b[31m\x07"),
+       numbered_message("2", "~~Tilde", "M\x9Aller~", "Other")})};
   Sandbox sandbox;
   sandbox.make_packet(spec, kPacket);
   const RunResult run =
@@ -314,11 +299,11 @@ class HistoryOnATerminal : public ::testing::Test {
 
 TEST_F(HistoryOnATerminal, ColoursAndThePagingPrompt) {
   tools::PacketSpec spec;
-  std::vector<tools::MessageSpec> messages = {numbered("1", "Alice", "Alice", "Self"),
-                                              numbered("2", "Bob", "ALICE", "Hi")};
+  std::vector<tools::MessageSpec> messages = {numbered_message("1", "Alice", "Alice", "Self"),
+                                              numbered_message("2", "Bob", "ALICE", "Hi")};
   for (int i = 3; i <= 21; ++i)
-    messages.push_back(numbered(std::to_string(i), "alice", "All", "Hi"));
-  spec.conferences = {conference(0, "Main Board", messages)};
+    messages.push_back(numbered_message(std::to_string(i), "alice", "All", "Hi"));
+  spec.conferences = {conference_of(0, "Main Board", messages)};
   sandbox_.make_packet(spec, kPacket);
   start();
 
@@ -377,7 +362,7 @@ TEST_F(HistoryOnATerminal, ColoursAndThePagingPrompt) {
 
 TEST_F(HistoryOnATerminal, PacketFileGoneWhileTheMenuWaits) {
   tools::PacketSpec spec;
-  spec.conferences = {conference(0, "Main Board", from_alice(3))};
+  spec.conferences = {conference_of(0, "Main Board", from_alice(3))};
   sandbox_.make_packet(spec, kPacket);
   start();
   ASSERT_TRUE(sandbox_.exists("TEMPDIR.QWK/MESSAGES.DAT"));

@@ -22,19 +22,9 @@ constexpr const char* kUnzip = "unzip -o -qq [ARCHNAME] -d [TOPATH]\n";
 tools::MessageSpec numbered(char status, const std::string& number, const std::string& date,
                             const std::string& from, const std::string& to,
                             const std::string& subject) {
-  tools::MessageSpec m = message(date, "10:00", from, to, subject);
+  tools::MessageSpec m = numbered_message(number, from, to, subject, date);
   m.status = status;
-  m.number = number;
   return m;
-}
-
-tools::ConferenceSpec conference(int number, const std::string& name,
-                                 std::vector<tools::MessageSpec> messages) {
-  tools::ConferenceSpec spec;
-  spec.number = number;
-  spec.name = name;
-  spec.messages = std::move(messages);
-  return spec;
 }
 
 // The configuration with this list template (none when empty) and quote
@@ -57,11 +47,11 @@ std::string list_of_run(Sandbox& sandbox, const std::vector<std::string>& argume
 TEST(ListFile, Templates) {
   tools::PacketSpec spec;
   spec.conferences = {
-      conference(0, "Main Board",
-                 {numbered(' ', "1", "03-14-26", "Alice", "Bob", "Hello"),
-                  numbered('*', "2", "03-15-26", "Bob", "Alice", "Re: Hello"),
-                  // Placeholder text in the values is written as it stands.
-                  numbered('+', "3", "03-16-26", "[MSG-SUBJECT]", "[QWK-FILE]", "[MSG-FROM]")})};
+      conference_of(0, "Main Board",
+                    {numbered(' ', "1", "03-14-26", "Alice", "Bob", "Hello"),
+                     numbered('*', "2", "03-15-26", "Bob", "Alice", "Re: Hello"),
+                     // Placeholder text in the values is written as it stands.
+                     numbered('+', "3", "03-16-26", "[MSG-SUBJECT]", "[QWK-FILE]", "[MSG-FROM]")})};
   struct Case {
     const char* what;
     std::string list_template;
@@ -103,10 +93,10 @@ TEST(ListFile, Templates) {
 TEST(ListFile, HeaderFieldsAreWrittenAsTheyAre) {
   tools::PacketSpec spec;
   spec.conferences = {
-      conference(0, "Main Board",
-                 {numbered(' ', " 12 ", "03-14-26", ",Smith, \"Doc\" John,",
-                           "Esc\x1b[2J\x07 M\x81ller\xFF", "\"Quoted, text\"  "),
-                  numbered(' ', "13", "03-14-26", "\tTabbed", "   Padded   ", "%s%n%%")})};
+      conference_of(0, "Main Board",
+                    {numbered(' ', " 12 ", "03-14-26", ",Smith, \"Doc\" John,",
+                              "Esc\x1b[2J\x07 M\x81ller\xFF", "\"Quoted, text\"  "),
+                     numbered(' ', "13", "03-14-26", "\tTabbed", "   Padded   ", "%s%n%%")})};
   struct Case {
     const char* quotes;
     std::string list;
@@ -134,7 +124,7 @@ TEST(ListFile, HeaderFieldsAreWrittenAsTheyAre) {
 TEST(ListFile, LongLinesAreWrittenWhole) {
   tools::PacketSpec spec;
   spec.bbs_name = std::string(90, 'B');  // kept cut to 80
-  spec.conferences = {conference(
+  spec.conferences = {conference_of(
       0, "Main Board", {numbered(' ', "1", "03-14-26", "A", "B", "SUBJECT-SUBJECT-SUBJ")})};
   Sandbox sandbox;
   sandbox.write_config(config_with(std::string(220, 'x') + " [QWK-BBS] [MSG-SUBJECT]"));
@@ -149,12 +139,12 @@ TEST(ListFile, SeveralPacketsInOneRun) {
   first.bbs_name = "First BBS";
   first.date_time = "01-02-26,03:04:05";
   first.conferences = {
-      conference(0, "Main Board", {numbered(' ', "1", "01-02-26", "Alice", "All", "One")})};
+      conference_of(0, "Main Board", {numbered(' ', "1", "01-02-26", "Alice", "All", "One")})};
   second.bbs_name = "Second BBS";
   second.date_time = "05-06-26, 07:08";
-  second.conferences = {conference(3, "Third Area",
-                                   {numbered(' ', "7", "05-06-26", "Bob", "All", "Two"),
-                                    numbered(' ', "8", "05-06-26", "Carol", "All", "Three")})};
+  second.conferences = {conference_of(3, "Third Area",
+                                      {numbered(' ', "7", "05-06-26", "Bob", "All", "Two"),
+                                       numbered(' ', "8", "05-06-26", "Carol", "All", "Three")})};
   struct Case {
     const char* what;
     std::string directory;  // where the packets lie
@@ -184,12 +174,12 @@ TEST(ListFile, SeveralPacketsInOneRun) {
 TEST(ListFile, WhichMessagesGetALine) {
   tools::PacketSpec spec;
   spec.conferences = {
-      conference(0, "Zero",
-                 {numbered(' ', "1", "01-01-94", "Early", "All", "S"),
-                  numbered(' ', "2", "05-03-94", "OnTheDay", "All", "S")}),
-      conference(3, "Three", {numbered(' ', "3", "06-01-94", "Three", "All", "S")}),
-      conference(5, "Five", {numbered(' ', "4", "05-02-94", "DayBefore", "All", "S")}),
-      conference(7, "Seven", {numbered(' ', "5", "12-31-99", "Seven", "All", "S")}),
+      conference_of(0, "Zero",
+                    {numbered(' ', "1", "01-01-94", "Early", "All", "S"),
+                     numbered(' ', "2", "05-03-94", "OnTheDay", "All", "S")}),
+      conference_of(3, "Three", {numbered(' ', "3", "06-01-94", "Three", "All", "S")}),
+      conference_of(5, "Five", {numbered(' ', "4", "05-02-94", "DayBefore", "All", "S")}),
+      conference_of(7, "Seven", {numbered(' ', "5", "12-31-99", "Seven", "All", "S")}),
   };
   struct Case {
     const char* what;
@@ -261,7 +251,7 @@ TEST(ListFile, AFullDeviceEndsTheRunWithItsReason) {
     for (int i = 0; i < c.messages; ++i) {
       messages.push_back(numbered(' ', std::to_string(i), "03-14-26", "Alice", "All", "Hi"));
     }
-    spec.conferences = {conference(0, "Main Board", messages)};
+    spec.conferences = {conference_of(0, "Main Board", messages)};
     Sandbox sandbox;
     sandbox.write_config(config_with(std::string(40, '-') + " [MSG-NUM] [MSG-FROM] [MSG-SUBJECT]"));
     sandbox.make_packet(spec, kPacket);

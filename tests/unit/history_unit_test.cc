@@ -10,6 +10,7 @@
 
 #include "platform/env_posix.h"
 #include "reports/history.h"
+#include "support/sandbox.h"
 #include "support/screen_model.h"
 #include "support/temp_dir.h"
 #include "support/test_text.h"
@@ -19,6 +20,8 @@
 namespace brental {
 namespace {
 
+using testing::conference_of;
+using testing::numbered_message;
 using testing::ScreenModel;
 using testing::StringFile;
 
@@ -47,31 +50,11 @@ class RecordingScreen : public ScreenModel {
   const std::string* log_;
 };
 
-tools::MessageSpec message(const std::string& from, const std::string& to,
-                           const std::string& subject, const std::string& number = "1") {
-  tools::MessageSpec m;
-  m.number = number;
-  m.date = "03-14-26";
-  m.time = "10:00";
-  m.from = from;
-  m.to = to;
-  m.subject = subject;
-  return m;
-}
-
-tools::ConferenceSpec conference(int number, const std::string& name,
-                                 std::vector<tools::MessageSpec> messages) {
-  tools::ConferenceSpec spec;
-  spec.number = number;
-  spec.name = name;
-  spec.messages = std::move(messages);
-  return spec;
-}
-
 // n messages from Alice to the list, numbered from 1.
 std::vector<tools::MessageSpec> from_alice(int n) {
   std::vector<tools::MessageSpec> messages;
-  for (int i = 1; i <= n; ++i) messages.push_back(message("Alice", "All", "Hi", std::to_string(i)));
+  for (int i = 1; i <= n; ++i)
+    messages.push_back(numbered_message(std::to_string(i), "Alice", "All", "Hi"));
   return messages;
 }
 
@@ -115,10 +98,11 @@ class HistoryTest : public ::testing::Test {
 
 TEST_F(HistoryTest, PersonMatchLinesInTheirColours) {
   tools::PacketSpec spec;
-  spec.conferences = {conference(
-      0, "Main Board",
-      {message("Alice", "Alice", "Note to self", "1"), message("Bob", "alice", "Hello", "2"),
-       message("Carol", "Dan", "Hello", "3"), message("  ALICE", "Bob", "Re: Hello", "   4   ")})};
+  spec.conferences = {conference_of(0, "Main Board",
+                                    {numbered_message("1", "Alice", "Alice", "Note to self"),
+                                     numbered_message("2", "Bob", "alice", "Hello"),
+                                     numbered_message("3", "Carol", "Dan", "Hello"),
+                                     numbered_message("   4   ", "  ALICE", "Bob", "Re: Hello")})};
   unpack(spec);
   person_history(", aLiCe  ");
 
@@ -160,9 +144,9 @@ TEST_F(HistoryTest, PersonMatchLinesInTheirColours) {
 
 TEST_F(HistoryTest, SubjectMatchLinesArePlain) {
   tools::PacketSpec spec;
-  spec.conferences = {conference(
-      0, "Main Board",
-      {message("Alice", "Bob", "Re: Parts", "1"), message("Bob", "Alice", "Other", "2")})};
+  spec.conferences = {conference_of(0, "Main Board",
+                                    {numbered_message("1", "Alice", "Bob", "Re: Parts"),
+                                     numbered_message("2", "Bob", "Alice", "Other")})};
   unpack(spec);
   screen_.set_colour(12);
   subject_history("parts");
@@ -178,10 +162,12 @@ TEST_F(HistoryTest, SubjectMatchLinesArePlain) {
 TEST_F(HistoryTest, PausesAfterTwentyMatchesOfOneConference) {
   tools::PacketSpec spec;
   std::vector<tools::MessageSpec> mixed = from_alice(45);
-  mixed.insert(mixed.begin() + 10, message("Bob", "Carol", "Hi"));  // no match in between
-  spec.conferences = {conference(0, "Forty-five", mixed), conference(1, "Nineteen", from_alice(19)),
-                      conference(2, "Nineteen more", from_alice(19)),
-                      conference(3, "Twenty", from_alice(20))};
+  mixed.insert(mixed.begin() + 10,
+               numbered_message("1", "Bob", "Carol", "Hi"));  // no match in between
+  spec.conferences = {conference_of(0, "Forty-five", mixed),
+                      conference_of(1, "Nineteen", from_alice(19)),
+                      conference_of(2, "Nineteen more", from_alice(19)),
+                      conference_of(3, "Twenty", from_alice(20))};
   unpack(spec);
   person_history("alice");
 
@@ -200,8 +186,8 @@ TEST_F(HistoryTest, PausesAfterTwentyMatchesOfOneConference) {
 
 TEST_F(HistoryTest, ProgressCounterOfEachSearchStartsAtOne) {
   tools::PacketSpec spec;
-  spec.conferences = {conference(12, "MAIN", from_alice(3)),
-                      conference(13, "Other", {message("Bob", "Alice", "Hi")})};
+  spec.conferences = {conference_of(12, "MAIN", from_alice(3)),
+                      conference_of(13, "Other", {numbered_message("1", "Bob", "Alice", "Hi")})};
   unpack(spec);
   for (int search = 0; search < 2; ++search) {
     SCOPED_TRACE(search);
@@ -244,7 +230,7 @@ TEST_F(HistoryTest, PacketFilesGoneEndTheRunAndRemoveTheScratchDirectory) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.gone);
     tools::PacketSpec spec;
-    spec.conferences = {conference(0, "Main Board", from_alice(1))};
+    spec.conferences = {conference_of(0, "Main Board", from_alice(1))};
     unpack(spec);
     std::filesystem::remove(scratch_dir_ + "/" + c.gone);
     screen_.written.clear();
@@ -264,9 +250,10 @@ TEST_F(HistoryTest, PacketFilesGoneEndTheRunAndRemoveTheScratchDirectory) {
 
 TEST_F(HistoryTest, QueryAndHeaderTextShownAsItStands) {
   tools::PacketSpec spec;
-  spec.conferences = {conference(0, "Main Board",
-                                 {message("~Tom~", "50%s %n", "Hi", "1"),
-                                  message("Ann", "~Tom~", "~x~ 100% \x1b[31m\x81", "2")})};
+  spec.conferences = {
+      conference_of(0, "Main Board",
+                    {numbered_message("1", "~Tom~", "50%s %n", "Hi"),
+                     numbered_message("2", "Ann", "~Tom~", "~x~ 100% \x1b[31m\x81")})};
   unpack(spec);
   person_history("~tom~");
   subject_history("~X~ 100% \x1b[31m\x81");
