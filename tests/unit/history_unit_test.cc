@@ -209,6 +209,31 @@ TEST_F(HistoryTest, ProgressCounterOfEachSearchStartsAtOne) {
   EXPECT_EQ(log_.find("Processing"), std::string::npos) << log_;
 }
 
+TEST_F(HistoryTest, QueriesLongerThanAFieldMatchNothing) {
+  const std::string name_25 = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+  tools::PacketSpec spec;
+  // The packet stores only the first 25 characters of the longer name.
+  spec.conferences = {
+      conference_of(0, "Main Board", {numbered_message("1", name_25 + "Z", "All", name_25 + "Z")})};
+  unpack(spec);
+  struct Case {
+    std::string query;
+    size_t matches;
+  } cases[] = {
+      {name_25, 1},
+      {name_25 + "Z", 0},
+      {std::string(300, 'Q'), 0},  // longer than any line buffer: read and shown whole
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query.size());
+    log_.clear();
+    person_history(c.query);
+    subject_history(c.query);
+    EXPECT_EQ(static_cast<size_t>(testing::count_of(log_, "(#1)")), 2 * c.matches) << log_;
+    EXPECT_NE(log_.find("History of " + c.query + " :\n"), std::string::npos) << log_;
+  }
+}
+
 TEST_F(HistoryTest, EmptyQueryOpensNothingAndPrintsNothing) {
   // No scratch directory at all: a search that opened a file would fail.
   files_.scan(env_, scratch_dir_);
