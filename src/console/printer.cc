@@ -1,6 +1,7 @@
 #include "console/printer.h"
 
 #include "console/cp437.h"
+#include "util/fatal_error.h"
 #include "util/text_helpers.h"
 
 namespace brental {
@@ -12,8 +13,14 @@ bool Printer::format(const char* format_text, va_list args) {
   return true;
 }
 
+void Printer::check_log() {
+  if (!log_file_ || log_failure_shown_ || !log_file_->failed()) return;
+  log_failure_shown_ = true;
+  throw write_failure("log", log_file_name_, log_file_->error_number());
+}
+
 void Printer::write_log(std::string_view text) {
-  if (!log_file_ || text.empty()) return;
+  if (!log_file_ || log_failure_shown_ || text.empty()) return;
   utf8_.clear();
   size_t start = 0;
   while (start < text.size()) {
@@ -26,7 +33,9 @@ void Printer::write_log(std::string_view text) {
 }
 
 void Printer::flush_log() {
-  if (log_file_) log_file_->flush();
+  if (!log_file_ || log_failure_shown_) return;
+  log_file_->flush();
+  check_log();
 }
 
 void Printer::print(const StyledLine& line) {
@@ -35,6 +44,10 @@ void Printer::print(const StyledLine& line) {
     console_.write(run.text);
     write_log(run.log);
   }
+  // After the whole line is on the screen. A flag read: the file buffers,
+  // so a full disk shows a little after the text it hit, and flush_log()
+  // checks the rest.
+  check_log();
 }
 
 void Printer::print(const std::vector<StyledLine>& lines) {
@@ -56,6 +69,7 @@ void Printer::log_printf(const char* format_text, ...) {
   if (!formatted) return;
   console_.write(formatted_);
   write_log(formatted_);
+  check_log();
 }
 
 void Printer::log_printf_marked(int base, int highlight, const char* format_text, ...) {

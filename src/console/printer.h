@@ -28,9 +28,18 @@ class Printer {
 
   Console& console() { return console_; }
 
-  // Takes ownership of the log file; nullptr closes it.
-  void set_log_file(std::unique_ptr<WritableFile> log_file) { log_file_ = std::move(log_file); }
+  // Takes ownership of the log file; nullptr closes it. file_name is shown
+  // when a write fails.
+  void set_log_file(std::unique_ptr<WritableFile> log_file, std::string file_name = "") {
+    log_file_ = std::move(log_file);
+    log_file_name_ = std::move(file_name);
+    log_failure_shown_ = false;
+  }
   bool has_log_file() const { return log_file_ != nullptr; }
+  // Writes out what the log still holds. Throws FatalError (the scratch
+  // directory removed) when a write to the log failed; the printers throw
+  // it too as soon as they notice. It is thrown once: afterwards the log
+  // receives nothing more, so the run can end cleanly.
   void flush_log();
 
   // A formatted text on the screen in the current attribute, and in the log.
@@ -52,9 +61,12 @@ class Printer {
   bool format(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
   void print_marked(int base, int highlight, bool logged);
   void write_log(std::string_view text);
+  void check_log();
 
   Console& console_;
   std::unique_ptr<WritableFile> log_file_;
+  std::string log_file_name_;
+  bool log_failure_shown_ = false;
   std::string formatted_;
   std::string utf8_;
 };

@@ -73,9 +73,12 @@ int32_t largest_hour_count(const Statistics& statistics) {
 }
 
 void shut_down(Program& program) {
+  // The list and log files first: one that could not be written in full
+  // ends the run as a failure, and then the date store is not written back.
+  program.list_writer.close();
+  program.printer.flush_log();
   if (program.settings.count_it_mode) write_date_store(program.date_store, program.env);
   remove_scratch_dir(program.env, program.console, program.scratch_dir);
-  program.list_writer.close();
   program.console.write("\r\n");
 }
 
@@ -139,6 +142,13 @@ int run_main(Program& program, const std::vector<std::string>& arguments) {
     program.console.write(error.screen_text());
     if (error.cleanup() == ScratchCleanup::remove) {
       remove_scratch_dir(program.env, program.console, program.scratch_dir);
+    }
+    // What the log still holds is written out; a log that fails now is
+    // said too, though the run has failed already.
+    try {
+      program.printer.flush_log();
+    } catch (const FatalError& log_error) {
+      program.console.write(log_error.screen_text());
     }
     return error.exit_status();
   }

@@ -11,7 +11,8 @@ struct Program;
 
 // Runs Brental with the command line (arguments[0] is the program's own
 // path). Returns the exit status: 0 after a normal run, 1 after a fatal
-// error, 128 + signal after an interrupt.
+// error (a list or log file that could not be written in full included),
+// 128 + signal after an interrupt. The log is written out on every path.
 int run_main(Program& program, const std::vector<std::string>& arguments);
 
 }  // namespace brental

@@ -22,7 +22,6 @@ int main(int argc, char** argv) {
     std::unique_ptr<brental::Console> console = brental::make_console(keys);
     brental::Program program(env, *console);
     status = brental::run_main(program, std::vector<std::string>(argv, argv + argc));
-    program.printer.flush_log();
   }
   keys.restore_terminal();
   return status;

@@ -65,13 +65,13 @@ void apply_option(Program& program, std::string argument,
   if (!argument.empty() && argument[0] == '@') {
     argument.erase(0, 1);
     const std::string name = file_name_of_option(argument);
-    program.list_writer.set_list_file(create_output_file(program, name, "list", packet_paths));
+    program.list_writer.set_list_file(create_output_file(program, name, "list", packet_paths), name);
     argument = name;
   }
   if (!argument.empty() && argument[0] == '!') {
     argument.erase(0, 1);
     const std::string name = file_name_of_option(argument);
-    program.printer.set_log_file(create_output_file(program, name, "log", packet_paths));
+    program.printer.set_log_file(create_output_file(program, name, "log", packet_paths), name);
     argument = name;
   }
   if (argument.size() < 2 || argument[0] != '/') return;

@@ -1,8 +1,74 @@
 #include "listing/list_writer.h"
 
+#include <algorithm>
+#include <string_view>
+
+#include "util/fatal_error.h"
 #include "util/text_helpers.h"
 
 namespace brental {
+namespace {
+
+enum class Source {
+  packet_file_name,  // the packet argument's name and extension
+  packet_bbs_name,   // of the packet being read
+  packet_date,
+  packet_time,
+  area_name,     // the conference being counted
+  header_field,  // cut out of the header at offset and width, then tidied
+  private_flag,  // "Y" when the status byte is '*', else "N"
+};
+
+struct Placeholder {
+  std::string_view text;
+  Source source;
+  size_t offset = 0;
+  size_t width = 0;
+};
+
+// The placeholders and their values. The packet values are inserted as they
+// are; the header fields are tidied as names are (trailing blanks gone,
+// commas made blanks, quotes too when blank_quotes is on, leading blanks and
+// tabs gone), and a subject keeps its "Re:".
+constexpr Placeholder kPlaceholders[] = {
+    {"[QWK-FILE]", Source::packet_file_name},
+    {"[QWK-BBS]", Source::packet_bbs_name},
+    {"[QWK-DATE]", Source::packet_date},
+    {"[QWK-TIME]", Source::packet_time},
+    {"[QWK-AREA]", Source::area_name},
+    {"[MSG-NUM]", Source::header_field, MessageHeader::kNumber, MessageHeader::kNumberWidth},
+    {"[MSG-FROM]", Source::header_field, MessageHeader::kFrom, MessageHeader::kNameWidth},
+    {"[MSG-TO]", Source::header_field, MessageHeader::kTo, MessageHeader::kNameWidth},
+    {"[MSG-SUBJECT]", Source::header_field, MessageHeader::kSubject, MessageHeader::kNameWidth},
+    {"[MSG-DATE]", Source::header_field, MessageHeader::kDate, MessageHeader::kDateWidth},
+    {"[MSG-TIME]", Source::header_field, MessageHeader::kTime, MessageHeader::kTimeWidth},
+    {"[MSG-PRIVATE]", Source::private_flag, MessageHeader::kStatus},
+};
+
+}  // namespace
+
+void ListWriter::close() {
+  if (!list_file_) return;
+  list_file_->flush();
+  const bool failed = list_file_->failed();
+  const int error_number = list_file_->error_number();
+  list_file_.reset();
+  if (failed) throw write_failure("list", list_file_name_, error_number);
+}
+
+void ListWriter::set_list_template(const std::string& list_template, bool blank_quotes) {
+  list_template_ = list_template;
+  blank_quotes_ = blank_quotes;
+  // Where each placeholder first stands in the template, found once. No two
+  // can overlap: each begins with its only '[' and ends with its only ']'.
+  slots_.clear();
+  for (size_t row = 0; row < std::size(kPlaceholders); ++row) {
+    const std::string_view text = kPlaceholders[row].text;
+    const size_t at = list_template_.find(text);
+    if (at != std::string::npos) slots_.push_back(Slot{at, text.size(), row});
+  }
+  std::sort(slots_.begin(), slots_.end(), [](const Slot& a, const Slot& b) { return a.at < b.at; });
+}
 
 void ListWriter::set_packet_file_name(const std::string& packet_argument) {
   const PathParts parts = split_path(packet_argument);
@@ -19,6 +85,55 @@ void ListWriter::count_message(const MessageHeader& header, int32_t) {
   if (list_file_) write_list_line(header);
 }
 
-void ListWriter::write_list_line(const MessageHeader&) {}
+void ListWriter::append_value(size_t row, const MessageHeader& header) {
+  const Placeholder& placeholder = kPlaceholders[row];
+  switch (placeholder.source) {
+    case Source::packet_file_name:
+      line_ += packet_file_name_;
+      return;
+    case Source::packet_bbs_name:
+      line_ += packet_bbs_name_;
+      return;
+    case Source::packet_date:
+      line_ += packet_date_;
+      return;
+    case Source::packet_time:
+      line_ += packet_time_;
+      return;
+    case Source::area_name:
+      line_ += area_name_;
+      return;
+    case Source::header_field:
+      copy_field(value_, header.field(placeholder.offset), placeholder.width);
+      line_ += normalize_name(value_, blank_quotes_);
+      return;
+    case Source::private_flag:
+      line_ += header.bytes[placeholder.offset] == '*' ? 'Y' : 'N';
+      return;
+  }
+}
+
+void ListWriter::check_written() const {
+  // The file buffers its writes, so a full disk shows here a little after
+  // the line it hit; close() checks the rest.
+  if (list_file_->failed()) {
+    throw write_failure("list", list_file_name_, list_file_->error_number());
+  }
+}
+
+void ListWriter::write_list_line(const MessageHeader& header) {
+  if (!list_file_) return;
+  line_.clear();
+  size_t copied = 0;
+  for (const Slot& slot : slots_) {
+    line_.append(list_template_, copied, slot.at - copied);
+    append_value(slot.row, header);
+    copied = slot.at + slot.length;
+  }
+  line_.append(list_template_, copied);
+  line_ += '\n';
+  list_file_->append(line_);
+  check_written();
+}
 
 }  // namespace brental

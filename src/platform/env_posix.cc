@@ -116,16 +116,22 @@ class PosixWritableFile : public WritableFile {
     if (buffer_.size() >= kFlushSize) flush();
   }
   void flush() override {
-    if (!failed_ && !write_all(fd_.get(), buffer_)) failed_ = true;
+    errno = 0;
+    if (!failed_ && !write_all(fd_.get(), buffer_)) {
+      failed_ = true;
+      error_number_ = errno != 0 ? errno : EIO;
+    }
     buffer_.clear();
   }
   bool failed() const override { return failed_; }
+  int error_number() const override { return error_number_; }
 
  private:
   static constexpr size_t kFlushSize = 64 * 1024;
   FileDescriptor fd_;
   std::string buffer_;
   bool failed_ = false;
+  int error_number_ = 0;
 };
 
 class PosixReadWriteFile : public ReadWriteFile {

@@ -1,9 +1,166 @@
 #include "reports/history.h"
 
+#include <cstdint>
+
+#include "console/styled_text.h"
+#include "packet/message_header.h"
+#include "packet/packet_files.h"
+#include "reports/progress_display.h"
+#include "util/interrupt.h"
+#include "util/text_helpers.h"
+
 namespace brental {
+namespace {
 
-void show_subject_history(Pager&, const SearchInput&, std::string) {}
+// A conference pauses after this many of its own matches.
+constexpr int kMatchesPerPage = 20;
 
-void show_person_history(Pager&, const SearchInput&, std::string) {}
+// What tells the two searches apart.
+struct HistoryFamily {
+  // The heading, around the query, which is shown in yellow.
+  const char* heading_before;
+  const char* heading_after;
+  // The header fields compared with the query, in this order; the first
+  // that matches is the one the match line highlights.
+  size_t fields[2];
+  size_t field_count;
+  // Whether the match line is marked: green, with the matched field in
+  // light green. Otherwise it is plain, in colour 7.
+  bool marks_match;
+};
+
+constexpr HistoryFamily kSubjectHistory{
+    "History of subject '", "' :\r\n", {MessageHeader::kSubject, 0}, 1, false};
+constexpr HistoryFamily kPersonHistory{
+    "History of ", " :\r\n", {MessageHeader::kFrom, MessageHeader::kTo}, 2, true};
+
+// Work buffers kept for a whole search, so that reading a header allocates
+// nothing once they have grown.
+struct SearchWork {
+  std::string field;
+  std::string from, to, date, time, number;
+  std::string line;
+};
+
+// The field as the comparison sees it: cut to 25 characters and tidied, one
+// "Re:" taken away.
+const std::string& compared_form(std::string& work, const MessageHeader& header, size_t field,
+                                 bool blank_quotes) {
+  copy_field(work, header.field(field), MessageHeader::kNameWidth);
+  normalize_name(work, blank_quotes);
+  strip_reply_prefix(work);
+  return normalize_name(work, blank_quotes);
+}
+
+// The matched field (an offset into the header), or -1 when none matches.
+int64_t matched_field(const HistoryFamily& family, const MessageHeader& header,
+                      const std::string& query, bool blank_quotes, SearchWork& work) {
+  for (size_t i = 0; i < family.field_count; ++i) {
+    const size_t field = family.fields[i];
+    if (equal_ignoring_ascii_case(compared_form(work.field, header, field, blank_quotes), query)) {
+      return static_cast<int64_t>(field);
+    }
+  }
+  return -1;
+}
+
+// "From To - date time (#number)": From, To, date and time as they stand in
+// the header, blanks included, so that they line up under the column
+// header; the message number tidied.
+void print_match_line(Printer& printer, const HistoryFamily& family, const MessageHeader& header,
+                      int64_t matched, bool blank_quotes, SearchWork& work) {
+  copy_field(work.from, header.field(MessageHeader::kFrom), MessageHeader::kNameWidth);
+  copy_field(work.to, header.field(MessageHeader::kTo), MessageHeader::kNameWidth);
+  copy_field(work.date, header.field(MessageHeader::kDate), MessageHeader::kDateWidth);
+  copy_field(work.time, header.field(MessageHeader::kTime), MessageHeader::kTimeWidth);
+  copy_field(work.number, header.field(MessageHeader::kNumber), MessageHeader::kNumberWidth);
+  normalize_name(work.number, blank_quotes);
+
+  if (!family.marks_match) {
+    std::string& line = work.line;
+    line.clear();
+    line.append(work.from).append(" ").append(work.to).append(" - ").append(work.date);
+    line.append(" ").append(work.time).append(" (#").append(work.number).append(")\r\n");
+    printer.log_printf("%s", line.c_str());
+    return;
+  }
+  // Green, the matched name in light green. Built as runs, not as marked
+  // text, so that a '~' in a name is shown as a tilde.
+  const auto colour_of = [&](size_t field) {
+    return matched == static_cast<int64_t>(field) ? 10 : 2;
+  };
+  LineBuilder line(2);
+  line.attribute(colour_of(MessageHeader::kFrom)).text(work.from).attribute(2).text(" ");
+  line.attribute(colour_of(MessageHeader::kTo)).text(work.to).attribute(2).text(" - ");
+  line.text(work.date).text(" ").text(work.time).text(" (#").text(work.number).text(")").end_line();
+  printer.print(line.take());
+  printer.console().set_colour(7);
+}
+
+// The heading, the query in yellow on the attribute in use; as runs, so
+// that a '~' in the query is shown as a tilde.
+void print_heading(Printer& printer, const HistoryFamily& family, const std::string& query) {
+  const int base = printer.console().attribute();
+  LineBuilder line(base);
+  line.text(family.heading_before).attribute(14).text(query).attribute(base);
+  line.text(family.heading_after);
+  printer.print(line.take());
+  printer.console().set_attribute(base);
+}
+
+void show_history(Pager& pager, const SearchInput& input, std::string query,
+                  const HistoryFamily& family) {
+  normalize_name(query, input.blank_quotes);
+  if (query.empty()) return;
+  // Files of the search's own; a packet file gone from the scratch
+  // directory ends the run, and the directory is removed after it.
+  PacketFiles packet(input.env, input.files, ScratchCleanup::remove);
+
+  Printer& printer = pager.printer();
+  printer.log_printf("\r\n");
+  printer.console().set_colour(7);
+  print_heading(printer, family, query);
+  printer.log_printf("%-25s %-25s - %-8s %-6s\r\n", "From", "To", "Date", "Time");
+  printer.log_printf("%s\r\n", std::string(76, '\xC4').c_str());
+
+  ProgressDisplay progress(printer);
+  SearchWork work;
+  MessageHeader header;
+  // The search's own count of headers read: the statistics stay as they are.
+  int32_t headers_read = 0;
+  ConferenceWalk& walk = packet.conferences();
+  while (walk.next()) {
+    int matches = 0;  // of this conference, for paging
+    progress.start(walk.conference());
+    HeaderSource& headers = walk.headers();
+    while (headers.next(header)) {
+      check_interrupt();
+      ++headers_read;
+      const int64_t matched = matched_field(family, header, query, input.blank_quotes, work);
+      if (matched >= 0) {
+        progress.erase();
+        print_match_line(printer, family, header, matched, input.blank_quotes, work);
+        if (++matches == kMatchesPerPage) {
+          matches = 0;
+          pager.pause();
+        }
+      }
+      // After a match the counter stands alone on the line below it.
+      progress.count(headers_read);
+    }
+    progress.erase();
+  }
+  pager.finish();
+}
+
+}  // namespace
+
+void show_subject_history(Pager& pager, const SearchInput& input, std::string query) {
+  show_history(pager, input, std::move(query), kSubjectHistory);
+}
+
+void show_person_history(Pager& pager, const SearchInput& input, std::string query) {
+  show_history(pager, input, std::move(query), kPersonHistory);
+}
 
 }  // namespace brental

@@ -1,8 +1,11 @@
 // Reports 8 and 9: every message of one subject, or from or to one person,
 // in the packet read last. Each search reads the unpacked packet again with
-// files of its own.
+// files of its own and the same conference walk as the accounting, so it
+// never disturbs the packet's state, and it changes no statistic.
 //
-// Not built yet: both return at once, and the menu is shown again.
+// The match lines also reach the log; the progress line and the key prompts
+// are shown on the screen only. Text from the query and from the headers is
+// shown as it stands: a '~' in it is a tilde, never a colour switch.
 #pragma once
 
 #include <string>
@@ -19,6 +22,10 @@ struct SearchInput {
   bool blank_quotes;
 };
 
+// The query is tidied as names are; an empty one (blanks, tabs and commas
+// only) returns at once without opening a file or printing anything. Throws
+// FatalError, after which the scratch directory is removed, when
+// MESSAGES.DAT or CONTROL.DAT is gone.
 void show_subject_history(Pager& pager, const SearchInput& input, std::string query);
 void show_person_history(Pager& pager, const SearchInput& input, std::string query);
 

@@ -20,7 +20,9 @@ void ProgressDisplay::start(const Conference& conference) {
   column_ =
       std::snprintf(nullptr, 0, kProgressFormat, conference.number, conference.name.c_str()) - 3;
   shown_ = true;
+  // The first count of a conference is drawn at once.
   countdown_ = 1;
+  last_shown_ = {};
 }
 
 void ProgressDisplay::count(int32_t headers_read) {

@@ -16,8 +16,9 @@ class ProgressDisplay : public ProgressLine {
   explicit ProgressDisplay(Printer& printer) : printer_(printer) {}
 
   void start(const Conference& conference) override;
-  // Draws the counter at most every 40 ms; the screen at the end is the
-  // same as if every count had been drawn.
+  // Draws the first count of a conference at once and later ones at most
+  // every 40 ms; the screen at the end is the same as if every count had
+  // been drawn.
   void count(int32_t headers_read) override;
   void show() override;
   // "Done" and three blanks over the counter, a note of damaged records,

@@ -41,6 +41,9 @@ class WritableFile {
   virtual void append(std::string_view data) = 0;
   virtual void flush() = 0;
   virtual bool failed() const = 0;
+  // The errno value of the first failed write; 0 when none failed or the
+  // reason is not known.
+  virtual int error_number() const { return 0; }
 };
 
 // A binary file opened for reading and writing, created when missing.

@@ -6,6 +6,7 @@
 // main() ends the process itself, so tests can run every path in-process.
 #pragma once
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -32,6 +33,18 @@ class FatalError : public std::runtime_error {
   ScratchCleanup cleanup_;
   int exit_status_;
 };
+
+// A write to the list or log file failed (a full disk, an I/O error): the
+// file is incomplete, so the run must not end as a success. The text names
+// the file and the reason on a line of its own; the scratch directory is
+// removed as after any other failure once the packets were opened.
+inline FatalError write_failure(const std::string& purpose, const std::string& file_name,
+                                int error_number) {
+  const std::string reason = error_number != 0 ? std::strerror(error_number) : "write error";
+  return FatalError("\r\nERROR writing " + purpose + " file " + file_name + ": " + reason +
+                        " -- the file is incomplete !\r\n",
+                    ScratchCleanup::remove);
+}
 
 // Ctrl-C (or a termination signal): ends the run like a fatal error, with
 // the scratch directory removed and the conventional status 128 + signal.

@@ -39,7 +39,9 @@ TEST_F(Pipe, EveryCompleteLineIsShownBeforeAWait) {
       {" ", kMenuEnd, 2},
       // "\r\nSubject ->": the line before the prompt ends, before the line is read.
       {"8", kMenuEnd + "\n", 1},
-      {"some subject\n", kMenuEnd, 3},
+      // The search's last complete line, before its "Press any key...".
+      {"some subject\n", repeated("\u2500", 76) + "\n", 1},
+      {" ", kMenuEnd, 3},
   };
   for (const Step& step : steps) {
     run.send(step.keys);

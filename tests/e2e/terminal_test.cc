@@ -228,11 +228,13 @@ TEST_F(TerminalTest, CtrlDEndsOneReadOnly) {
       // At a line prompt: an empty line; the menu comes back on a line of its own.
       {{"8"}, "Subject ->", 1},
       {{"C-d"}, kMenuLastItem, 2},
-      // Text typed before it is the line; a second Ctrl-D ends it.
+      // Text typed before it is the line; a second Ctrl-D ends it, and the
+      // search for it runs.
       {{"9"}, "History for ->", 1},
-      {{"some", "C-d", "C-d"}, kMenuLastItem, 3},
+      {{"some", "C-d", "C-d"}, "History of some :", 1},
+      {{"x"}, kMenuLastItem, 3},
       // And the menu still answers keys.
-      {{"1"}, "Press any key...", 1},
+      {{"1"}, "Press any key...", 2},
       // Awaiting a key: it counts as Escape for that one read. It answers
       // the prompt, and at the menu it quits.
       {{"C-d"}, kMenuLastItem, 4},
@@ -247,7 +249,7 @@ TEST_F(TerminalTest, CtrlDEndsOneReadOnly) {
   }
   const std::string pane = capture();
   EXPECT_NE(pane.find("\nSubject ->\n\u250C"), std::string::npos) << pane;
-  EXPECT_NE(pane.find("\nHistory for ->some\n\u250C"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("\nHistory for ->some\n\nHistory of some :"), std::string::npos) << pane;
   EXPECT_NE(pane.find("EXIT=0\n"), std::string::npos) << pane;
   EXPECT_NE(pane.find("TTY=icanon echo\n"), std::string::npos) << pane;
 }

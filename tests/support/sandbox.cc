@@ -177,6 +177,23 @@ tools::MessageSpec message(const std::string& date, const std::string& time,
   return m;
 }
 
+tools::MessageSpec numbered_message(const std::string& number, const std::string& from,
+                                    const std::string& to, const std::string& subject,
+                                    const std::string& date) {
+  tools::MessageSpec m = message(date, "10:00", from, to, subject);
+  m.number = number;
+  return m;
+}
+
+tools::ConferenceSpec conference_of(int number, const std::string& name,
+                                    std::vector<tools::MessageSpec> messages) {
+  tools::ConferenceSpec spec;
+  spec.number = number;
+  spec.name = name;
+  spec.messages = std::move(messages);
+  return spec;
+}
+
 void make_executable(const std::string& path) {
   namespace fs = std::filesystem;
   fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |

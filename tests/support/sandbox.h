@@ -71,6 +71,15 @@ tools::MessageSpec message(const std::string& date, const std::string& time,
                            const std::string& from, const std::string& to,
                            const std::string& subject);
 
+// A message numbered as given, written on date at 10:00.
+tools::MessageSpec numbered_message(const std::string& number, const std::string& from,
+                                    const std::string& to, const std::string& subject,
+                                    const std::string& date = "03-14-26");
+
+// A conference holding the messages.
+tools::ConferenceSpec conference_of(int number, const std::string& name,
+                                    std::vector<tools::MessageSpec> messages);
+
 // Permissions: rwxr-xr-x, and r--r--r--.
 void make_executable(const std::string& path);
 void make_read_only(const std::string& path);

@@ -1,6 +1,8 @@
 // Small text builders that the tests share.
 #pragma once
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -113,6 +115,36 @@ class StringFile : public WritableFile {
 
  private:
   std::string* sink_;
+};
+
+// A log or list file on a device that holds capacity bytes: what goes
+// beyond is lost and the file fails with ENOSPC from then on. A buffered
+// one, like the real files, learns of it only when it flushes.
+class FullDeviceFile : public WritableFile {
+ public:
+  FullDeviceFile(std::string* sink, size_t capacity, bool buffered = false)
+      : sink_(sink), capacity_(capacity), buffered_(buffered) {}
+  void append(std::string_view data) override {
+    pending_.append(data);
+    if (!buffered_) flush();
+  }
+  void flush() override {
+    if (!failed_) {
+      const size_t room = capacity_ > sink_->size() ? capacity_ - sink_->size() : 0;
+      sink_->append(pending_, 0, std::min(room, pending_.size()));
+      failed_ = pending_.size() > room;
+    }
+    pending_.clear();
+  }
+  bool failed() const override { return failed_; }
+  int error_number() const override { return failed_ ? ENOSPC : 0; }
+
+ private:
+  std::string* sink_;
+  size_t capacity_;
+  bool buffered_;
+  std::string pending_;
+  bool failed_ = false;
 };
 
 }  // namespace brental::testing
