@@ -88,8 +88,8 @@ MenuChoice show_menu(Program& program) {
 void run_menu_loop(Program& program) {
   Statistics& statistics = program.statistics;
   Pager& pager = program.pager;
-  const SearchInput search{program.env, program.reader.scratch_files(),
-                           program.config.blank_quotes};
+  const SearchInput search{program.env, program.reader.scratch_files(), program.config.blank_quotes,
+                           program.reader.walked_positions()};
   for (;;) {
     const MenuChoice choice = show_menu(program);
     if (choice == MenuChoice::quit) return;

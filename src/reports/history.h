@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/pager.h"
+#include "packet/messages_walk.h"
 #include "packet/scratch_dir.h"
 #include "util/env.h"
 
@@ -20,6 +21,9 @@ struct SearchInput {
   Env& env;
   const ScratchFiles& files;  // of the packet read last
   bool blank_quotes;
+  // Where a walk of its MESSAGES.DAT found the headers, when it has no
+  // index files: reused, so a search does not walk the file again.
+  std::shared_ptr<const MessagePositions> walked_positions;
 };
 
 // The query is tidied as names are; an empty one (blanks, tabs and commas

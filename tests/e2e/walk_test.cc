@@ -38,28 +38,46 @@ tools::PacketSpec generated(tools::IndexFiles index_files) {
 struct ReportRun {
   RunResult result;
   std::string log;
+  std::string list;
 };
 
 ReportRun run_reports(const tools::PacketSpec& spec, const std::string& keys = kAllReports,
                       const std::function<void(const std::string&)>& edit = {}) {
   Sandbox sandbox;
+  sandbox.write_config(
+      "unzip -o -qq [ARCHNAME] -d [TOPATH]\n"
+      "[QWK-AREA]|[MSG-NUM]|[MSG-FROM]|[MSG-TO]|[MSG-SUBJECT]|[MSG-DATE]|[MSG-TIME]|[MSG-PRIVATE]"
+      "\n");
   sandbox.make_packet(spec, "MYBBS.QWK", edit);
-  ReportRun run{sandbox.run({"MYBBS.QWK", "!LOG"}, keys), ""};
+  ReportRun run{sandbox.run({"MYBBS.QWK", "!LOG", "@LIST"}, keys), "", ""};
   run.log = sandbox.read_file("LOG");
+  run.list = sandbox.read_file("LIST");
   return run;
 }
 
 TEST(Walk, SameReportsWithAndWithoutIndexFiles) {
-  const ReportRun indexed = run_reports(generated(tools::IndexFiles::padded));
+  // Every report, the two lists that page once; both searches, for the
+  // first message's subject and sender, with keys to spare for their pauses
+  // (the menu ignores the rest).
+  const tools::PacketSpec padded = generated(tools::IndexFiles::padded);
+  const tools::MessageSpec& first = padded.conferences[0].messages[0];
+  const std::string spare(30, 'x');
+  const std::string keys = std::string("1x2x3x4xx5xx6x") + "8" + first.subject + "\n" + spare +
+                           "9" + first.from + "\n" + spare + "\x1b";
+  const ReportRun indexed = run_reports(padded, keys);
   ASSERT_EQ(indexed.result.status, 0) << indexed.result.out;
   ASSERT_NE(indexed.log.find("Total: 900 messages"), std::string::npos) << indexed.log;
+  ASSERT_NE(indexed.log.find("History of subject '"), std::string::npos) << indexed.log;
+  ASSERT_NE(indexed.log.find("History of " + first.from), std::string::npos) << indexed.log;
+  ASSERT_EQ(count_of(indexed.list, "\n"), 900);
   EXPECT_EQ(indexed.result.out.find(kWalkNote), std::string::npos);
   for (tools::IndexFiles other : {tools::IndexFiles::none, tools::IndexFiles::bare}) {
     const bool walked = other == tools::IndexFiles::none;
     SCOPED_TRACE(walked ? "without index files" : "with bare index names");
-    const ReportRun run = run_reports(generated(other));
+    const ReportRun run = run_reports(generated(other), keys);
     ASSERT_EQ(run.result.status, 0) << run.result.out;
     EXPECT_EQ(run.log, indexed.log);
+    EXPECT_EQ(run.list, indexed.list);
     // The same progress lines; the note on the screen only, once.
     for (int number = 0; number < 6; ++number) {
       EXPECT_NE(run.result.out.find(printf_string("Processing conference #%d [", number)),

@@ -68,10 +68,10 @@ class HistoryTest : public ::testing::Test {
   }
 
   void subject_history(const std::string& query) {
-    show_subject_history(pager_, SearchInput{env_, files_, false}, query);
+    show_subject_history(pager_, SearchInput{env_, files_, false, nullptr}, query);
   }
   void person_history(const std::string& query) {
-    show_person_history(pager_, SearchInput{env_, files_, false}, query);
+    show_person_history(pager_, SearchInput{env_, files_, false, nullptr}, query);
   }
 
   // The attributes of the cells [from, to) of a row, as one value when they
