@@ -12,6 +12,12 @@ struct Program;
 // on the same, shrinking text, so "@!NAME" creates the list file "!NAME"
 // and then the log file "NAME". Throws FatalError when a list or log file
 // cannot be created (after removing the scratch directory).
+// An argument that starts with none of them is ignored, and said to be.
 void apply_option(Program& program, std::string argument);
+
+// Tells on the screen only that an argument is ignored, and why, with the
+// hint that a wildcard the shell expanded gives extra arguments: brental
+// *.QWK /Q reads one packet and loses /Q.
+void show_ignored_argument(Program& program, const std::string& argument, const char* why);
 
 }  // namespace brental
