@@ -15,14 +15,18 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 
-// An Env whose search path is set by the test.
+// An Env whose search path, and where the running executable lies, are set
+// by the test.
 class PathEnv : public PosixEnv {
  public:
-  explicit PathEnv(std::string path) : path_(std::move(path)) {}
+  explicit PathEnv(std::string path, std::string executable = "")
+      : path_(std::move(path)), executable_(std::move(executable)) {}
   std::string search_path() override { return path_; }
+  std::string executable_path() override { return executable_; }
 
  private:
   std::string path_;
+  std::string executable_;
 };
 
 TEST(CleanConfigLine, CleansAndFindsTheFirstCharacter) {
@@ -115,16 +119,6 @@ TEST(ReadConfig, MissingFileAndOtherCase) {
   EXPECT_EQ(config.archiver_line, "unzip");
 }
 
-// An Env that tells where the running executable lies.
-class ExecutableEnv : public PosixEnv {
- public:
-  explicit ExecutableEnv(std::string path) : path_(std::move(path)) {}
-  std::string executable_path() override { return path_; }
-
- private:
-  std::string path_;
-};
-
 TEST(MissingConfigHelp, WhereItWasLookedForAndWhatToDo) {
   TempDir dir;
   dir.write("brental", "#!/bin/sh\n", true);
@@ -162,7 +156,7 @@ TEST(MissingConfigHelp, WhereItWasLookedForAndWhatToDo) {
            "/holder/BRENTAL.CFG is there but cannot be read: it must be a readable file.\r\n"},
   };
   for (const Case& c : cases) {
-    ExecutableEnv env(c.executable);
+    PathEnv env("", c.executable);
     EXPECT_EQ(missing_config_help(env, c.argv0, program_directory(env, c.argv0)), c.help) << c.what;
   }
 }
