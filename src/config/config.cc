@@ -10,7 +10,8 @@
 namespace brental {
 namespace {
 
-// A physical line longer than this is read in pieces, each a line of its own.
+// A line keeps at most this many characters; the rest of it is passed over,
+// so a long value stays one value line.
 constexpr size_t kMaxLineChars = 254;
 
 std::unique_ptr<SequentialFile> open_config_file(Env& env, const std::string& directory,
@@ -39,6 +40,36 @@ std::string program_directory(Env& env, const std::string& argv0) {
   if (path.find('/') == std::string::npos) path = env.executable_path();
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+std::string missing_config_help(Env& env, const std::string& argv0,
+                                const std::string& program_dir) {
+  std::string help;
+  if (program_dir.empty()) {
+    help = "Looked for it in the current directory: the program's own directory is unknown.\r\n";
+  } else if (argv0.find('/') != std::string::npos) {
+    help = "Looked for it in " + program_dir + ", the directory of the program as started (" +
+           argv0 + ").\r\n";
+    // The link's own directory counts: say so, since a link in ~/bin is
+    // easily taken for the program itself.
+    if (env.status(argv0).type == FileType::symlink) {
+      help +=
+          "That is a symbolic link: the link's own directory counts, not the one it points "
+          "into.\r\n";
+    }
+  } else {
+    help = "Looked for it in " + program_dir +
+           ", where the program file itself lies (it was started by name, along PATH).\r\n";
+  }
+  const std::string path = program_dir + kConfigFileName;
+  if (env.status(path).type != FileType::missing) {
+    help += path + " is there but cannot be read: it must be a readable file.\r\n";
+  } else {
+    help +=
+        "Copy the example there: sample/BRENTAL.CFG in Brental's sources (a build puts one into "
+        "build/).\r\n";
+  }
+  return help;
 }
 
 size_t clean_config_line(std::string& line) {
@@ -122,7 +153,25 @@ void resolve_archiver(Env& env, Config& config) {
       throw FatalError("ERROR: Archiver specified in config file is not executable: " + name +
                        "\r\nMake it executable (chmod +x) or name another archiver.\r\n");
     }
-    throw FatalError("ERROR: Archiver specified in config file not found !\r\n");
+    const std::string config_path = config.program_dir + kConfigFileName;
+    std::string help;
+    if (line.empty()) {
+      help = config_path +
+             " has no value lines, only empty lines and comments.\r\n"
+             "Its first value line names the archiver, as in: unzip -o -qq [ARCHNAME] -d "
+             "[TOPATH]\r\n";
+    } else {
+      if (name.find('/') == std::string::npos) {
+        help = "Looked for " + name +
+               " in the directories of PATH, never in the current directory.\r\n";
+      } else if (name[0] == '/') {
+        help = "Looked for " + name + " as written.\r\n";
+      } else {
+        help = "Looked for " + name + " as written, from the current directory.\r\n";
+      }
+      help += "Install it, or name another archiver in " + config_path + ".\r\n";
+    }
+    throw FatalError("ERROR: Archiver specified in config file not found !\r\n" + help);
   }
   config.archiver_path = resolved;
   config.archiver_rest = rest;

@@ -28,6 +28,12 @@ struct Config {
 // otherwise that of the running executable.
 std::string program_directory(Env& env, const std::string& argv0);
 
+// What to tell the user when the configuration file cannot be opened, in
+// lines ended by "\r\n": the directory that was searched and why that one,
+// and how to put a configuration there. program_dir is
+// program_directory(env, argv0).
+std::string missing_config_help(Env& env, const std::string& argv0, const std::string& program_dir);
+
 // Cleans a configuration line in place: one trailing line feed and every
 // trailing blank and tab go, and a line whose first character is ';'
 // becomes empty. Returns the position of the first character that is
@@ -42,7 +48,8 @@ bool read_config(Env& env, const std::string& argv0, Config& config);
 // archiver_line to start with its resolved path. A name with a '/' is used
 // as written; a bare name is looked up along PATH only, never in the current
 // directory, so a program lying in a download directory is not run by
-// accident. Throws FatalError when no usable archiver is found.
+// accident. Throws FatalError when no usable archiver is found, saying what
+// was looked for, or that the configuration has no value lines at all.
 void resolve_archiver(Env& env, Config& config);
 
 }  // namespace brental

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/config.h"
+#include "console/cp437.h"
 #include "driver/command_line.h"
 #include "driver/menu.h"
 #include "driver/options.h"
@@ -113,9 +114,14 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
     throw FatalError("ERROR: File '" + settings.packet_argument + "' not found !\r\n");
   }
   if (!read_config(program.env, arguments[0], program.config)) {
-    throw FatalError("ERROR: Config file, BRENTAL.CFG not found/could not be opened !\r\n");
+    throw FatalError("ERROR: Config file, BRENTAL.CFG not found/could not be opened !\r\n" +
+                     missing_config_help(program.env, arguments[0], program.config.program_dir));
   }
   resolve_archiver(program.env, program.config);
+  // Before the options: a list file that cannot be created removes the
+  // scratch directory, which must then be ours.
+  program.scratch_lock =
+      std::make_unique<ScratchLock>(program.env, program.console, program.scratch_dir);
   program.list_writer.set_packet_file_name(settings.packet_argument);
   program.list_writer.set_list_template(program.config.list_template, program.config.blank_quotes);
   // The packets, which no list or log file may name: creating it would empty it.
@@ -125,12 +131,29 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
   for (size_t i = 2; i < arguments.size() && i < 4; ++i) {
     apply_option(program, arguments[i], packet_paths);
   }
+  for (size_t i = 4; i < arguments.size(); ++i) {
+    show_ignored_argument(program, arguments[i], "only two options are read");
+  }
 
   run_packet_loop(program, packet_names);
   program.statistics.max_hour_count = largest_hour_count(program.statistics);
   if (!settings.quick_quit) run_menu_loop(program);
   shut_down(program);
   return 0;
+}
+
+// A screen text as lines for a plain stream: UTF-8, no carriage returns,
+// no empty line first, and a line end at the end.
+std::string plain_lines(const std::string& screen_text) {
+  std::string text;
+  for (char c : screen_text) {
+    if (c != '\r') text.push_back(c);
+  }
+  text.erase(0, text.find_first_not_of('\n'));
+  if (!text.empty() && text.back() != '\n') text.push_back('\n');
+  std::string utf8;
+  append_cp437_as_utf8(utf8, text);
+  return utf8;
 }
 
 }  // namespace
@@ -140,7 +163,9 @@ int run_main(Program& program, const std::vector<std::string>& arguments) {
     return run_brental(program, arguments);
   } catch (const FatalError& error) {
     program.console.write(error.screen_text());
-    if (error.cleanup() == ScratchCleanup::remove) {
+    if (program.fatal_text_echo) program.fatal_text_echo(plain_lines(error.screen_text()));
+    // Only a run past the lock has a scratch directory of its own.
+    if (error.cleanup() == ScratchCleanup::remove && program.scratch_lock) {
       remove_scratch_dir(program.env, program.console, program.scratch_dir);
     }
     // What the log still holds is written out; a log that fails now is

@@ -1,13 +1,28 @@
 // Wires the real terminal, file system and process runner to the program.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <string>
 #include <vector>
 
 #include "driver/driver.h"
 #include "driver/program.h"
+#include "platform/descriptor.h"
 #include "platform/env_posix.h"
 #include "platform/terminal_posix.h"
 #include "util/interrupt.h"
+
+namespace {
+
+bool same_file(int a, int b) {
+  struct stat first {
+  }, second{};
+  return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // A closed output pipe ends the output, not the program: the scratch
@@ -21,6 +36,14 @@ int main(int argc, char** argv) {
   {
     std::unique_ptr<brental::Console> console = brental::make_console(keys);
     brental::Program program(env, *console);
+    // A script that sends the reports to a file still sees why a run failed;
+    // on a terminal, or where both streams lead to one place (2>&1), the
+    // text is shown once.
+    if (::isatty(STDOUT_FILENO) != 1 && !same_file(STDOUT_FILENO, STDERR_FILENO)) {
+      program.fatal_text_echo = [](const std::string& text) {
+        brental::write_all(STDERR_FILENO, text);
+      };
+    }
     status = brental::run_main(program, std::vector<std::string>(argv, argv + argc));
   }
   keys.restore_terminal();

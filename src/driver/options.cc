@@ -59,9 +59,19 @@ void read_cutoff_date(Program& program, std::string_view text) {
 
 }  // namespace
 
+void show_ignored_argument(Program& program, const std::string& argument, const char* why) {
+  program.printer.screen_printf("Ignoring '%s': %s. Quote wildcards: brental '*.QWK' /Q\r\n",
+                                argument.c_str(), why);
+}
+
 void apply_option(Program& program, std::string argument,
                   const std::vector<std::string>& packet_paths) {
+  const std::string as_typed = argument;
   normalize_name(argument, program.config.blank_quotes);
+  if (argument.empty() || (argument[0] != '@' && argument[0] != '!' && argument[0] != '/')) {
+    show_ignored_argument(program, as_typed, "not an option (@, ! or /)");
+    return;
+  }
   if (!argument.empty() && argument[0] == '@') {
     argument.erase(0, 1);
     const std::string name = file_name_of_option(argument);

@@ -14,8 +14,14 @@ struct Program;
 // and then the log file "NAME". Throws FatalError when a list or log file
 // cannot be created (after removing the scratch directory), and when it
 // would be one of packet_paths (the packets the run reads) or the
-// configuration file by any name: creating it would empty it.
+// configuration file by any name: creating it would empty it. An
+// argument that starts with none of them is ignored, and said to be.
 void apply_option(Program& program, std::string argument,
                   const std::vector<std::string>& packet_paths);
+
+// Tells on the screen only that an argument is ignored, and why, with the
+// hint that a wildcard the shell expanded gives extra arguments: brental
+// *.QWK /Q reads one packet and loses /Q.
+void show_ignored_argument(Program& program, const std::string& argument, const char* why);
 
 }  // namespace brental

@@ -4,6 +4,8 @@
 // driver sees it: everything below takes the few things it uses.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "config/config.h"
@@ -47,6 +49,11 @@ struct Program {
   Printer printer;
   Pager pager;
   const std::string scratch_dir;
+  // Held from before the options until the program ends (see ScratchLock).
+  std::unique_ptr<ScratchLock> scratch_lock;
+  // When set, also receives the text of a fatal error (the usage too), as
+  // plain UTF-8 lines: main sets it when standard output is no terminal.
+  std::function<void(const std::string&)> fatal_text_echo;
   Config config;
   Settings settings;
   Statistics statistics;

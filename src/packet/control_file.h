@@ -15,7 +15,7 @@
 
 namespace brental {
 
-// At most this many characters of a line are read at a time.
+// A line keeps at most this many characters; the rest of it is passed over.
 constexpr size_t kControlLineChars = 254;
 
 // What lines 1 to 11 hold.

@@ -53,7 +53,8 @@ class PacketReader {
 
  private:
   void create_scratch_dir();
-  void run_archiver();
+  // Runs the archiver; says how it failed, or "" when it did not.
+  std::string run_archiver();
 
   Env& env_;
   Console& console_;

@@ -1,7 +1,10 @@
 #include "packet/scratch_dir.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
+#include "util/fatal_error.h"
 #include "util/file_search.h"
 #include "util/text_helpers.h"
 
@@ -26,6 +29,28 @@ void remove_scratch_dir(Env& env, Console& console, const std::string& scratch_d
   if (env.status(scratch_dir).type != FileType::directory) return;
   delete_matching(env, scratch_dir, "*.*");
   env.remove_directory(scratch_dir);
+}
+
+ScratchLock::ScratchLock(Env& env, Console& console, const std::string& scratch_dir)
+    : env_(env), path_(scratch_dir + ".LOCK") {
+  int error = 0;
+  switch (env_.try_lock(path_, &lock_, &error)) {
+    case LockResult::locked:
+      return;
+    case LockResult::busy:
+      throw FatalError("another run is using TEMPDIR.QWK in this directory\r\n");
+    case LockResult::failed:
+      if (error == EACCES || error == EPERM || error == EROFS) return;
+      console.write("Cannot lock " + path_ + " (" + std::strerror(error) +
+                    "): another run in this directory could disturb this one.\r\n");
+      return;
+  }
+}
+
+ScratchLock::~ScratchLock() {
+  if (!lock_) return;
+  env_.remove_file(path_);
+  lock_.reset();
 }
 
 void ScratchFiles::scan(Env& env, const std::string& scratch_dir) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,41 @@
 namespace brental {
 
 constexpr const char* kScratchDirName = "TEMPDIR.QWK";
+
+// Keeps two runs in one directory from sharing the scratch directory: the
+// second would empty it while the first reads it. A run holds an advisory
+// lock from before its first use of the scratch directory until after its
+// last. The lock is on a file beside the directory, the directory's name and
+// ".LOCK" (TEMPDIR.QWK.LOCK), not on the directory itself, which is removed
+// and made anew for every packet, so a lock on it would not hold from one
+// packet to the next.
+//
+// The lock file is removed at the end, while the lock is still held. That
+// cannot let two runs in at once: a run that opened the file before it was
+// removed gets its lock only after we let go, finds that the name no longer
+// leads to the file it locked, and tries again on the name (Env::try_lock);
+// and a run that makes a new lock file meanwhile finds a scratch directory
+// that we no longer touch. A run that was killed leaves the file, unlocked:
+// the next run takes it over, and empties the scratch directory as usual.
+class ScratchLock {
+ public:
+  // Takes the lock. Throws FatalError "another run is using TEMPDIR.QWK in
+  // this directory" when another run holds it; that error never removes the
+  // scratch directory, which is the other run's. When the lock file cannot
+  // be made, the run goes on without a lock: a directory that refuses new
+  // files refuses the scratch directory too, and its creation error says
+  // why; any other reason is told in one line.
+  // Requires: env and console outlive the lock.
+  ScratchLock(Env& env, Console& console, const std::string& scratch_dir);
+  ~ScratchLock();
+  ScratchLock(const ScratchLock&) = delete;
+  ScratchLock& operator=(const ScratchLock&) = delete;
+
+ private:
+  Env& env_;
+  std::string path_;
+  std::unique_ptr<FileLock> lock_;  // null when none is held
+};
 
 // Deletes what DOS would delete for "directory/pattern": the normal files
 // that match (read-only ones, without write permission, and hidden ones,

@@ -242,8 +242,10 @@ FileStatus PosixEnv::target_status(const std::string& path) {
   return status_from_stat(st);
 }
 
-bool PosixEnv::make_directory(const std::string& path) {
-  return ::mkdir(path.c_str(), 0777) == 0;
+bool PosixEnv::make_directory(const std::string& path, int* error) {
+  if (::mkdir(path.c_str(), 0777) == 0) return true;
+  if (error != nullptr) *error = errno;
+  return false;
 }
 
 bool PosixEnv::remove_file(const std::string& path) {
@@ -256,21 +258,35 @@ bool PosixEnv::remove_directory(const std::string& path) {
 
 LockResult PosixEnv::try_lock(const std::string& path, std::unique_ptr<FileLock>* lock,
                               int* error) {
-  const int fd = open_regular(path, O_RDWR | O_CREAT);
-  if (fd < 0) {
-    if (error != nullptr) *error = errno;
-    return LockResult::failed;
-  }
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    const int reason = errno;
+  // Bounded, so that a file replaced over and over cannot hold us here:
+  // whoever keeps replacing it is using it.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int fd = open_regular(path, O_RDWR | O_CREAT);
+    if (fd < 0) {
+      if (error != nullptr) *error = errno;
+      return LockResult::failed;
+    }
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      const int reason = errno;
+      ::close(fd);
+      if (reason == EWOULDBLOCK) return LockResult::busy;
+      if (error != nullptr) *error = reason;
+      return LockResult::failed;
+    }
+    // The holder before us may have removed the file between our open and
+    // our lock: a lock on a file that no name leads to any more keeps
+    // nobody out, so try again on the file the name now gives.
+    struct stat held {
+    }, named{};
+    if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      *lock = std::make_unique<PosixFileLock>(fd);
+      return LockResult::locked;
+    }
     ::close(fd);
-    if (reason == EWOULDBLOCK) return LockResult::busy;
-    if (error != nullptr) *error = reason;
-    return LockResult::failed;
   }
-  *lock = std::make_unique<PosixFileLock>(fd);
-  return LockResult::locked;
+  return LockResult::busy;
 }
 
 bool PosixEnv::is_executable_file(const std::string& path) {

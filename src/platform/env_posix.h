@@ -14,7 +14,7 @@ class PosixEnv : public Env {
   bool list_directory(const std::string& path, std::vector<DirectoryEntry>* entries) override;
   FileStatus status(const std::string& path) override;
   FileStatus target_status(const std::string& path) override;
-  bool make_directory(const std::string& path) override;
+  bool make_directory(const std::string& path, int* error = nullptr) override;
   bool remove_file(const std::string& path) override;
   bool remove_directory(const std::string& path) override;
   LockResult try_lock(const std::string& path, std::unique_ptr<FileLock>* lock,

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "console/cp437.h"
 #include "platform/descriptor.h"
@@ -176,13 +177,14 @@ TypedLine StdinKeys::read_line() {
 
 AnsiConsole::~AnsiConsole() {
   pending_move_ = 0;
-  out_.append("\x1b[0m");
+  if (colours_) out_.append("\x1b[0m");
   // A partial last line is ended, so the shell's prompt starts afresh.
   if (line_open_) out_.append("\r\n");
   flush();
 }
 
 void AnsiConsole::emit_attribute() {
+  if (!colours_) return;
   const int attribute = this->attribute();
   if (attribute == emitted_attribute_) return;
   const int foreground = attribute & 0x0F;
@@ -272,7 +274,11 @@ void AnsiConsole::flush() {
 }
 
 std::unique_ptr<Console> make_console(KeySource& keys) {
-  if (::isatty(STDOUT_FILENO) == 1) return std::make_unique<AnsiConsole>(STDOUT_FILENO, keys);
+  if (::isatty(STDOUT_FILENO) == 1) {
+    const char* no_color = std::getenv("NO_COLOR");
+    const bool colours = no_color == nullptr || no_color[0] == '\0';
+    return std::make_unique<AnsiConsole>(STDOUT_FILENO, keys, colours);
+  }
   return std::make_unique<PlainConsole>(STDOUT_FILENO, keys);
 }
 

@@ -63,8 +63,10 @@ class StdinKeys : public KeySource {
 // costs little however fast it changes, and the final screen is the same.
 class AnsiConsole : public Console {
  public:
-  // Requires: keys outlives the console.
-  AnsiConsole(int output_fd, KeySource& keys) : output_fd_(output_fd), keys_(keys) {}
+  // Requires: keys outlives the console. Without colours no attribute is
+  // sent; cursor moves and line clearing still are.
+  AnsiConsole(int output_fd, KeySource& keys, bool colours = true)
+      : output_fd_(output_fd), keys_(keys), colours_(colours) {}
   ~AnsiConsole() override;
 
   void write(std::string_view text) override;
@@ -81,6 +83,7 @@ class AnsiConsole : public Console {
 
   int output_fd_;
   KeySource& keys_;
+  bool colours_;
   std::string out_;
   int emitted_attribute_ = -1;  // unknown until the first change
   int pending_move_ = 0;        // column of a move not yet emitted; 0 = none
@@ -95,6 +98,8 @@ class AnsiConsole : public Console {
 };
 
 // The console for this process: ANSI on a terminal, plain text otherwise.
+// NO_COLOR set to anything but the empty text turns colours off
+// (no-color.org).
 std::unique_ptr<Console> make_console(KeySource& keys);
 
 }  // namespace brental

@@ -122,13 +122,16 @@ class Env {
   virtual FileStatus status(const std::string& path) = 0;
   // The status of what the path leads to (symbolic links followed).
   virtual FileStatus target_status(const std::string& path) = 0;
-  virtual bool make_directory(const std::string& path) = 0;
+  // On failure the errno value goes to *error when error is not null.
+  virtual bool make_directory(const std::string& path, int* error = nullptr) = 0;
   virtual bool remove_file(const std::string& path) = 0;
   virtual bool remove_directory(const std::string& path) = 0;
 
   // Takes an exclusive advisory lock on the file at path (created empty when
   // missing), without waiting: busy when another process holds it, failed
-  // (with the errno value in *error) when the file cannot be opened.
+  // (with the errno value in *error) when the file cannot be opened. The
+  // lock is on the file that path names once it is held, so a holder may
+  // remove the file before it lets go.
   virtual LockResult try_lock(const std::string& path, std::unique_ptr<FileLock>* lock,
                               int* error) = 0;
 
@@ -141,7 +144,7 @@ class Env {
   virtual ProgramExit run_program(const std::string& path,
                                   const std::vector<std::string>& argv) = 0;
 
-  // The search path (PATH), the only environment variable read.
+  // The search path (PATH), the one environment variable the Env reads.
   virtual std::string search_path() = 0;
   // Where the running executable lies, when the system can tell.
   virtual std::string executable_path() = 0;

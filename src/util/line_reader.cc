@@ -20,13 +20,17 @@ int LineReader::next_byte() {
 bool LineReader::read_line(std::string& line, size_t max_chars) {
   line.clear();
   bool got_any = false;
-  while (line.size() < max_chars) {
+  for (;;) {
     int c = next_byte();
     if (c < 0) break;
     got_any = true;
     if (c == '\r' && peek_byte() == '\n') c = next_byte();
-    line.push_back(static_cast<char>(c));
-    if (c == '\n') break;
+    if (c == '\n') {
+      line.push_back('\n');
+      break;
+    }
+    // Past the limit the line is only read to its end, not kept.
+    if (line.size() < max_chars) line.push_back(static_cast<char>(c));
   }
   return got_any;
 }

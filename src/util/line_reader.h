@@ -1,7 +1,8 @@
-// Reads a text file line by line in the manner of fgets() on a DOS text
-// stream: a carriage return right before a line feed is dropped, a line is
-// returned with its line feed, and a line longer than the limit comes back
-// in pieces, each counting as a line of its own.
+// Reads a text file line by line, as a DOS text stream reads: a carriage
+// return right before a line feed is dropped, and a line is returned with
+// its line feed. A line longer than the limit keeps its first characters and
+// the rest of it is passed over, so a long line never reads as two and the
+// lines after it stay in their places.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +17,9 @@ class LineReader {
   // Requires: file outlives the reader.
   explicit LineReader(SequentialFile& file) : file_(file) {}
 
-  // Reads up to max_chars characters, stopping after a line feed. False at
-  // the end of the file when nothing was read (line is then empty).
+  // Reads the next line whole and keeps its first max_chars characters,
+  // then its line feed when it has one (the last line of a file may not).
+  // False at the end of the file when nothing was read (line is then empty).
   bool read_line(std::string& line, size_t max_chars);
 
  private:

@@ -70,6 +70,14 @@ class Options : public ::testing::Test {
 
 TEST_F(Options, ConfirmationLines) {
   const std::string cut_off = "Will count only letters written after ";
+  auto ignored_no_option = [](const std::string& argument) {
+    return "Ignoring '" + argument +
+           "': not an option (@, ! or /). Quote wildcards: brental '*.QWK' /Q";
+  };
+  auto ignored_beyond_two = [](const std::string& argument) {
+    return "Ignoring '" + argument +
+           "': only two options are read. Quote wildcards: brental '*.QWK' /Q";
+  };
   struct Case {
     std::vector<std::string> options;
     std::vector<std::string> shown;  // between the banner and the packet
@@ -105,14 +113,16 @@ TEST_F(Options, ConfirmationLines) {
       {{"/BX"}, {}},
       {{"/S"}, {}},
       {{"/S  "}, {}},  // the blanks are tidied away first
-      {{"x"}, {}},
-      {{"Q"}, {}},
-      {{"-Q"}, {}},
-      {{""}, {}},
       {{"/S", "/B"}, {}},
-      // Only argv[2] and argv[3] are read.
-      {{"/BW", "/S94-05-03", "/Q"}, {"BlueWave mode on", cut_off + "1994.05.03"}},
-      {{"/X", "/Y", "@list", "!log"}, {}},
+      // No option: ignored, and said so.
+      {{"x"}, {ignored_no_option("x")}},
+      {{"Q"}, {ignored_no_option("Q")}},
+      {{"-Q"}, {ignored_no_option("-Q")}},
+      {{""}, {ignored_no_option("")}},
+      // Only argv[2] and argv[3] are read; the rest is said to be ignored.
+      {{"/BW", "/S94-05-03", "/Q"},
+       {"BlueWave mode on", cut_off + "1994.05.03", ignored_beyond_two("/Q")}},
+      {{"/X", "/Y", "@list", "!log"}, {ignored_beyond_two("@list"), ignored_beyond_two("!log")}},
   };
   const std::set<std::string> packet_only = files_in(sandbox_);
   for (const Case& c : cases) {

@@ -205,16 +205,18 @@ TEST(PacketHeader, LinesAreShownAsRead) {
       // A '~' in a value is markup: a single one switches, a double one shows.
       {"marks in the name", std::nullopt, "One~Two~~Three", "12-22-26,16:04:05",
        standard("OneTwo~Three", "12-22-26,16:04:05")},
-      // A line beyond 254 characters: the rest is read as the next line, so
-      // the following labels show the lines before them.
-      {"line of 300 characters",
-       std::nullopt,
-       name_300,
-       "12-22-26,16:04:05",
-       {"BBS name     : " + name_300.substr(0, 254) + " ",
-        "City & state : " + name_300.substr(254) + " ", "Phone number : Budapest, Hungary ",
-        "Sysop        : +36-1-555-0199 ", "Time & date  : 0,SAMPLE ",
-        "User name    : 12-22-26,16:04:05 "}},
+      // A line beyond 254 characters keeps its first 254; the rest of that
+      // line is dropped, so the lines after it keep their labels.
+      {"line of 300 characters", std::nullopt, name_300, "12-22-26,16:04:05",
+       standard(name_300.substr(0, 254), "12-22-26,16:04:05")},
+      {"line of 300 characters, line feeds only",
+       name_300 + "\nCity\nPhone\nSysop\nREG\n" + name_300 + "\nUser\nM\nN\nC\n0\n",
+       "",
+       "",
+       {"BBS name     : " + name_300.substr(0, 254) + " ", "City & state : City ",
+        "Phone number : Phone ", "Sysop        : Sysop ",
+        "Time & date  : " + name_300.substr(0, 254) + " ", "User name    : User ",
+        header_separator()}},
       // Lines ended by a line feed alone read the same.
       {"line feeds only",
        "LF BBS\nCity\nPhone\nSysop\nREG\n01-02-03,04:05\nUser\nM\nN\nC\n0\n",
@@ -316,21 +318,32 @@ TEST(ConferenceList, WalkOverTheList) {
         conference(97, "", 40, "0.NDX")},
        {progress_line(0, "Zero"), progress_line(12, "Twelve"), progress_line(1234, "Big")},
        1 + 2 + 3},
-      // A name beyond 38 characters: its rest is the next number line (here
-      // 6, named by the line after it), and the pairs after it are out of step.
-      {"name of more than 38 characters",
-       control_text(
-           {"2", "0", name_38 + "6 and more", "5", "Five", "6", "Six", "HELLO", "NEWS", "GOODBYE"}),
+      // A name beyond 38 characters keeps its first 38; the rest of its line
+      // is dropped, and the pairs after it are read in step. The rest here
+      // would read as conference 6 if it were taken for the next line.
+      {"name of 39 characters",
+       control_text({"2", "0", name_38 + "6", "5", "Five", "6", "Six", "HELLO", "NEWS", "GOODBYE"}),
        {conference(0, "", 1), conference(5, "", 2), conference(6, "", 4)},
-       {progress_line(0, name_38), progress_line(6, "5")},
-       1 + 4},
-      // A name of exactly 38 characters leaves its line end, read as an
-      // empty number line.
+       {progress_line(0, name_38), progress_line(5, "Five"), progress_line(6, "Six")},
+       1 + 2 + 4},
+      {"name of 60 characters",
+       control_text({"2", "0", name_38 + "6 and more: 60 letters", "5", "Five", "6", "Six", "HELLO",
+                     "NEWS", "GOODBYE"}),
+       {conference(0, "", 1), conference(5, "", 2), conference(6, "", 4)},
+       {progress_line(0, name_38), progress_line(5, "Five"), progress_line(6, "Six")},
+       1 + 2 + 4},
+      // A name of exactly 38 characters is kept whole, its line end too.
       {"name of 38 characters",
        control_text({"1", "0", name_38, "6", "Six", "HELLO", "NEWS"}),
        {conference(0, "", 1), conference(6, "", 4)},
-       {progress_line(0, name_38)},
-       1},
+       {progress_line(0, name_38), progress_line(6, "Six")},
+       1 + 4},
+      // A number line beyond 254 characters is one line too.
+      {"number line of 300 characters",
+       control_text({"1", "5" + std::string(299, ' '), "Five", "6", "Six", "HELLO", "NEWS"}),
+       {conference(5, "", 2), conference(6, "", 4)},
+       {progress_line(5, "Five"), progress_line(6, "Six")},
+       2 + 4},
       {"name of 37 characters",
        control_text({"1", "0", name_37, "6", "Six", "HELLO", "NEWS"}),
        {conference(0, "", 1), conference(6, "", 4)},

@@ -272,14 +272,20 @@ TEST_F(LeftOverScratchDir, EmptiedBeforeTheArchiverRuns) {
 }
 
 TEST_F(LeftOverScratchDir, RemovedOrRefused) {
+  const std::string kLeftOver =
+      "Cannot create TEMPDIR.QWK: a directory of that name is left over and holds a subdirectory, "
+      "a hidden or a read-only file; remove it yourself.";
+  const std::string kLinkInTheWay =
+      "Cannot create TEMPDIR.QWK: a symbolic link of that name is in the way; rename or remove it.";
   struct Case {
     const char* what;
     std::function<void(Sandbox&)> make;
     bool read_normally;
     std::vector<std::string> gone;   // relative to the work directory
     std::vector<std::string> stays;  // relative to the work directory
+    std::string reason;              // the line after the creation error
   } cases[] = {
-      {"plain files", [](Sandbox& s) { make_stale_dir(s); }, true, {"TEMPDIR.QWK"}, {}},
+      {"plain files", [](Sandbox& s) { make_stale_dir(s); }, true, {"TEMPDIR.QWK"}, {}, ""},
       {"links to a directory and to a file outside",
        [](Sandbox& s) {
          make_stale_dir(s);
@@ -289,7 +295,8 @@ TEST_F(LeftOverScratchDir, RemovedOrRefused) {
        },
        true,
        {"TEMPDIR.QWK"},
-       {}},
+       {},
+       ""},
       {"a subdirectory",
        [](Sandbox& s) {
          make_stale_dir(s);
@@ -298,7 +305,8 @@ TEST_F(LeftOverScratchDir, RemovedOrRefused) {
        },
        false,
        {"TEMPDIR.QWK/OLD.TXT", "TEMPDIR.QWK/003.NDX"},
-       {"TEMPDIR.QWK/SUB/INNER.DAT"}},
+       {"TEMPDIR.QWK/SUB/INNER.DAT"},
+       kLeftOver},
       {"a hidden file",
        [](Sandbox& s) {
          make_stale_dir(s);
@@ -306,7 +314,8 @@ TEST_F(LeftOverScratchDir, RemovedOrRefused) {
        },
        false,
        {"TEMPDIR.QWK/OLD.TXT", "TEMPDIR.QWK/003.NDX"},
-       {"TEMPDIR.QWK/.HIDDEN"}},
+       {"TEMPDIR.QWK/.HIDDEN"},
+       kLeftOver},
       {"a read-only file",
        [](Sandbox& s) {
          make_stale_dir(s);
@@ -315,27 +324,32 @@ TEST_F(LeftOverScratchDir, RemovedOrRefused) {
        },
        false,
        {"TEMPDIR.QWK/OLD.TXT", "TEMPDIR.QWK/003.NDX"},
-       {"TEMPDIR.QWK/RO.DAT"}},
+       {"TEMPDIR.QWK/RO.DAT"},
+       kLeftOver},
       {"a plain file by that name",
        [](Sandbox& s) { s.write_file("TEMPDIR.QWK", "a file, keep it"); },
        false,
        {},
-       {"TEMPDIR.QWK"}},
+       {"TEMPDIR.QWK"},
+       "Cannot create TEMPDIR.QWK: a file of that name is in the way; rename or remove it."},
       {"a link to a directory with files",
        [](Sandbox& s) { fs::create_directory_symlink("OUTSIDE", s.path("TEMPDIR.QWK")); },
        false,
        {},
-       {"TEMPDIR.QWK", "OUTSIDE/MESSAGES.DAT", "OUTSIDE/KEEP.DAT"}},
+       {"TEMPDIR.QWK", "OUTSIDE/MESSAGES.DAT", "OUTSIDE/KEEP.DAT"},
+       kLinkInTheWay},
       {"a link to a file",
        [](Sandbox& s) { fs::create_symlink("NOTES.TXT", s.path("TEMPDIR.QWK")); },
        false,
        {},
-       {"TEMPDIR.QWK", "NOTES.TXT"}},
+       {"TEMPDIR.QWK", "NOTES.TXT"},
+       kLinkInTheWay},
       {"a dangling link",
        [](Sandbox& s) { fs::create_symlink("NOWHERE", s.path("TEMPDIR.QWK")); },
        false,
        {},
-       {"TEMPDIR.QWK"}},
+       {"TEMPDIR.QWK"},
+       kLinkInTheWay},
   };
   for (const Case& c : cases) {
     fs::remove(listing_);
@@ -357,7 +371,11 @@ TEST_F(LeftOverScratchDir, RemovedOrRefused) {
       EXPECT_EQ(shown_total(run.out), 2) << c.what << "\n" << run.out;
     } else {
       EXPECT_EQ(run.status, 1) << c.what << "\n" << run.out;
-      EXPECT_EQ(last_line(run.out), kCreationError) << c.what << "\n" << run.out;
+      // The error, then why the directory could not be made.
+      const std::vector<std::string> lines = lines_of(run.out);
+      ASSERT_GE(lines.size(), 2u) << c.what << "\n" << run.out;
+      EXPECT_EQ(lines[lines.size() - 2], kCreationError) << c.what << "\n" << run.out;
+      EXPECT_EQ(lines.back(), c.reason) << c.what << "\n" << run.out;
       EXPECT_EQ(count_of(run.out, kRemoving), 1) << c.what << "\n" << run.out;
       EXPECT_FALSE(fs::exists(listing_)) << c.what << ": the archiver ran";
       EXPECT_EQ(run.out.find("BBS name"), std::string::npos) << c.what << "\n" << run.out;

@@ -125,6 +125,39 @@ TEST(Startup, ConfigurationErrors) {
   EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK"));
 }
 
+TEST(Startup, LongConfigurationLinesStayOneValueLine) {
+  Sandbox sandbox;
+  sandbox.make_packet(one_message_packet(), "MYBBS.QWK");
+  const std::string archiver = "unzip -o -qq [ARCHNAME] -d [TOPATH]";
+  // The quote switch shows in the /S date: with quotes as blanks the date
+  // reads as written, without it a quote before the year makes year 0.
+  struct Case {
+    const char* what;
+    std::string config;
+    std::string shown;
+  } cases[] = {
+      // The archiver line runs on to 300 characters; its rest would be the
+      // second value if it were read as a line of its own.
+      {"archiver line of 300 characters",
+       archiver + std::string(254 - archiver.size(), ' ') + std::string(46, 'x') +
+           "\n[MSG-NUM]\nYES\n",
+       "Will count only letters written after 1994.05.03"},
+      // A template of 300 characters whose rest holds YES: no third value.
+      {"template of 300 characters",
+       archiver + "\n[MSG-FROM]" + std::string(244, 'x') + "YES" + std::string(43, 'y') + "\nno\n",
+       "Will count only letters written after 2000.05.03"},
+  };
+  for (const Case& c : cases) {
+    sandbox.write_config(c.config);
+    const RunResult run = sandbox.run({"MYBBS.QWK", "/S\"94-05-03\""});
+    EXPECT_EQ(run.status, 0) << c.what << "\n" << run.out;
+    EXPECT_NE(run.out.find("\n" + c.shown + "\n"), std::string::npos) << c.what << "\n" << run.out;
+    EXPECT_NE(run.out.find("BBS name     : Brental Sample BBS"), std::string::npos)
+        << c.what << "\n"
+        << run.out;
+  }
+}
+
 TEST(Startup, ConfigurationFoundWhateverItsCase) {
   Sandbox sandbox;
   sandbox.make_packet(one_message_packet(), "MYBBS.QWK");

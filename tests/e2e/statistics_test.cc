@@ -196,6 +196,57 @@ TEST(Accounting, DateFieldsAgainstTheCutOff) {
   EXPECT_EQ(shown.total, static_cast<long long>(std::size(cases)));
 }
 
+TEST(Accounting, YearsAroundTheCenturyAgainstTheCutOff) {
+  // One message on each side of 2000, and one of this century's twenties.
+  const std::vector<tools::MessageSpec> messages = {
+      dated("12-31-99", "10:00", "A Nineteen"),
+      dated("01-01-00", "11:00", "B Two Thousand"),
+      dated("12-21-26", "12:00", "C Twenty-Six"),
+  };
+  Sandbox sandbox;
+  sandbox.make_packet(packet_of({conference(0, "Main Board", messages)}), kPacket);
+  struct Case {
+    const char* option;
+    const char* confirmed;             // the date of the confirmation line
+    std::vector<std::string> counted;  // senders that pass, in list order
+  } cases[] = {
+      {"/S1999-12-31", "1999.12.31", {"A Nineteen", "B Two Thousand", "C Twenty-Six"}},
+      {"/S99-12-31", "1999.12.31", {"A Nineteen", "B Two Thousand", "C Twenty-Six"}},
+      {"/S2000-01-01", "2000.01.01", {"B Two Thousand", "C Twenty-Six"}},
+      {"/S00-01-01", "2000.01.01", {"B Two Thousand", "C Twenty-Six"}},
+      {"/S00-01-02", "2000.01.02", {"C Twenty-Six"}},
+      {"/S2025-01-01", "2025.01.01", {"C Twenty-Six"}},  // 26 in a header is 2026
+      {"/S26-12-21", "2026.12.21", {"C Twenty-Six"}},    // the message's own day
+      {"/S2026-12-21", "2026.12.21", {"C Twenty-Six"}},
+      {"/S1926-12-21", "1926.12.21", {"A Nineteen", "B Two Thousand", "C Twenty-Six"}},
+      {"/S2026-12-22", "2026.12.22", {}},  // every message before the cut-off
+      {"/S27-01-01", "2027.01.01", {}},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = sandbox.run({kPacket, c.option, "!LOG"}, keys_for("4"));
+    ASSERT_EQ(run.status, 0) << c.option << "\n" << run.out;
+    EXPECT_NE(
+        run.out.find(std::string("\nWill count only letters written after ") + c.confirmed + "\n"),
+        std::string::npos)
+        << c.option << "\n"
+        << run.out;
+    const std::string log = sandbox.read_file("LOG");
+    if (c.counted.empty()) {
+      EXPECT_NE(run.out.find("Sorry, but due to date/area filters"), std::string::npos)
+          << c.option << "\n"
+          << run.out;
+      continue;
+    }
+    std::vector<Entry> passed;
+    for (const std::string& sender : c.counted) passed.push_back({sender, 1});
+    const ShownCounts shown = counts_in(log);
+    EXPECT_EQ(shown.senders, passed) << c.option;
+    // Every message read counts in the total, filtered or not.
+    EXPECT_EQ(shown.total, -1) << c.option;  // no six-hour graph was shown
+    EXPECT_NE(log.find(" 1  33% : "), std::string::npos) << c.option << "\n" << log;
+  }
+}
+
 TEST(Accounting, FilteredMessagesCountInTheTotalOnly) {
   // Conference 1 lies wholly before the cut-off.
   std::vector<tools::MessageSpec> old_messages = {

@@ -1,6 +1,7 @@
 #include "support/mem_env.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace brental::testing {
@@ -163,10 +164,14 @@ FileStatus MemEnv::status(const std::string& path) {
   return status;
 }
 
-bool MemEnv::make_directory(const std::string& path) {
-  if (exists(path)) return false;
+bool MemEnv::make_directory(const std::string& path, int* error) {
+  const auto fail = [error](int reason) {
+    if (error != nullptr) *error = reason;
+    return false;
+  };
+  if (exists(path)) return fail(EEXIST);
   const std::string parent = parent_of(path);
-  if (!parent.empty() && directories_.count(parent) == 0) return false;
+  if (!parent.empty() && directories_.count(parent) == 0) return fail(ENOENT);
   directories_.insert(path);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -109,7 +110,9 @@ tools::PacketSpec one_message_packet(const std::string& bbs_name, const std::str
 
 RunResult Sandbox::run(const std::vector<std::string>& arguments, const std::string& keys,
                        const std::map<std::string, std::string>& extra_env) const {
-  const std::string keys_file = root_ + "/keys";
+  // A file of its own per run, so that runs at the same time keep their keys.
+  static std::atomic<int> runs{0};
+  const std::string keys_file = root_ + "/keys." + std::to_string(runs++);
   {
     std::ofstream out(keys_file, std::ios::binary | std::ios::trunc);
     out << keys;

@@ -23,7 +23,8 @@ constexpr auto kWaitLimit = std::chrono::seconds(30);
 
 }  // namespace
 
-TerminalRun run_in_terminal(const Sandbox& sandbox, const std::vector<std::string>& arguments) {
+TerminalRun run_in_terminal(const Sandbox& sandbox, const std::vector<std::string>& arguments,
+                            const std::map<std::string, std::string>& extra_env) {
   std::vector<std::string> storage{sandbox.program_dir() + "/brental"};
   storage.insert(storage.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -38,6 +39,7 @@ TerminalRun run_in_terminal(const Sandbox& sandbox, const std::vector<std::strin
   if (child < 0) return run;
   if (child == 0) {
     if (::chdir(work_dir.c_str()) != 0) ::_exit(127);
+    for (const auto& [key, value] : extra_env) ::setenv(key.c_str(), value.c_str(), 1);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }

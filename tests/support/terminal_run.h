@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,10 @@ struct TerminalRun {
 };
 
 // Runs brental in the sandbox's work directory under a pseudo-terminal of
-// 80 by 25, with no keys typed.
-TerminalRun run_in_terminal(const Sandbox& sandbox, const std::vector<std::string>& arguments);
+// 80 by 25, with no keys typed. extra_env entries are set in its
+// environment (NO_COLOR, say).
+TerminalRun run_in_terminal(const Sandbox& sandbox, const std::vector<std::string>& arguments,
+                            const std::map<std::string, std::string>& extra_env = {});
 
 bool tmux_installed();
 std::string shell_quoted(const std::string& text);

@@ -180,12 +180,12 @@ TEST(ConferenceWalk, WhichPairsAreConferences) {
 
 TEST(ConferenceWalk, NamesAreCutTo38Characters) {
   const std::string name_38 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijkl";
-  // The rest of a longer name line is the next number line ("6 and more"
-  // gives 6), so the pairs after it are read out of step.
+  // The rest of a longer name line is dropped with it ("6 and more" is
+  // never read as a number line), so the pairs after it stay in step.
   FakeHeaders headers({{0, 1}, {5, 1}, {6, 1}});
   EXPECT_EQ(joined(walk_over(dos_lines({"0", name_38 + "6 and more", "5", "Five", "6", "Six"}), 3,
                              headers)),
-            joined({"0 " + name_38 + ": 1", "6 5: 1"}));
+            joined({"0 " + name_38 + ": 1", "5 Five: 1", "6 Six: 1"}));
 }
 
 }  // namespace

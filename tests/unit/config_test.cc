@@ -15,14 +15,18 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 
-// An Env whose search path is set by the test.
+// An Env whose search path, and where the running executable lies, are set
+// by the test.
 class PathEnv : public PosixEnv {
  public:
-  explicit PathEnv(std::string path) : path_(std::move(path)) {}
+  explicit PathEnv(std::string path, std::string executable = "")
+      : path_(std::move(path)), executable_(std::move(executable)) {}
   std::string search_path() override { return path_; }
+  std::string executable_path() override { return executable_; }
 
  private:
   std::string path_;
+  std::string executable_;
 };
 
 TEST(CleanConfigLine, CleansAndFindsTheFirstCharacter) {
@@ -77,16 +81,33 @@ TEST(ReadConfig, QuoteSwitch) {
   }
 }
 
-TEST(ReadConfig, LongLinesAreReadInPiecesOf254) {
-  TempDir dir;
-  const std::string long_line(300, 'a');
-  dir.write("BRENTAL.CFG", long_line + "\nYES\n");
-  PosixEnv env;
-  Config config;
-  ASSERT_TRUE(read_config(env, dir.path() + "/x", config));
-  EXPECT_EQ(config.archiver_line, std::string(254, 'a'));
-  EXPECT_EQ(config.list_template, std::string(46, 'a'));  // the rest is the second value
-  EXPECT_TRUE(config.blank_quotes);
+TEST(ReadConfig, LongLinesKeepTheirFirst254Characters) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string archiver_line, list_template;
+    bool blank_quotes;
+  } cases[] = {
+      // The rest of a long line is dropped: it is no value line of its own.
+      {"long first line", std::string(300, 'a') + "\ntemplate\nYES\n", std::string(254, 'a'),
+       "template", true},
+      {"long second line", "unzip\n" + std::string(254, 't') + "YES\nno\n", "unzip",
+       std::string(254, 't'), false},
+      // Line ends after the cut still end the line; a CR before LF goes.
+      {"long lines, CR LF", std::string(400, 'a') + "\r\n" + std::string(255, 'b') + "\r\nYES\r\n",
+       std::string(254, 'a'), std::string(254, 'b'), true},
+      {"exactly 254", std::string(254, 'a') + "\nb\n", std::string(254, 'a'), "b", false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("BRENTAL.CFG", c.text);
+    PosixEnv env;
+    Config config;
+    ASSERT_TRUE(read_config(env, dir.path() + "/x", config)) << c.what;
+    EXPECT_EQ(config.archiver_line, c.archiver_line) << c.what;
+    EXPECT_EQ(config.list_template, c.list_template) << c.what;
+    EXPECT_EQ(config.blank_quotes, c.blank_quotes) << c.what;
+  }
 }
 
 TEST(ReadConfig, MissingFileAndOtherCase) {
@@ -99,6 +120,48 @@ TEST(ReadConfig, MissingFileAndOtherCase) {
   EXPECT_TRUE(read_config(env, dir.path() + "/x", config));
   EXPECT_EQ(config.archiver_line, "unzip");
   EXPECT_EQ(config.config_file, dir.path() + "/Brental.Cfg");  // the name as found
+}
+
+TEST(MissingConfigHelp, WhereItWasLookedForAndWhatToDo) {
+  TempDir dir;
+  dir.write("brental", "#!/bin/sh\n", true);
+  fs::create_symlink(dir.path() + "/brental", dir.path() + "/link");
+  fs::create_directory(dir.path() + "/holder");
+  fs::create_directory(dir.path() + "/holder/BRENTAL.CFG");
+  const std::string copy =
+      "Copy the example there: sample/BRENTAL.CFG in Brental's sources (a build puts one into "
+      "build/).\r\n";
+  struct Case {
+    const char* what;
+    std::string argv0, executable;
+    std::string help;
+  } cases[] = {
+      {"started by its path", dir.path() + "/brental", "",
+       "Looked for it in " + dir.path() + "/, the directory of the program as started (" +
+           dir.path() + "/brental).\r\n" + copy},
+      {"started through a link", dir.path() + "/link", "",
+       "Looked for it in " + dir.path() + "/, the directory of the program as started (" +
+           dir.path() +
+           "/link).\r\n"
+           "That is a symbolic link: the link's own directory counts, not the one it points "
+           "into.\r\n" +
+           copy},
+      {"started by name along PATH", "brental", "/opt/brental/brental",
+       "Looked for it in /opt/brental/, where the program file itself lies (it was started by "
+       "name, along PATH).\r\n" +
+           copy},
+      {"nowhere known", "brental", "",
+       "Looked for it in the current directory: the program's own directory is unknown.\r\n" +
+           copy},
+      {"a directory in the way", dir.path() + "/holder/brental", "",
+       "Looked for it in " + dir.path() + "/holder/, the directory of the program as started (" +
+           dir.path() + "/holder/brental).\r\n" + dir.path() +
+           "/holder/BRENTAL.CFG is there but cannot be read: it must be a readable file.\r\n"},
+  };
+  for (const Case& c : cases) {
+    PathEnv env("", c.executable);
+    EXPECT_EQ(missing_config_help(env, c.argv0, program_directory(env, c.argv0)), c.help) << c.what;
+  }
 }
 
 TEST(ResolveArchiver, PathSearchAndTheRestOfTheLine) {
@@ -129,21 +192,30 @@ TEST(ResolveArchiver, Failures) {
   dir.write("plain", "x", false);
   dir.write("tool", "#!/bin/sh\n", true);
   PathEnv env(dir.path());
+  const std::string not_found = "ERROR: Archiver specified in config file not found !\r\n";
+  const std::string along_path = " in the directories of PATH, never in the current directory.\r\n";
+  const std::string fix = "Install it, or name another archiver in /cfg/BRENTAL.CFG.\r\n";
   struct Case {
     std::string line, text;
   } cases[] = {
-      {"", "ERROR: Archiver specified in config file not found !\r\n"},
-      {"missing -x", "ERROR: Archiver specified in config file not found !\r\n"},
-      {"TOOL", "ERROR: Archiver specified in config file not found !\r\n"},  // case matters
-      {"tool.exe",
-       "ERROR: Archiver specified in config file not found !\r\n"},  // no extension added
-      {dir.path(), "ERROR: Archiver specified in config file not found !\r\n"},  // a directory
+      // No value line at all: the configuration is at fault.
+      {"", not_found + "/cfg/BRENTAL.CFG has no value lines, only empty lines and comments.\r\n"
+                       "Its first value line names the archiver, as in: unzip -o -qq [ARCHNAME] -d "
+                       "[TOPATH]\r\n"},
+      {"missing -x", not_found + "Looked for missing" + along_path + fix},
+      {"TOOL", not_found + "Looked for TOOL" + along_path + fix},          // case matters
+      {"tool.exe", not_found + "Looked for tool.exe" + along_path + fix},  // no extension added
+      {dir.path(),
+       not_found + "Looked for " + dir.path() + " as written.\r\n" + fix},  // a directory
+      {"sub/tool",
+       not_found + "Looked for sub/tool as written, from the current directory.\r\n" + fix},
       {"plain",
        "ERROR: Archiver specified in config file is not executable: plain\r\n"
        "Make it executable (chmod +x) or name another archiver.\r\n"},
   };
   for (auto& c : cases) {
     Config config;
+    config.program_dir = "/cfg/";
     config.archiver_line = c.line;
     try {
       resolve_archiver(env, config);

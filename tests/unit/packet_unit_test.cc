@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "platform/env_posix.h"
 #include "support/screen_model.h"
 #include "support/temp_dir.h"
+#include "util/fatal_error.h"
 
 namespace brental {
 namespace {
@@ -450,6 +452,49 @@ TEST_F(ScratchDirTest, DeleteMatchingOnAMissingDirectoryDoesNothing) {
   write(at("A.DAT"));
   delete_matching(env_, at("TEMPDIR.QWK"), "*.*");
   EXPECT_TRUE(fs::is_regular_file(at("A.DAT")));
+}
+
+TEST(ScratchLock, OneRunAtATimeAndNoFileLeft) {
+  testing::TempDir dir{"brental-lock"};
+  const std::string scratch = dir.path() + "/TEMPDIR.QWK";
+  const std::string lock_file = scratch + ".LOCK";
+  PosixEnv env;
+  testing::ScreenModel screen;
+  {
+    ScratchLock first(env, screen, scratch);
+    EXPECT_TRUE(fs::is_regular_file(lock_file));
+    try {
+      ScratchLock second(env, screen, scratch);
+      ADD_FAILURE() << "a second lock was taken";
+    } catch (const FatalError& error) {
+      EXPECT_EQ(error.screen_text(), "another run is using TEMPDIR.QWK in this directory\r\n");
+      EXPECT_EQ(error.cleanup(), ScratchCleanup::keep);
+      EXPECT_EQ(error.exit_status(), 1);
+    }
+    // The refused one leaves the holder's file alone.
+    EXPECT_TRUE(fs::is_regular_file(lock_file));
+  }
+  EXPECT_FALSE(fs::exists(lock_file));
+  { ScratchLock again(env, screen, scratch); }
+  EXPECT_FALSE(fs::exists(lock_file));
+}
+
+TEST(TryLock, TheLockFollowsTheName) {
+  testing::TempDir dir{"brental-lock"};
+  const std::string path = dir.path() + "/X.LOCK";
+  PosixEnv env;
+  std::unique_ptr<FileLock> held;
+  ASSERT_EQ(env.try_lock(path, &held, nullptr), LockResult::locked);
+  std::unique_ptr<FileLock> other;
+  EXPECT_EQ(env.try_lock(path, &other, nullptr), LockResult::busy);
+  // A holder that removed its file keeps nobody out of a new one.
+  fs::remove(path);
+  EXPECT_EQ(env.try_lock(path, &other, nullptr), LockResult::locked);
+  std::unique_ptr<FileLock> third;
+  EXPECT_EQ(env.try_lock(path, &third, nullptr), LockResult::busy);
+  int error = 0;
+  EXPECT_EQ(env.try_lock(dir.path(), &third, &error), LockResult::failed);
+  EXPECT_EQ(error, EISDIR);
 }
 
 }  // namespace
