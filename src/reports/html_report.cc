@@ -1,0 +1,344 @@
+#include "reports/html_report.h"
+
+#include <algorithm>
+#include <map>
+
+#include "console/cp437.h"
+#include "reports/report_format.h"
+#include "util/text_helpers.h"
+
+namespace brental {
+namespace {
+
+constexpr const char* kStyle = R"css(
+:root{color-scheme:light dark;--bg:#fbfbf8;--fg:#1d2126;--muted:#5e6670;--rule:#d8dbd3;
+--panel:#ffffff;--c1:#2b4fb8;--c9:#4f8ff0;--c2:#2c8a3c;--c10:#4cc05a;--c14:#d8a80b;--red:#c0392b;
+--q0:#ebedf0;--q1:#b7e2c0;--q2:#6cc383;--q3:#2f9e4f;--q4:#19642f;--bar:#3b7dd8}
+@media (prefers-color-scheme:dark){:root{--bg:#15181c;--fg:#e6e6e0;--muted:#9aa3ad;
+--rule:#343a41;--panel:#1d2126;--c1:#5a7de0;--c9:#7fb0ff;--c2:#4caf5e;--c10:#7ee08a;
+--c14:#f2c94c;--red:#ef6f5e;--q0:#262b31;--q1:#1f4f2c;--q2:#2c7a41;--q3:#44ad60;--q4:#7fe09a;
+--bar:#6aa3f5}}
+*{box-sizing:border-box}
+body{margin:0;background:var(--bg);color:var(--fg);
+font:15px/1.45 system-ui,-apple-system,"Segoe UI",Roboto,"DejaVu Sans",sans-serif}
+main{max-width:1180px;margin:0 auto;padding:28px 24px 48px}
+h1{font-size:26px;margin:0 0 4px}h2{font-size:18px;margin:0 0 12px}
+.sub{color:var(--muted);margin:0 0 20px}
+section{background:var(--panel);border:1px solid var(--rule);border-radius:10px;
+padding:18px 20px;margin:0 0 18px;break-inside:avoid}
+.grid{display:grid;grid-template-columns:repeat(auto-fit,minmax(340px,1fr));gap:18px}
+.grid section{margin:0}
+table{border-collapse:collapse;width:100%}
+th,td{text-align:left;padding:3px 8px;border-bottom:1px solid var(--rule);vertical-align:middle}
+th{color:var(--muted);font-weight:600;font-size:13px}
+td.n,th.n{text-align:right;font-variant-numeric:tabular-nums;white-space:nowrap}
+td.name{white-space:pre;font-family:ui-monospace,"DejaVu Sans Mono",monospace;font-size:13px}
+td.bar{width:34%}
+.bar span{display:block;height:10px;border-radius:3px;background:var(--bar)}
+.facts{display:flex;flex-wrap:wrap;gap:10px 28px;margin:14px 0 0}
+.facts div{font-size:13px;color:var(--muted)}.facts b{display:block;font-size:22px;color:var(--fg)}
+svg{display:block;max-width:100%;height:auto}
+svg text{fill:var(--muted);font-size:11px}
+.c1{fill:var(--c1)}.c9{fill:var(--c9)}.c2{fill:var(--c2)}.c10{fill:var(--c10)}.c14{fill:var(--c14)}
+.wd{fill:var(--red)}.mo{fill:var(--bar)}
+.q0{fill:var(--q0)}.q1{fill:var(--q1)}.q2{fill:var(--q2)}.q3{fill:var(--q3)}.q4{fill:var(--q4)}
+rect.day{width:11px;height:11px;rx:2px}rect.sun{stroke:var(--red);stroke-width:1}
+details{margin-top:10px}summary{cursor:pointer;color:var(--muted);font-size:13px}
+.scroll{overflow-x:auto}
+footer{color:var(--muted);font-size:12px;text-align:center}
+@media print{body{background:#fff;color:#000}main{max-width:none;padding:0}
+section{border:1px solid #999;break-inside:avoid}details{display:none}.scroll{overflow:visible}}
+)css";
+
+// The console's bar colours by the share of the largest hour.
+const char* hour_bar_class(int32_t percent) {
+  if (percent > 80) return "c14";
+  if (percent > 50) return "c10";
+  if (percent > 25) return "c2";
+  if (percent > 10) return "c9";
+  return "c1";
+}
+
+std::string percent_of(int64_t count, int64_t total) {
+  return std::to_string(scaled(count, 100, total)) + "%";
+}
+
+void open_section(std::string& out, const char* id, const std::string& title) {
+  out += string_printf("<section id=\"%s\">\n<h2>%s</h2>\n", id, title.c_str());
+}
+
+// Vertical bars with a label under each; every bar's numbers in its title.
+struct Bar {
+  std::string label;  // under the bar, plain ASCII; may be empty
+  int64_t count;
+  std::string css_class;
+  std::string title;
+  std::string row;  // in the table of numbers, when not the label
+};
+
+void vertical_bars(std::string& out, const char* id, const std::vector<Bar>& bars, int width,
+                   int height) {
+  int64_t largest = 0;
+  for (const Bar& bar : bars) largest = std::max(largest, bar.count);
+  const int step = width / static_cast<int>(bars.size());
+  const int chart = height - 20;
+  out += string_printf(
+      "<svg id=\"%s\" viewBox=\"0 0 %d %d\" width=\"%d\" height=\"%d\" role=\"img\" "
+      "aria-label=\"bar chart\">\n",
+      id, width, height, width, height);
+  for (size_t i = 0; i < bars.size(); ++i) {
+    const int bar_height = scaled(bars[i].count, chart, largest);
+    const int x = static_cast<int>(i) * step;
+    out += string_printf(
+        "<rect class=\"bar %s\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"><title>%s</title>"
+        "</rect><text x=\"%d\" y=\"%d\" text-anchor=\"middle\">%s</text>\n",
+        bars[i].css_class.c_str(), x + 2, chart - bar_height, step - 4, bar_height,
+        bars[i].title.c_str(), x + step / 2, height - 5, bars[i].label.c_str());
+  }
+  out += "</svg>\n";
+}
+
+// The numbers of a chart as a table, folded away.
+void numbers_table(std::string& out, const char* what, const std::vector<Bar>& bars,
+                   int64_t total) {
+  out += string_printf(
+      "<details><summary>%s as numbers</summary><table><thead><tr><th>%s</th>"
+      "<th class=\"n\">Messages</th><th class=\"n\">Share</th></tr></thead><tbody>\n",
+      what, what);
+  for (const Bar& bar : bars) {
+    out += string_printf("<tr><td>%s</td><td class=\"n\">%lld</td><td class=\"n\">%s</td></tr>\n",
+                         (bar.row.empty() ? bar.label : bar.row).c_str(),
+                         static_cast<long long>(bar.count), percent_of(bar.count, total).c_str());
+  }
+  out += "</tbody></table></details>\n";
+}
+
+void ranked_table(std::string& out, const char* id, const char* title, const char* noun,
+                  const std::vector<NameTally>& entries, int64_t total) {
+  open_section(out, id, title);
+  int32_t largest = 0;
+  for (const NameTally& entry : entries) largest = std::max(largest, entry.count);
+  out += string_printf(
+      "<table class=\"ranked\"><thead><tr><th class=\"n\">#</th><th>%s</th>"
+      "<th class=\"n\">Messages</th><th class=\"n\">Share</th><th></th></tr></thead><tbody>\n",
+      noun);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const NameTally& entry = entries[i];
+    out += string_printf(
+        "<tr><td class=\"n\">%zu</td><td class=\"name\">%s</td><td class=\"n\">%d</td>"
+        "<td class=\"n\">%s</td><td class=\"bar\"><span style=\"width:%d%%\"></span></td></tr>\n",
+        i + 1, html_text(entry.name).c_str(), entry.count, percent_of(entry.count, total).c_str(),
+        scaled(entry.count, 100, largest));
+  }
+  out += "</tbody></table>\n</section>\n";
+}
+
+void packets_section(std::string& out, const ReportModel& model) {
+  out +=
+      "<table id=\"packets\"><thead><tr><th>Packet</th><th>BBS</th><th>Date</th>"
+      "<th>Time</th><th>User</th></tr></thead><tbody>\n";
+  for (const PacketSummary& packet : model.packets) {
+    out += "<tr><td>" + html_text(packet.file_name) + "</td><td>" + html_text(packet.bbs_name) +
+           "</td><td>" + html_text(packet.date) + "</td><td>" + html_text(packet.time) +
+           "</td><td>" + html_text(packet.user) + "</td></tr>\n";
+  }
+  out += "</tbody></table>\n<div class=\"facts\">";
+  out += string_printf("<div><b>%d</b>messages read</div><div><b>%d</b>messages counted</div>",
+                       model.messages_read, model.messages_counted);
+  if (model.has_cutoff) {
+    out += "<div><b>" + iso_date(model.cutoff.day_number()) + "</b>counted from</div>";
+  }
+  if (model.count_it_mode) {
+    out += string_printf("<div><b>%zu</b>days in the date store</div>", model.days.size());
+  }
+  out += "</div>\n";
+}
+
+void hours_section(std::string& out, const ReportModel& model) {
+  int64_t largest = 0;
+  for (int32_t count : model.hours) largest = std::max<int64_t>(largest, count);
+  std::vector<Bar> bars;
+  for (int hour = 0; hour < 24; ++hour) {
+    const int32_t count = model.hours[static_cast<size_t>(hour)];
+    bars.push_back(Bar{string_printf("%02d", hour), count,
+                       hour_bar_class(scaled(count, 100, largest)),
+                       string_printf("%02d-%02dh: %d messages (%s)", hour, (hour + 1) % 24, count,
+                                     percent_of(count, model.messages_read).c_str()),
+                       string_printf("%02d-%02dh", hour, (hour + 1) % 24)});
+  }
+  open_section(out, "hours", "Messages by hour of the day");
+  vertical_bars(out, "hour-chart", bars, 960, 220);
+  numbers_table(out, "Hour", bars, model.messages_read);
+  out += "</section>\n";
+}
+
+void six_hours_and_weekdays(std::string& out, const ReportModel& model) {
+  out += "<div class=\"grid\">\n";
+  std::vector<Bar> blocks;
+  static constexpr const char* kBlockClasses[4] = {"c14", "c2", "c9", "c2"};
+  for (int block = 0; block < 4; ++block) {
+    const int64_t sum = model.six_hour_blocks[static_cast<size_t>(block)];
+    blocks.push_back(Bar{
+        string_printf("%02d-%02dh", block * 6, block * 6 + 6), sum, kBlockClasses[block],
+        string_printf("%02d-%02dh: %lld messages (%s)", block * 6, block * 6 + 6,
+                      static_cast<long long>(sum), percent_of(sum, model.messages_read).c_str()),
+        ""});
+  }
+  open_section(out, "six-hours", "Six-hour split");
+  vertical_bars(out, "six-hour-chart", blocks, 420, 200);
+  numbers_table(out, "Hours", blocks, model.messages_read);
+  out += "</section>\n";
+  std::vector<Bar> days;
+  for (int day = 0; day < 7; ++day) {
+    const int32_t count = model.weekdays[static_cast<size_t>(day)];
+    days.push_back(Bar{std::string(report_weekday_names[day]).substr(0, 3), count, "wd",
+                       string_printf("%s: %d messages (%s)", report_weekday_names[day], count,
+                                     percent_of(count, model.messages_read).c_str()),
+                       report_weekday_names[day]});
+  }
+  open_section(out, "weekdays", "Messages by weekday");
+  vertical_bars(out, "weekday-chart", days, 420, 200);
+  numbers_table(out, "Weekday", days, model.messages_read);
+  out += "</section>\n</div>\n";
+}
+
+// One row of weeks a year, like a contributions graph: a column a week,
+// Sunday on top and marked; one cell a day of the store's span.
+void heat_map(std::string& out, const ReportModel& model) {
+  if (model.days.empty()) return;
+  std::map<int32_t, int32_t> counts;
+  int32_t largest = 0;
+  for (const DayTotal& day : model.days) {
+    counts[day.day_number] += day.count;
+    largest = std::max(largest, counts[day.day_number]);
+  }
+  const int32_t first = model.days.front().day_number, last = model.days.back().day_number;
+  const int first_year = CalendarDate(first).year_month_day().year;
+  const int last_year = CalendarDate(last).year_month_day().year;
+  constexpr int kCell = 13, kLeft = 34, kTop = 16;
+  out += "<div class=\"scroll\">\n";
+  for (int year = first_year; year <= last_year; ++year) {
+    const int32_t january_first = day_number_from(static_cast<int16_t>(year), 1, 1);
+    const int32_t next_year = day_number_from(static_cast<int16_t>(year + 1), 1, 1);
+    const int offset = CalendarDate(january_first).weekday();
+    const int weeks = (next_year - january_first + offset + 6) / 7;
+    out += string_printf(
+        "<svg class=\"year\" viewBox=\"0 0 %d %d\" width=\"%d\" height=\"%d\" role=\"img\" "
+        "aria-label=\"messages of each day of %d\">\n<text x=\"0\" y=\"%d\">%d</text>"
+        "<text x=\"0\" y=\"%d\">Sun</text>\n",
+        kLeft + weeks * kCell, kTop + 7 * kCell, kLeft + weeks * kCell, kTop + 7 * kCell, year,
+        kTop - 4, year, kTop + 10);
+    for (int month = 1; month <= 12; ++month) {
+      const int32_t day =
+          day_number_from(static_cast<int16_t>(year), static_cast<int16_t>(month), 1);
+      out += string_printf("<text x=\"%d\" y=\"%d\">%.3s</text>",
+                           kLeft + (day - january_first + offset) / 7 * kCell, kTop - 4,
+                           report_month_names[month]);
+    }
+    out += "\n";
+    for (int32_t day = std::max(first, january_first); day < next_year && day <= last; ++day) {
+      const auto it = counts.find(day);
+      const int32_t count = it == counts.end() ? 0 : it->second;
+      const int weekday = CalendarDate(day).weekday();
+      const int level = count == 0 ? 0 : std::max(1, scaled(count, 4, largest));
+      out += string_printf(
+          "<rect class=\"day q%d%s\" x=\"%d\" y=\"%d\"><title>%s %.3s: %d</title></rect>\n", level,
+          weekday == 0 ? " sun" : "", kLeft + (day - january_first + offset) / 7 * kCell,
+          kTop + weekday * kCell, iso_date(day).c_str(), report_weekday_names[weekday], count);
+    }
+    out += "</svg>\n";
+  }
+  out += "</div>\n";
+}
+
+void days_section(std::string& out, const ReportModel& model) {
+  if (!model.count_it_mode) return;
+  open_section(out, "days", "Messages on each day (date store)");
+  if (model.days.empty()) {
+    out += "<p class=\"sub\">The date store holds no days yet.</p>\n</section>\n";
+    return;
+  }
+  heat_map(out, model);
+  // Messages per month over the whole span.
+  std::vector<Bar> months;
+  const YearMonthDay first = CalendarDate(model.days.front().day_number).year_month_day();
+  const YearMonthDay last = CalendarDate(model.days.back().day_number).year_month_day();
+  std::map<int, int64_t> per_month;
+  int64_t total = 0;
+  for (const DayTotal& day : model.days) {
+    const YearMonthDay date = CalendarDate(day.day_number).year_month_day();
+    per_month[date.year * 12 + date.month - 1] += day.count;
+    total += day.count;
+  }
+  for (int m = first.year * 12 + first.month - 1; m <= last.year * 12 + last.month - 1; ++m) {
+    const int64_t count = per_month.count(m) > 0 ? per_month[m] : 0;
+    const std::string label = string_printf("%04d-%02d", m / 12, m % 12 + 1);
+    // A label under January and under the first month.
+    months.push_back(Bar{m % 12 == 0 || months.empty() ? label : std::string(), count, "mo",
+                         label + ": " + std::to_string(count) + " messages", label});
+  }
+  out += "<h2>Messages per month</h2>\n";
+  vertical_bars(out, "month-chart", months,
+                std::max(480, std::min(4800, static_cast<int>(months.size()) * 14)), 200);
+  numbers_table(out, "Month", months, total);
+  out += "</section>\n";
+}
+
+}  // namespace
+
+std::string html_text(std::string_view cp437) {
+  std::string utf8;
+  append_cp437_glyphs(utf8, cp437);
+  std::string out;
+  for (char c : utf8) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string html_report(const ReportModel& model) {
+  std::string title = "Brental: ";
+  title += model.packets.empty() ? std::string("statistics") : html_text(model.packets[0].bbs_name);
+  std::string out =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+      "style-src 'unsafe-inline'\">\n<meta name=\"generator\" content=\"Brental 1.0\">\n<title>" +
+      title + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<main>\n";
+  out += "<h1>" + title + "</h1>\n<p class=\"sub\">Message statistics from the headers of " +
+         std::to_string(model.packets.size()) +
+         (model.packets.size() == 1 ? " QWK packet" : " QWK packets") + "</p>\n";
+  open_section(out, "summary", "Packets read");
+  packets_section(out, model);
+  out += "</section>\n";
+  hours_section(out, model);
+  six_hours_and_weekdays(out, model);
+  out += "<div class=\"grid\">\n";
+  ranked_table(out, "senders", "Top senders", "Sender", model.senders, model.messages_read);
+  ranked_table(out, "subjects", "Top subjects", "Subject", model.subjects, model.messages_read);
+  out += "</div>\n";
+  ranked_table(out, "receivers", "Top receivers", "Receiver", model.receivers, model.messages_read);
+  days_section(out, model);
+  out += "<footer>Written by Brental 1.0</footer>\n</main>\n</body>\n</html>\n";
+  return out;
+}
+
+}  // namespace brental
