@@ -6,19 +6,22 @@
 namespace brental {
 
 const char* BlockWindow::view(uint64_t offset, size_t n) {
-  if (offset >= start_ && offset - start_ + n <= length_) return buffer_.data() + (offset - start_);
+  if (offset >= start_ && offset - start_ + n <= length_) return buffer_.get() + (offset - start_);
   // Forward within reach of the window: read the next large piece from
   // here. Anywhere else: only what is asked for.
   const uint64_t end = start_ + length_;
   const bool onward = length_ == 0 || (offset >= start_ && offset - end < kWindowSize);
   const uint64_t left = offset < file_.size() ? file_.size() - offset : 0;
-  const size_t wanted = onward ? static_cast<size_t>(std::min<uint64_t>(
-                                     kWindowSize, std::max<uint64_t>(left, n)))
-                               : n;
-  if (buffer_.size() < wanted) buffer_.resize(std::max(wanted, buffer_.size()));
+  const size_t wanted =
+      onward ? static_cast<size_t>(std::min<uint64_t>(kWindowSize, std::max<uint64_t>(left, n)))
+             : n;
+  if (capacity_ < wanted) {
+    buffer_.reset(new char[wanted]);
+    capacity_ = wanted;
+  }
   start_ = offset;
-  length_ = file_.read_at(offset, buffer_.data(), wanted);
-  return length_ >= n ? buffer_.data() : nullptr;
+  length_ = file_.read_at(offset, buffer_.get(), wanted);
+  return length_ >= n ? buffer_.get() : nullptr;
 }
 
 bool BlockWindow::read(uint64_t offset, char* out, size_t n) {

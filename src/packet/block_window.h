@@ -6,7 +6,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "util/env.h"
 
@@ -27,7 +27,9 @@ class BlockWindow {
 
  private:
   RandomAccessFile& file_;
-  std::vector<char> buffer_;
+  // Not zero-filled: it only ever holds what was read into it.
+  std::unique_ptr<char[]> buffer_;
+  size_t capacity_ = 0;
   uint64_t start_ = 0;  // file offset of buffer_[0]
   size_t length_ = 0;   // bytes held
 };

@@ -27,6 +27,14 @@ int compare_tallies(const NameTally& a, const NameTally& b) {
   return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
+NameTable::NameTable(int capacity) : capacity_(capacity) {
+  // Room for every name up to the limit at a load of at most one half, so
+  // the index never has to be rebuilt while a packet is read.
+  size_t slots = 64;
+  while (slots < 2 * (static_cast<size_t>(capacity) + 2)) slots *= 2;
+  slots_.assign(slots, 0);
+}
+
 size_t NameTable::find_slot(std::string_view name, uint64_t hash) const {
   const size_t mask = slots_.size() - 1;
   for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {

@@ -31,7 +31,7 @@ class NameTable {
  public:
   // capacity: the most names the program accepts; the table holds one more,
   // so the name that exceeds it is entered before the limit is checked.
-  explicit NameTable(int capacity) : capacity_(capacity) {}
+  explicit NameTable(int capacity);
 
   // Counts one occurrence of an already prepared name.
   void tally_name(std::string_view name) { tally_entry(name); }

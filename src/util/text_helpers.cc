@@ -105,10 +105,6 @@ int split_fields(std::string_view text, std::string_view separators, std::string
   return count;
 }
 
-char fold_ascii_upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {

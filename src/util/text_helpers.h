@@ -52,7 +52,9 @@ int split_fields(std::string_view text, std::string_view separators, std::string
 
 // Compares treating only the ASCII letters as equal across case.
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
-char fold_ascii_upper(char c);
+inline char fold_ascii_upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 std::string& upper_case_ascii(std::string& text);
 
 // A path split as the DOS path splitter does: the directory with its trailing
