@@ -445,6 +445,43 @@ TEST_F(TerminalTest, CtrlCAtAReportPromptRemovesTheScratchDirectory) {
   EXPECT_FALSE(sandbox_.exists("TEMPDIR.QWK"));
 }
 
+// Ctrl-C at the menu's key wait and at a search's typed line: the same end,
+// with the terminal back in its line mode whichever mode the wait had.
+TEST(Terminal, CtrlCAtTheMenuAndAtASearchPrompt) {
+  if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    const char* comment;
+    std::vector<const char*> keys;  // sent once the menu stands
+    const char* waited_for;
+  } cases[] = {
+      {"at the menu", {}, nullptr},
+      {"at a search prompt", {"8", "half a subj"}, "Subject ->half a subj"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comment);
+    Sandbox sandbox;
+    sandbox.make_packet(hours_packet(), "MYBBS.QWK");
+    TmuxSession pane(sandbox);
+    std::string output;
+    ASSERT_TRUE(pane.start("trap : INT; " + shell_quoted(sandbox.program_dir() + "/brental") +
+                               " MYBBS.QWK; " + kReportTerminal,
+                           &output))
+        << output;
+    ASSERT_TRUE(pane.wait_for_text("\u2502 ESC - quit")) << pane.capture();
+    for (const char* key : c.keys) pane.send_keys(key);
+    if (c.waited_for != nullptr) {
+      ASSERT_TRUE(pane.wait_for_text(c.waited_for)) << pane.capture();
+    }
+    pane.send_keys("C-c");
+    ASSERT_TRUE(pane.wait_for_text("\nDONE")) << pane.capture();
+    const std::string text = pane.capture();
+    EXPECT_NE(text.find("Interrupted."), std::string::npos) << text;
+    EXPECT_NE(text.find("EXIT=130\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("TTY=icanon echo\n"), std::string::npos) << text;
+    EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK"));
+  }
+}
+
 TEST_F(TerminalTest, CtrlBackslashEndsTheRunLikeCtrlC) {
   start(kReportTerminal);  // bash ignores SIGQUIT itself
   ASSERT_TRUE(wait_for_text(kMenuLastItem)) << capture();
