@@ -52,10 +52,14 @@ void PlainConsole::clear_to_end_of_line() {
 }
 
 int PlainConsole::read_key() {
+  // Every complete line is out before the wait, so a script that answers
+  // the program sees what it answers.
+  write_pending();
   return keys_.read_key();
 }
 
 std::string PlainConsole::read_line() {
+  write_pending();
   std::string line = keys_.read_line();
   // What a terminal would have echoed: the text, then the cursor on the
   // next line.

@@ -308,34 +308,24 @@ TEST_F(CountItMode, DailyCountsPageBy21) {
   // close), so 7 shows the graph; with 21 a pause comes first and takes
   // the key, the close takes the 7, and the graph is never shown.
   const std::string stars30(30, '*'), stars60(60, '*');
+  // The first 20 days of December, the 5th with two messages.
+  const std::vector<std::string> twenty_days = {
+      "2026.12.01 :   1 " + stars30, "2026.12.02 :   1 " + stars30, "2026.12.03 :   1 " + stars30,
+      "2026.12.04 :   1 " + stars30, "2026.12.05 :   2 " + stars60, "2026.12.06 :   1 " + stars30,
+      "2026.12.07 :   1 " + stars30, "2026.12.08 :   1 " + stars30, "2026.12.09 :   1 " + stars30,
+      "2026.12.10 :   1 " + stars30, "2026.12.11 :   1 " + stars30, "2026.12.12 :   1 " + stars30,
+      "2026.12.13 :   1 " + stars30, "2026.12.14 :   1 " + stars30, "2026.12.15 :   1 " + stars30,
+      "2026.12.16 :   1 " + stars30, "2026.12.17 :   1 " + stars30, "2026.12.18 :   1 " + stars30,
+      "2026.12.19 :   1 " + stars30, "2026.12.20 :   1 " + stars30,
+  };
   struct Case {
     int days;
     bool graph_shown;
-    std::vector<std::string> lines;
+    std::vector<std::string> lines_after_the_twenty;
   };
   const Case cases[] = {
-      {20, true, {"2026.12.01 :   1 " + stars30,  "2026.12.02 :   1 " + stars30,
-                  "2026.12.03 :   1 " + stars30,  "2026.12.04 :   1 " + stars30,
-                  "2026.12.05 :   2 " + stars60,  "2026.12.06 :   1 " + stars30,
-                  "2026.12.07 :   1 " + stars30,  "2026.12.08 :   1 " + stars30,
-                  "2026.12.09 :   1 " + stars30,  "2026.12.10 :   1 " + stars30,
-                  "2026.12.11 :   1 " + stars30,  "2026.12.12 :   1 " + stars30,
-                  "2026.12.13 :   1 " + stars30,  "2026.12.14 :   1 " + stars30,
-                  "2026.12.15 :   1 " + stars30,  "2026.12.16 :   1 " + stars30,
-                  "2026.12.17 :   1 " + stars30,  "2026.12.18 :   1 " + stars30,
-                  "2026.12.19 :   1 " + stars30,  "2026.12.20 :   1 " + stars30,
-                  "[Total: 20 days logged]      "}},
-      {21, false, {"2026.12.01 :   1 " + stars30, "2026.12.02 :   1 " + stars30,
-                   "2026.12.03 :   1 " + stars30, "2026.12.04 :   1 " + stars30,
-                   "2026.12.05 :   2 " + stars60, "2026.12.06 :   1 " + stars30,
-                   "2026.12.07 :   1 " + stars30, "2026.12.08 :   1 " + stars30,
-                   "2026.12.09 :   1 " + stars30, "2026.12.10 :   1 " + stars30,
-                   "2026.12.11 :   1 " + stars30, "2026.12.12 :   1 " + stars30,
-                   "2026.12.13 :   1 " + stars30, "2026.12.14 :   1 " + stars30,
-                   "2026.12.15 :   1 " + stars30, "2026.12.16 :   1 " + stars30,
-                   "2026.12.17 :   1 " + stars30, "2026.12.18 :   1 " + stars30,
-                   "2026.12.19 :   1 " + stars30, "2026.12.20 :   1 " + stars30,
-                   "2026.12.21 :   1 " + stars30, "[Total: 21 days logged]      "}},
+      {20, true, {"[Total: 20 days logged]      "}},
+      {21, false, {"2026.12.21 :   1 " + stars30, "[Total: 21 days logged]      "}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.days) + " days");
@@ -348,7 +338,8 @@ TEST_F(CountItMode, DailyCountsPageBy21) {
     EXPECT_EQ(result.status, 0) << result.out;
     const std::string log = report_in_log("Number of letters");
     EXPECT_EQ(log.substr(0, log.find("Write Graph (day) :")),
-              "Number of letters written on each day:\n" + joined(c.lines));
+              "Number of letters written on each day:\n" + joined(twenty_days) +
+                  joined(c.lines_after_the_twenty));
     EXPECT_EQ(log.find("Write Graph (day) :") != std::string::npos, c.graph_shown) << log;
   }
 }
