@@ -482,6 +482,43 @@ TEST_F(StoreTest, UnreadableFile) {
   }
 }
 
+TEST_F(StoreTest, ProgramDirectoryNotWritable) {
+  if (::geteuid() == 0) GTEST_SKIP() << "a privileged user writes every directory";
+  // With the files there the store opens, and the write-back says it
+  // cannot replace them; without them the opening fails at once.
+  {
+    DateStore first;
+    open(first);
+  }
+  fs::permissions(dir_.path(), fs::perms::owner_write, fs::perm_options::remove);
+  {
+    DateStore store;
+    open(store);
+    add_day_count(store, 2449519, 1);
+    try {
+      write_date_store(store, env_);
+      ADD_FAILURE() << "written";
+    } catch (const FatalError& error) {
+      EXPECT_EQ(error.screen_text(), "ERROR writing date file " + store_file(".BR2") +
+                                         " (Permission denied) ! The date store was not "
+                                         "changed.\r\n");
+    }
+  }
+  EXPECT_EQ(read_file(store_file(".BR1")), "");
+  fs::permissions(dir_.path(), fs::perms::owner_write, fs::perm_options::add);
+  fs::remove(store_file(".BR1"));
+  fs::permissions(dir_.path(), fs::perms::owner_write, fs::perm_options::remove);
+  DateStore missing;
+  try {
+    open(missing);
+    ADD_FAILURE() << "opened";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(error.screen_text(), open_error(store_file(".BR1"), store_file(".BR2"),
+                                              store_file(".BR1"), "Permission denied"));
+  }
+  fs::permissions(dir_.path(), fs::perms::owner_write, fs::perm_options::add);
+}
+
 // ---------------------------------------------------------------------------
 // The lock and the write-back under a failing Env
 
