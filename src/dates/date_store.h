@@ -53,8 +53,9 @@ class DateStore : public MessageSink {
   const std::vector<DayCount>& day_table() const { return day_table_; }
   size_t days_logged() const { return day_table_.size(); }
   // Ascending by day number compared as unsigned 32-bit values (a damaged
-  // negative day number sorts last); days stored twice, which only a
-  // damaged file holds, keep their order.
+  // negative day number sorts last). The sort is stable: days stored twice,
+  // which only a damaged file holds, keep their order, where an exchange
+  // sort would have swapped some of them about.
   void sort_day_table();
 
   bool is_open() const { return lock_ != nullptr; }
@@ -91,7 +92,8 @@ void open_date_store(DateStore& store, Env& env, Console& console, const std::st
 // Adds count messages to a day, in constant time.
 void add_day_count(DateStore& store, int32_t day_number, int32_t count);
 // Writes the per-day counts back and registers the packet, replacing each
-// file whole; throws FatalError (the store unchanged) when that fails.
+// file whole (a file that holds nothing new is left alone). Throws
+// FatalError, whose text says what is left, when that fails.
 void write_date_store(DateStore& store, Env& env);
 
 }  // namespace brental
