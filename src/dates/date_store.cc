@@ -1,6 +1,154 @@
 #include "dates/date_store.h"
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "util/fatal_error.h"
+#include "util/file_replacement.h"
+#include "util/interrupt.h"
+#include "util/text_helpers.h"
+
 namespace brental {
+namespace {
+
+// How often a run that waits for the store asks for the lock again.
+constexpr int kLockPollMilliseconds = 200;
+
+struct StorePaths {
+  std::string day_file;
+  std::string register_file;
+  std::string lock_file;
+};
+
+// The packet argument's name without directory and extension, as typed,
+// cut to 8 characters: every packet name has a store of its own.
+StorePaths store_paths(const std::string& program_dir, const std::string& packet_argument) {
+  std::string base = split_path(packet_argument).name;
+  if (base.size() > 8) base.resize(8);
+  const std::string stem = program_dir + base;
+  return StorePaths{stem + ".BR1", stem + ".BR2", stem + ".LCK"};
+}
+
+[[noreturn]] void fail_to_open(const StorePaths& paths, const std::string& path,
+                               const std::string& reason) {
+  throw FatalError("ERROR opening date files (" + paths.day_file + "/" + paths.register_file +
+                       ") !\r\n" + path + ": " + reason + "\r\n",
+                   ScratchCleanup::remove);
+}
+
+std::unique_ptr<FileLock> lock_store(Env& env, Console& console, const StorePaths& paths) {
+  bool told = false;
+  for (;;) {
+    std::unique_ptr<FileLock> lock;
+    int error = 0;
+    const LockResult result = env.try_lock(paths.lock_file, &lock, &error);
+    if (result == LockResult::locked) return lock;
+    if (result == LockResult::failed) fail_to_open(paths, paths.lock_file, std::strerror(error));
+    if (!told) {
+      console.write("Waiting for another run of Brental to finish with " + paths.day_file +
+                    "... (Ctrl-C stops)\r\n");
+      console.flush();
+      told = true;
+    }
+    check_interrupt();
+    env.sleep_milliseconds(kLockPollMilliseconds);
+    check_interrupt();
+  }
+}
+
+// Opens a store file for reading and writing, creating it empty when it is
+// missing, as the write-back will need it writable.
+std::unique_ptr<ReadWriteFile> open_store_file(Env& env, const StorePaths& paths,
+                                               const std::string& path) {
+  const FileStatus status = env.target_status(path);
+  // Checked apart from the open, which a privileged user passes anyway.
+  if (status.type == FileType::regular && !status.writable) {
+    fail_to_open(paths, path, "the file is read-only");
+  }
+  int error = 0;
+  std::unique_ptr<ReadWriteFile> file = env.open_read_write(path, &error);
+  if (!file) fail_to_open(paths, path, std::strerror(error));
+  return file;
+}
+
+StoreFile read_store_file(ReadWriteFile& file, const StorePaths& paths, const std::string& path,
+                          size_t record_size) {
+  const uint64_t size = file.size();
+  std::string bytes(static_cast<size_t>(size), '\0');
+  if (file.read_at(0, bytes.data(), bytes.size()) != bytes.size()) {
+    fail_to_open(paths, path, "the file could not be read to its end");
+  }
+  const size_t whole = bytes.size() - bytes.size() % record_size;
+  return StoreFile{path, bytes.substr(0, whole), bytes.substr(whole)};
+}
+
+void warn_of_trailing_bytes(Console& console, const StoreFile& file) {
+  if (file.trailing.empty()) return;
+  console.write(string_printf(
+      "Warning: %s has %zu bytes after its last whole record; they are not used, and the "
+      "file as it is now is kept as %s.bak when it is rewritten.\r\n",
+      file.path.c_str(), file.trailing.size(), file.path.c_str()));
+}
+
+void ask_about_registered_packet(DateStore& store, Console& console) {
+  console.write("Warning!!! This packet has probably been counted already!\r\n");
+  console.write("Do you want to count it again? [y/N]\r\n");
+  const int key = console.read_key();
+  if (key == 'y' || key == 'Y') {
+    console.write("Ok. It was your choice...\r\n");
+  } else {
+    store.count_from = -2;
+    store.count_to = -2;
+    console.write("Allright. I will NOT count any dates...\r\n");
+  }
+}
+
+bool is_registered(const std::string& register_records, const PacketStamp& stamp) {
+  std::string stamp_bytes;
+  append_packet_stamp(stamp_bytes, stamp);
+  for (size_t at = 0; at + kPacketStampSize <= register_records.size(); at += kPacketStampSize) {
+    if (register_records.compare(at, kPacketStampSize, stamp_bytes) == 0) return true;
+  }
+  return false;
+}
+
+// The forms "!" and "from-to" of the option text, and the question about a
+// packet found in the register. register_records is null for a second /C
+// option: the first one checked the register, and its answer stands.
+void read_option_text(DateStore& store, Console& console, std::string_view option_text,
+                      const std::string* register_records) {
+  if (!option_text.empty() && option_text[0] == '!') {
+    store.skip_register = true;
+    console.write("Date mode on, but I will NOT count any dates (again)...\r\n");
+    store.count_from = -2;
+    store.count_to = -2;
+    return;
+  }
+  if (register_records != nullptr && is_registered(*register_records, store.packet_stamp)) {
+    store.skip_register = true;
+    ask_about_registered_packet(store, console);
+  }
+  if (option_text.empty() || store.count_from == -2) return;
+  // "3-7"; a run of '-' counts as one and a leading one is skipped, and a
+  // missing or digitless field reads as 0 ("5" is 5 to 0).
+  std::string_view fields[2];
+  const int found = split_fields(option_text, "-", fields, 2);
+  store.count_from = found > 0 ? parse_leading_int(fields[0]) : 0;
+  store.count_to = found > 1 ? parse_leading_int(fields[1]) : 0;
+  console.write(string_printf("Will count dates for conference #%d-%d\r\n", store.count_from,
+                              store.count_to));
+}
+
+std::string write_error_text(const std::string& path, int error, const std::string& outcome) {
+  return "ERROR writing date file " + path + " (" + std::strerror(error) + ") ! " + outcome +
+         "\r\n";
+}
+
+constexpr const char* kStoreUnchanged = "The date store was not changed.";
+
+}  // namespace
 
 void DateStore::start_conference(const Conference& conference) {
   const int number = conference.number;
@@ -12,11 +160,138 @@ void DateStore::count_message(const MessageHeader&, int32_t day_number) {
   if (counting_) add_day_count(*this, day_number, 1);
 }
 
-void open_date_store(DateStore&, Env&, Console&, const std::string&, const std::string&,
-                     std::string_view) {}
+void DateStore::load_days(const std::string& records) {
+  day_table_.clear();
+  day_index_.clear();
+  day_table_.reserve(records.size() / kDayCountSize);
+  for (size_t at = 0; at < records.size(); at += kDayCountSize) {
+    day_table_.push_back(read_day_count(records.data() + at));
+    day_index_.try_emplace(day_table_.back().day_number, day_table_.size() - 1);
+  }
+}
 
-void add_day_count(DateStore&, int32_t, int32_t) {}
+void DateStore::sort_day_table() {
+  std::stable_sort(day_table_.begin(), day_table_.end(), [](const DayCount& a, const DayCount& b) {
+    return static_cast<uint32_t>(a.day_number) < static_cast<uint32_t>(b.day_number);
+  });
+  day_index_.clear();
+  for (size_t i = 0; i < day_table_.size(); ++i) {
+    day_index_.try_emplace(day_table_[i].day_number, i);
+  }
+}
 
-void write_date_store(DateStore&, Env&) {}
+void open_date_store(DateStore& store, Env& env, Console& console, const std::string& program_dir,
+                     const std::string& packet_argument, std::string_view option_text) {
+  // A second /C option: the same store, its lock and its table; only its
+  // own option text is read.
+  if (store.is_open()) {
+    read_option_text(store, console, option_text, nullptr);
+    return;
+  }
+  console.write("Opening date data files...\r\n");
+  const StorePaths paths = store_paths(program_dir, packet_argument);
+  // Held until the program ends: the files are read only once no other run
+  // uses them, and written before another one may read them.
+  std::unique_ptr<FileLock> lock = lock_store(env, console, paths);
+  std::unique_ptr<ReadWriteFile> day_file = open_store_file(env, paths, paths.day_file);
+  std::unique_ptr<ReadWriteFile> register_file = open_store_file(env, paths, paths.register_file);
+
+  console.write("Reading date datas...");
+  store.day_file_ = read_store_file(*day_file, paths, paths.day_file, kDayCountSize);
+  store.register_file_ =
+      read_store_file(*register_file, paths, paths.register_file, kPacketStampSize);
+  store.load_days(store.day_file_.records);
+  store.lock_ = std::move(lock);
+  console.write(string_printf("%zu dates logged already, %zu QWK-s processed so far.\r\n",
+                              store.days_logged(),
+                              store.register_file_.records.size() / kPacketStampSize));
+  warn_of_trailing_bytes(console, store.day_file_);
+  warn_of_trailing_bytes(console, store.register_file_);
+
+  store.packet_stamp = packet_stamp_of(packet_argument, env.target_status(packet_argument), env);
+  read_option_text(store, console, option_text, &store.register_file_.records);
+}
+
+void add_day_count(DateStore& store, int32_t day_number, int32_t count) {
+  const auto [entry, is_new] = store.day_index_.try_emplace(day_number, store.day_table_.size());
+  if (is_new) {
+    store.day_table_.push_back(DayCount{count, day_number});
+    return;
+  }
+  int32_t& total = store.day_table_[entry->second].count;
+  const int64_t sum = int64_t{total} + count;
+  total = static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                   std::numeric_limits<int32_t>::max()));
+}
+
+void write_date_store(DateStore& store, Env& env) {
+  if (!store.is_open()) return;
+  const StoreFile& day_file = store.day_file_;
+  const StoreFile& register_file = store.register_file_;
+
+  std::string days;
+  days.reserve(store.days_logged() * kDayCountSize);
+  for (const DayCount& record : store.day_table_) append_day_count(days, record);
+  const bool write_days = days != day_file.records || !day_file.trailing.empty();
+  const bool write_register = !store.skip_register;
+  std::string registered = register_file.records;
+  if (write_register) append_packet_stamp(registered, store.packet_stamp);
+
+  // Every new file is written and on the disk before any file is replaced,
+  // so that a full disk or a kill up to here leaves the store as it was.
+  // A file with trailing bytes keeps them in a backup copy.
+  std::vector<std::unique_ptr<FileReplacement>> backups;
+  FileReplacement new_days(env, day_file.path);
+  FileReplacement new_register(env, register_file.path);
+  int error = 0;
+  const auto prepare = [&](FileReplacement& replacement, const StoreFile& old,
+                           const std::string& contents) {
+    if (!old.trailing.empty()) {
+      backups.push_back(std::make_unique<FileReplacement>(env, old.path + ".bak"));
+      if (!backups.back()->prepare(old.records + old.trailing, &error)) {
+        throw FatalError(write_error_text(backups.back()->path(), error, kStoreUnchanged),
+                         ScratchCleanup::remove);
+      }
+    }
+    if (!replacement.prepare(contents, &error)) {
+      throw FatalError(write_error_text(replacement.path(), error, kStoreUnchanged),
+                       ScratchCleanup::remove);
+    }
+  };
+  if (write_register) prepare(new_register, register_file, registered);
+  if (write_days) prepare(new_days, day_file, days);
+
+  for (const std::unique_ptr<FileReplacement>& backup : backups) {
+    if (!backup->commit(&error)) {
+      throw FatalError(write_error_text(backup->path(), error, kStoreUnchanged),
+                       ScratchCleanup::remove);
+    }
+  }
+  // The register goes first: should the run die between the two renames,
+  // the packet is registered without its days, and the next run asks before
+  // counting it; the other order would count it twice without a word.
+  if (write_register && !new_register.commit(&error)) {
+    throw FatalError(write_error_text(register_file.path, error, kStoreUnchanged),
+                     ScratchCleanup::remove);
+  }
+  if (write_days && !new_days.commit(&error)) {
+    const int days_error = error;
+    std::string outcome = kStoreUnchanged;
+    if (write_register) {
+      // Take the packet off the register again, so it can be counted later.
+      FileReplacement old_register(env, register_file.path);
+      if (!old_register.prepare(register_file.records + register_file.trailing, &error) ||
+          !old_register.commit(&error)) {
+        outcome = register_file.path + " lists this packet, but its days were not added.";
+      }
+    }
+    throw FatalError(write_error_text(day_file.path, days_error, outcome), ScratchCleanup::remove);
+  }
+  if ((write_days || write_register) && !sync_directory_of(env, day_file.path, &error)) {
+    throw FatalError(write_error_text(split_path(day_file.path).directory, error,
+                                      "The new date store may not be on the disk."),
+                     ScratchCleanup::remove);
+  }
+}
 
 }  // namespace brental

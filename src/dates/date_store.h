@@ -1,20 +1,40 @@
 // Count-it mode's date store: per-day message counts kept across runs in
 // the .BR1 file beside the program, and the register of counted packets in
-// the .BR2 file.
+// the .BR2 file (the records are in date_records.h).
 //
-// Not built yet: opening, loading and writing back do nothing so far; the
-// per-day counting below is what the accounting feeds.
+// For the packet argument mail/MYBBS.QWK the files are MYBBS.BR1 and
+// MYBBS.BR2 in the program's directory, and MYBBS.LCK beside them is the
+// lock that keeps two runs from using the store at once. The lock is a file
+// of its own because the write-back replaces the .BR1 and .BR2 files by
+// renaming new ones over them: a lock on the replaced file would not stop a
+// run that opens the new one.
+//
+// The store is read once, when it opens, and written once, at the end of a
+// run that ends normally; a run that ends early changes nothing, so its
+// packet stays unregistered and can be counted later.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "console/console.h"
+#include "dates/date_records.h"
 #include "packet/message_sink.h"
 #include "util/env.h"
 
 namespace brental {
+
+// One of the store's files as it was read.
+struct StoreFile {
+  std::string path;
+  std::string records;   // the whole records
+  std::string trailing;  // bytes after the last whole record (a damaged file)
+};
 
 class DateStore : public MessageSink {
  public:
@@ -22,22 +42,58 @@ class DateStore : public MessageSink {
   // conference, -2 none; otherwise count_from to count_to.
   int32_t count_from = -1;
   int32_t count_to = -1;
+  // The packet is not added to the register at the end (/C!, or it was
+  // found there already).
+  bool skip_register = false;
+  // The stamp of the packet named on the command line.
+  PacketStamp packet_stamp;
+
+  // The days: those of the file in its order, then new days in the order of
+  // their first message (ascending once sort_day_table ran).
+  const std::vector<DayCount>& day_table() const { return day_table_; }
+  size_t days_logged() const { return day_table_.size(); }
+  // Ascending by day number compared as unsigned 32-bit values (a damaged
+  // negative day number sorts last). The sort is stable: days stored twice,
+  // which only a damaged file holds, keep their order, where an exchange
+  // sort would have swapped some of them about.
+  void sort_day_table();
+
+  bool is_open() const { return lock_ != nullptr; }
 
   // A conference's messages count per day when the range covers it.
   void start_conference(const Conference& conference) override;
   void count_message(const MessageHeader& header, int32_t day_number) override;
 
  private:
+  friend void open_date_store(DateStore&, Env&, Console&, const std::string&, const std::string&,
+                              std::string_view);
+  friend void add_day_count(DateStore&, int32_t, int32_t);
+  friend void write_date_store(DateStore&, Env&);
+
+  void load_days(const std::string& records);
+
   bool counting_ = false;
+  std::vector<DayCount> day_table_;
+  // Day number to its record in day_table_: the first one, as a search
+  // from the front would find, when a damaged file holds a day twice.
+  std::unordered_map<int32_t, size_t> day_index_;
+  std::unique_ptr<FileLock> lock_;
+  StoreFile day_file_;
+  StoreFile register_file_;
 };
 
 // Opens and loads the store for the packet argument and reads the /C
-// option's text (after "/C"). The files lie in program_dir.
+// option's text (after "/C"). The files lie in program_dir. Waits while
+// another run holds the store. A second call (a second /C option) uses the
+// store already open and only reads its option text. Throws FatalError when
+// the files cannot be opened or read.
 void open_date_store(DateStore& store, Env& env, Console& console, const std::string& program_dir,
                      const std::string& packet_argument, std::string_view option_text);
-// Adds count messages to a day.
+// Adds count messages to a day, in constant time.
 void add_day_count(DateStore& store, int32_t day_number, int32_t count);
-// Writes the per-day counts back and registers the packet.
+// Writes the per-day counts back and registers the packet, replacing each
+// file whole (a file that holds nothing new is left alone). Throws
+// FatalError, whose text says what is left, when that fails.
 void write_date_store(DateStore& store, Env& env);
 
 }  // namespace brental

@@ -1,6 +1,7 @@
 #include "platform/child_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,17 +42,35 @@ pid_t start_child(const std::string& path, const std::vector<std::string>& argv,
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, options.input_path.c_str(), O_RDONLY, 0);
+  if (options.input_fd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, options.input_fd, STDIN_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, options.input_path.c_str(), O_RDONLY,
+                                     0);
+  }
   if (options.output_fd >= 0) posix_spawn_file_actions_adddup2(&actions, options.output_fd, 1);
   if (options.error_fd >= 0) posix_spawn_file_actions_adddup2(&actions, options.error_fd, 2);
   if (!options.working_directory.empty()) {
     posix_spawn_file_actions_addchdir_np(&actions, options.working_directory.c_str());
   }
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (options.default_signals) {
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+      sigaddset(&defaults, signal_number);
+    }
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  }
   pid_t child = -1;
-  const int spawned = options.search_path ? ::posix_spawnp(&child, path.c_str(), &actions, nullptr,
-                                                           arguments.data(), environment.data())
-                                          : ::posix_spawn(&child, path.c_str(), &actions, nullptr,
-                                                          arguments.data(), environment.data());
+  const int spawned = options.search_path
+                          ? ::posix_spawnp(&child, path.c_str(), &actions, &attributes,
+                                           arguments.data(), environment.data())
+                          : ::posix_spawn(&child, path.c_str(), &actions, &attributes,
+                                          arguments.data(), environment.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     if (start_error != nullptr) *start_error = spawned;

@@ -20,6 +20,11 @@ struct ChildOptions {
   int output_fd = -1;
   int error_fd = -1;
   std::string input_path = "/dev/null";
+  // A descriptor for the child's standard input instead; -1: input_path.
+  int input_fd = -1;
+  // The signals that end a run (SIGINT, SIGTERM, SIGHUP, SIGQUIT) act by
+  // default in the child, even when this program was started ignoring them.
+  bool default_signals = false;
   // The child's working directory; empty keeps the program's own.
   std::string working_directory;
   // Entries "NAME=value" that replace or add to the program's environment.

@@ -168,6 +168,11 @@ class PosixFileLock : public FileLock {
   FileDescriptor fd_;  // closing it releases the lock
 };
 
+bool failed_with(int* error, int reason) {
+  if (error != nullptr) *error = reason;
+  return false;
+}
+
 LocalTime to_local_time(std::time_t seconds) {
   struct tm broken {};
   LocalTime result;
@@ -204,10 +209,42 @@ std::unique_ptr<WritableFile> PosixEnv::create_writable(const std::string& path)
   return std::make_unique<PosixWritableFile>(fd);
 }
 
-std::unique_ptr<ReadWriteFile> PosixEnv::open_read_write(const std::string& path) {
+std::unique_ptr<ReadWriteFile> PosixEnv::open_read_write(const std::string& path, int* error) {
   const int fd = open_regular(path, O_RDWR | O_CREAT);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    failed_with(error, errno);
+    return nullptr;
+  }
   return std::make_unique<PosixReadWriteFile>(fd);
+}
+
+bool PosixEnv::write_file_synced(const std::string& path, std::string_view contents, int* error) {
+  const int fd = open_regular(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+  if (fd < 0) return failed_with(error, errno);
+  FileDescriptor file(fd);
+  errno = 0;
+  if (!write_all(fd, contents)) return failed_with(error, errno != 0 ? errno : EIO);
+  while (::fsync(fd) != 0) {
+    if (errno != EINTR) return failed_with(error, errno);
+  }
+  return true;
+}
+
+bool PosixEnv::rename_file(const std::string& from, const std::string& to, int* error) {
+  return ::rename(from.c_str(), to.c_str()) == 0 || failed_with(error, errno);
+}
+
+bool PosixEnv::sync_directory(const std::string& path, int* error) {
+  const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return failed_with(error, errno);
+  FileDescriptor directory(fd);
+  while (::fsync(fd) != 0) {
+    // Some file systems cannot sync a directory; their renames are as
+    // durable as they get.
+    if (errno == EINVAL) return true;
+    if (errno != EINTR) return failed_with(error, errno);
+  }
+  return true;
 }
 
 bool PosixEnv::list_directory(const std::string& path, std::vector<DirectoryEntry>* entries) {
@@ -323,6 +360,13 @@ LocalTime PosixEnv::now() {
 
 LocalTime PosixEnv::local_time(int64_t seconds_since_epoch) {
   return to_local_time(static_cast<std::time_t>(seconds_since_epoch));
+}
+
+void PosixEnv::sleep_milliseconds(int milliseconds) {
+  struct timespec pause {};
+  pause.tv_sec = milliseconds / 1000;
+  pause.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+  ::nanosleep(&pause, nullptr);
 }
 
 }  // namespace brental

@@ -10,7 +10,10 @@ class PosixEnv : public Env {
   std::unique_ptr<SequentialFile> open_sequential(const std::string& path) override;
   std::unique_ptr<RandomAccessFile> open_random_access(const std::string& path) override;
   std::unique_ptr<WritableFile> create_writable(const std::string& path) override;
-  std::unique_ptr<ReadWriteFile> open_read_write(const std::string& path) override;
+  std::unique_ptr<ReadWriteFile> open_read_write(const std::string& path, int* error) override;
+  bool write_file_synced(const std::string& path, std::string_view contents, int* error) override;
+  bool rename_file(const std::string& from, const std::string& to, int* error) override;
+  bool sync_directory(const std::string& path, int* error) override;
   bool list_directory(const std::string& path, std::vector<DirectoryEntry>* entries) override;
   FileStatus status(const std::string& path) override;
   FileStatus target_status(const std::string& path) override;
@@ -25,6 +28,7 @@ class PosixEnv : public Env {
   std::string executable_path() override;
   LocalTime now() override;
   LocalTime local_time(int64_t seconds_since_epoch) override;
+  void sleep_milliseconds(int milliseconds) override;
 };
 
 }  // namespace brental

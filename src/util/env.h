@@ -112,8 +112,19 @@ class Env {
   // Creates or empties a file for writing; nullptr when that fails.
   virtual std::unique_ptr<WritableFile> create_writable(const std::string& path) = 0;
   // Opens a regular file for reading and writing, creating it empty when
-  // missing and keeping its contents otherwise.
-  virtual std::unique_ptr<ReadWriteFile> open_read_write(const std::string& path) = 0;
+  // missing and keeping its contents otherwise; nullptr (with the errno
+  // value in *error) when that fails.
+  virtual std::unique_ptr<ReadWriteFile> open_read_write(const std::string& path, int* error) = 0;
+  // Creates or empties a regular file (never through a symbolic link),
+  // writes contents and waits until they are on the disk. False (with the
+  // errno value in *error) when a step fails; the file may then hold part of
+  // the contents.
+  virtual bool write_file_synced(const std::string& path, std::string_view contents,
+                                 int* error) = 0;
+  // Renames from to to, replacing to in one step.
+  virtual bool rename_file(const std::string& from, const std::string& to, int* error) = 0;
+  // Waits until the directory's entries (a rename in it) are on the disk.
+  virtual bool sync_directory(const std::string& path, int* error) = 0;
 
   // The entries of a directory (without "." and ".."), in no set order.
   // False when the directory cannot be read.
@@ -151,6 +162,8 @@ class Env {
 
   virtual LocalTime now() = 0;
   virtual LocalTime local_time(int64_t seconds_since_epoch) = 0;
+  // Returns early when a signal arrives.
+  virtual void sleep_milliseconds(int milliseconds) = 0;
 };
 
 }  // namespace brental

@@ -78,7 +78,9 @@ TEST_F(Pipe, SignalsEndTheRunWithTheHeldBackTextShown) {
 }
 
 TEST_F(Pipe, AHangUpThatNohupIgnoresStaysIgnored) {
-  PipeRun run(sandbox_, {kPacket}, {"nohup"});
+  PipeRunOptions under_nohup;
+  under_nohup.launcher = {"nohup"};
+  PipeRun run(sandbox_, {kPacket}, under_nohup);
   ASSERT_TRUE(run.wait_for_output(kMenuEnd)) << run.output();
   run.send_signal(SIGHUP);
   run.send("4");

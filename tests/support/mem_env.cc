@@ -132,9 +132,33 @@ std::unique_ptr<WritableFile> MemEnv::create_writable(const std::string& path) {
   return std::make_unique<MemWritableFile>(&contents, failing_.count(path) > 0);
 }
 
-std::unique_ptr<ReadWriteFile> MemEnv::open_read_write(const std::string& path) {
-  if (path.empty() || directories_.count(path) > 0) return nullptr;
+std::unique_ptr<ReadWriteFile> MemEnv::open_read_write(const std::string& path, int* error) {
+  if (path.empty() || directories_.count(path) > 0) {
+    if (error != nullptr) *error = EISDIR;
+    return nullptr;
+  }
   return std::make_unique<MemReadWriteFile>(&files_[path], failing_.count(path) > 0);
+}
+
+bool MemEnv::write_file_synced(const std::string& path, std::string_view contents, int* error) {
+  if (failing_.count(path) > 0 || directories_.count(path) > 0) {
+    if (error != nullptr) *error = failing_.count(path) > 0 ? ENOSPC : EISDIR;
+    return false;
+  }
+  add_file(path, std::string(contents));
+  return true;
+}
+
+bool MemEnv::rename_file(const std::string& from, const std::string& to, int* error) {
+  const auto it = files_.find(from);
+  if (it == files_.end()) {
+    if (error != nullptr) *error = ENOENT;
+    return false;
+  }
+  std::string contents = std::move(it->second);
+  files_.erase(it);
+  files_[to] = std::move(contents);
+  return true;
 }
 
 bool MemEnv::list_directory(const std::string& path, std::vector<DirectoryEntry>* entries) {

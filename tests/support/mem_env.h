@@ -33,7 +33,10 @@ class MemEnv : public Env {
   std::unique_ptr<SequentialFile> open_sequential(const std::string& path) override;
   std::unique_ptr<RandomAccessFile> open_random_access(const std::string& path) override;
   std::unique_ptr<WritableFile> create_writable(const std::string& path) override;
-  std::unique_ptr<ReadWriteFile> open_read_write(const std::string& path) override;
+  std::unique_ptr<ReadWriteFile> open_read_write(const std::string& path, int* error) override;
+  bool write_file_synced(const std::string& path, std::string_view contents, int* error) override;
+  bool rename_file(const std::string& from, const std::string& to, int* error) override;
+  bool sync_directory(const std::string&, int*) override { return true; }
   bool list_directory(const std::string& path, std::vector<DirectoryEntry>* entries) override;
   FileStatus status(const std::string& path) override;
   FileStatus target_status(const std::string& path) override { return status(path); }
@@ -48,6 +51,7 @@ class MemEnv : public Env {
   std::string executable_path() override { return ""; }
   LocalTime now() override { return today; }
   LocalTime local_time(int64_t) override { return today; }
+  void sleep_milliseconds(int) override {}
 
  private:
   std::map<std::string, std::string> files_;

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,9 +10,8 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "platform/child_process.h"
 #include "support/test_text.h"
-
-extern char** environ;
 
 namespace brental::testing {
 namespace {
@@ -24,45 +22,31 @@ constexpr auto kWaitLimit = std::chrono::seconds(60);
 }  // namespace
 
 PipeRun::PipeRun(const Sandbox& sandbox, const std::vector<std::string>& arguments,
-                 const std::vector<std::string>& launcher) {
-  std::vector<std::string> storage = launcher;
-  storage.push_back(sandbox.program_dir() + "/brental");
-  storage.insert(storage.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : storage) argv.push_back(word.data());
-  argv.push_back(nullptr);
+                 const PipeRunOptions& options) {
+  std::vector<std::string> argv = options.launcher;
+  argv.push_back(sandbox.program_dir() + "/brental");
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
 
   int in_pipe[2], out_pipe[2];
   if (::pipe2(in_pipe, O_CLOEXEC) != 0 || ::pipe2(out_pipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 2);
-  posix_spawn_file_actions_addchdir_np(&actions, sandbox.work_dir().c_str());
-  // The signals the tests send act by default, however the suite was started
-  // (a background job of a script ignores Ctrl-C); a launcher may change that.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&defaults, signal_number);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  const int spawned =
-      ::posix_spawnp(&child_, storage[0].c_str(), &actions, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
+  ChildOptions child_options;
+  child_options.search_path = true;
+  child_options.input_fd = in_pipe[0];
+  child_options.output_fd = out_pipe[1];
+  child_options.error_fd = out_pipe[1];
+  child_options.working_directory =
+      options.working_directory.empty() ? sandbox.work_dir() : options.working_directory;
+  child_options.environment_overrides = options.environment;
+  child_options.default_signals = true;
+  int start_error = 0;
+  child_ = start_child(argv[0], argv, child_options, &start_error);
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);
   input_fd_ = in_pipe[1];
   output_fd_ = out_pipe[0];
-  if (spawned != 0) {
-    child_ = -1;
-    throw std::runtime_error("cannot start brental");
-  }
+  if (child_ < 0) throw std::runtime_error("cannot start brental");
 }
 
 PipeRun::~PipeRun() {
@@ -113,9 +97,13 @@ void PipeRun::send_signal(int signal_number) {
   if (child_ > 0) ::kill(child_, signal_number);
 }
 
-int PipeRun::finish() {
+void PipeRun::close_input() {
   if (input_fd_ >= 0) ::close(input_fd_);
   input_fd_ = -1;
+}
+
+int PipeRun::finish() {
+  close_input();
   const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
   while (read_some(200)) {
     if (std::chrono::steady_clock::now() > deadline) {

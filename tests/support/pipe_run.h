@@ -12,13 +12,22 @@
 
 namespace brental::testing {
 
+struct PipeRunOptions {
+  // Runs brental through it ({"nohup"}, say).
+  std::vector<std::string> launcher;
+  // Empty: the sandbox's work directory.
+  std::string working_directory;
+  // "NAME=value" entries added to the environment.
+  std::vector<std::string> environment;
+};
+
 class PipeRun {
  public:
-  // Starts brental in the sandbox's work directory, through launcher when
-  // one is given ({"nohup"}, say); standard error goes to the same pipe as
-  // standard output.
+  // Starts brental; standard error goes to the same pipe as standard
+  // output. The signals the tests send act by default, however the suite
+  // was started (a background job of a script ignores Ctrl-C).
   PipeRun(const Sandbox& sandbox, const std::vector<std::string>& arguments,
-          const std::vector<std::string>& launcher = {});
+          const PipeRunOptions& options = {});
   // Kills the program if it still runs.
   ~PipeRun();
   PipeRun(const PipeRun&) = delete;
@@ -28,6 +37,8 @@ class PipeRun {
   // ended first or nothing came within a generous limit.
   bool wait_for_output(const std::string& text, int times = 1);
   void send(const std::string& keys);
+  // The end of input, while the program goes on.
+  void close_input();
   void send_signal(int signal_number);
   // Closes the input, reads to the end and waits for the program. The exit
   // status, 128 + signal when a signal ended it.

@@ -1,0 +1,50 @@
+// Replacing a file's contents so that a crash, a kill or a full disk at any
+// moment leaves either the old file or the new one whole, never a mix.
+//
+// The new contents go to a temporary file beside the file (same directory,
+// so the rename cannot cross file systems) and reach the disk before the
+// rename puts them in place; then the directory is synced so the rename
+// itself survives a crash. Several files are replaced together by preparing
+// all of them first and committing afterwards: a full disk then stops the
+// run before any file has changed.
+//
+// Requires: no other writer uses the same path at once (the temporary
+// file's name is fixed, so the caller holds a lock).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "util/env.h"
+
+namespace brental {
+
+class FileReplacement {
+ public:
+  // Requires: env outlives the replacement.
+  FileReplacement(Env& env, std::string path);
+  // A temporary file that was never committed is removed.
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  const std::string& path() const { return path_; }
+  const std::string& temporary_path() const { return temporary_path_; }
+
+  // Writes contents to the temporary file and syncs it; the file at path is
+  // not touched. False with the errno value in *error.
+  bool prepare(std::string_view contents, int* error);
+  // Renames the prepared temporary file over path.
+  bool commit(int* error);
+
+ private:
+  Env& env_;
+  std::string path_;
+  std::string temporary_path_;
+  bool pending_ = false;  // a temporary file exists that was not committed
+};
+
+// Syncs the directory that holds path, so that renames in it are durable.
+bool sync_directory_of(Env& env, const std::string& path, int* error);
+
+}  // namespace brental

@@ -1,0 +1,340 @@
+// Count-it mode of the built program when things go wrong: two runs on one
+// store at once, Ctrl-C while one waits for the other, a write-back that
+// fails for want of room, a run that ends early, and store files that are
+// damaged or cannot be used.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/pipe_run.h"
+#include "support/sandbox.h"
+#include "support/test_text.h"
+#include "tools/civil_calendar.h"
+
+extern char** environ;
+
+namespace brental::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPacket = "MYBBS.QWK";
+
+std::string le16(uint32_t value) {
+  return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+}
+
+std::string le32(uint32_t value) {
+  return le16(value & 0xFFFF) + le16(value >> 16);
+}
+
+// One DayCount record, for a date or for a raw day number.
+std::string day_number_record(int count, int64_t day_number) {
+  return le16(static_cast<uint32_t>(count)) + le32(static_cast<uint32_t>(day_number));
+}
+std::string day(int count, int year, int month, int day_of_month) {
+  return day_number_record(count, tools::julian_day_of_civil(year, month, day_of_month));
+}
+
+tools::PacketSpec packet_of(const std::vector<std::string>& dates) {
+  tools::PacketSpec spec;
+  tools::ConferenceSpec conference;
+  conference.number = 0;
+  conference.name = "Main Board";
+  for (const std::string& date : dates) {
+    conference.messages.push_back(message(date, "10:15", "Alice", "Bob", "Hello"));
+  }
+  spec.conferences.push_back(conference);
+  return spec;
+}
+
+// The built program started in the background in the sandbox's work
+// directory: keys written to its standard input as the test goes, its
+// output collected in a file.
+
+class CountItFaults : public ::testing::Test {
+ protected:
+  // A run on pipes in a directory below the work directory ("" for the work
+  // directory itself), with the time zone of the golden bytes.
+  PipeRunOptions in_directory(const std::string& directory) const {
+    PipeRunOptions options;
+    options.working_directory = sandbox_.path(directory);
+    options.environment = {"TZ=UTC0"};
+    return options;
+  }
+  std::string store_path(const std::string& extension) const {
+    return sandbox_.program_dir() + "/MYBBS" + extension;
+  }
+  std::string br1() const { return sandbox_.read_file(store_path(".BR1")); }
+  std::string br2() const { return sandbox_.read_file(store_path(".BR2")); }
+  RunResult run(const std::vector<std::string>& arguments, const std::string& keys = "") const {
+    return sandbox_.run(arguments, keys, {{"TZ", "UTC0"}});
+  }
+  // The files of the program directory, the program and its
+  // configuration left out.
+  std::vector<std::string> store_files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(sandbox_.program_dir())) {
+      const std::string name = entry.path().filename().string();
+      if (name != "brental" && name != "BRENTAL.CFG") names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  Sandbox sandbox_;
+};
+
+TEST_F(CountItFaults, TwoRunsAtOnceLoseNoCount) {
+  // Two packets of the same name in two directories share one store.
+  fs::create_directories(sandbox_.path("a"));
+  fs::create_directories(sandbox_.path("b"));
+  sandbox_.make_packet(packet_of({"12-20-26", "12-21-26"}), "a/MYBBS.QWK");
+  sandbox_.make_packet(packet_of({"12-21-26", "12-22-26", "12-22-26"}), "b/MYBBS.QWK");
+  sandbox_.write_file(store_path(".BR1"), day(10, 2026, 12, 1));
+
+  // The first run holds the store while its menu waits for a key. The
+  // runs are started in two directories: in one, the second would find the
+  // scratch directory taken and stop.
+  PipeRun first(sandbox_, {"MYBBS.QWK", "/C"}, in_directory("a"));
+  ASSERT_TRUE(first.wait_for_output("ESC - quit")) << first.output();
+  PipeRun second(sandbox_, {"MYBBS.QWK", "/C"}, in_directory("b"));
+  const std::string waiting = "Waiting for another run of Brental to finish with " +
+                              store_path(".BR1") + "... (Ctrl-C stops)\n";
+  ASSERT_TRUE(second.wait_for_output(waiting)) << second.output();
+  // It waits before it reads anything.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(second.output().find("Reading date datas"), std::string::npos) << second.output();
+
+  // Escape: the first run writes the store and ends.
+  EXPECT_EQ(first.finish(), 0) << first.output();
+  // The second reads what the first wrote.
+  ASSERT_TRUE(second.wait_for_output(
+      "Reading date datas...3 dates logged already, 1 QWK-s processed so far.\n"))
+      << second.output();
+  EXPECT_EQ(second.finish(), 0) << second.output();
+
+  EXPECT_EQ(br1(), day(10, 2026, 12, 1) + day(1, 2026, 12, 20) + day(2, 2026, 12, 21) +
+                       day(2, 2026, 12, 22));
+  EXPECT_EQ(br2().size(), 24u);
+  EXPECT_EQ(store_files(), (std::vector<std::string>{"MYBBS.BR1", "MYBBS.BR2", "MYBBS.LCK"}));
+}
+
+TEST_F(CountItFaults, CtrlCStopsARunThatWaits) {
+  sandbox_.make_packet(packet_of({"12-20-26"}), kPacket);
+  fs::create_directories(sandbox_.path("elsewhere"));
+  PipeRun first(sandbox_, {kPacket, "/C"}, in_directory(""));
+  ASSERT_TRUE(first.wait_for_output("ESC - quit")) << first.output();
+  PipeRun second(sandbox_, {std::string("../") + kPacket, "/C"}, in_directory("elsewhere"));
+  ASSERT_TRUE(second.wait_for_output("Waiting for another run")) << second.output();
+  second.send_signal(SIGINT);
+  EXPECT_EQ(second.finish(), 130) << second.output();
+  EXPECT_NE(second.output().find("Interrupted."), std::string::npos) << second.output();
+  // The first run goes on and owns the store alone.
+  EXPECT_EQ(first.finish(), 0) << first.output();
+  EXPECT_EQ(br1(), day(1, 2026, 12, 20));
+  EXPECT_EQ(br2().size(), 12u);
+}
+
+TEST_F(CountItFaults, QuestionIsOnTheOutputBeforeTheAnswerIsRead) {
+  sandbox_.make_packet(packet_of({"12-20-26"}), kPacket);
+  ASSERT_EQ(run({kPacket, "/C"}).status, 0);
+  // A script sees the question before it answers.
+  PipeRun asked(sandbox_, {kPacket, "/C"}, in_directory(""));
+  ASSERT_TRUE(asked.wait_for_output("Do you want to count it again? [y/N]\n")) << asked.output();
+  EXPECT_EQ(asked.output().find("Ok. It was your choice"), std::string::npos);
+  asked.send("y");
+  ASSERT_TRUE(asked.wait_for_output("Ok. It was your choice...\n")) << asked.output();
+  EXPECT_EQ(asked.finish(), 0) << asked.output();
+  EXPECT_EQ(br1(), day(2, 2026, 12, 20));
+}
+
+TEST_F(CountItFaults, FullDiskAtWriteBackKeepsTheOldStore) {
+  // A store bigger than the file size limit the run gets (2048 bytes):
+  // writing its new copy fails half way, as on a full disk. The packet's
+  // own files stay below the limit.
+  std::string old_days;
+  for (int i = 0; i < 400; ++i) {
+    old_days += day_number_record(1, tools::julian_day_of_civil(2020, 1, 1) + i);
+  }
+  const std::string old_register(24, 'S');
+  sandbox_.write_file(store_path(".BR1"), old_days);
+  sandbox_.write_file(store_path(".BR2"), old_register);
+  sandbox_.make_packet(packet_of({"12-20-26"}), kPacket);
+  PipeRunOptions limit = in_directory("");
+  limit.launcher = {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 4; exec \"$0\" \"$@\""};
+  PipeRun limited(sandbox_, {kPacket, "/C"}, limit);
+  EXPECT_EQ(limited.finish(), 1) << limited.output();
+  const std::string out = limited.output();
+  EXPECT_NE(out.find("\nERROR writing date file " + store_path(".BR1") +
+                     " (File too large) ! The date store was not changed.\nRemoving temporary "
+                     "directory...\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(br1(), old_days);
+  EXPECT_EQ(br2(), old_register);
+  EXPECT_EQ(store_files(), (std::vector<std::string>{"MYBBS.BR1", "MYBBS.BR2", "MYBBS.LCK"}));
+  EXPECT_FALSE(sandbox_.exists("TEMPDIR.QWK"));
+  // Nothing was registered, so the next run counts the packet.
+  const RunResult next = run({kPacket, "/C"});
+  EXPECT_EQ(next.status, 0) << next.out;
+  EXPECT_EQ(next.out.find("Warning!!!"), std::string::npos) << next.out;
+  EXPECT_EQ(br1(), old_days + day(1, 2026, 12, 20));
+  EXPECT_EQ(br2().size(), 36u);
+}
+
+TEST_F(CountItFaults, ARunThatEndsEarlyWritesNothing) {
+  const std::string old_days = day(3, 2026, 12, 1);
+  const std::string old_register(12, 'S');
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::function<void(const std::string&)> edit;  // of the packet's files
+    std::string error;
+  } cases[] = {
+      {"a packet without MESSAGES.DAT",
+       {kPacket, "/C"},
+       [](const std::string& dir) { fs::remove(dir + "/MESSAGES.DAT"); },
+       "Error: Could not open MESSAGES.DAT !"},
+      {"a second option that fails", {kPacket, "/C", "@"}, {}, "ERROR creating file  !\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sandbox_.write_file(store_path(".BR1"), old_days);
+    sandbox_.write_file(store_path(".BR2"), old_register);
+    sandbox_.make_packet(packet_of({"12-20-26"}), kPacket, c.edit);
+    const RunResult result = run(c.arguments);
+    EXPECT_EQ(result.status, 1) << result.out;
+    EXPECT_NE(result.out.find(c.error), std::string::npos) << result.out;
+    EXPECT_EQ(br1(), old_days);
+    EXPECT_EQ(br2(), old_register);
+  }
+}
+
+TEST_F(CountItFaults, StoreFilesThatCannotBeUsed) {
+  const std::string br1_path = store_path(".BR1"), br2_path = store_path(".BR2");
+  const std::string heading = "ERROR opening date files (" + br1_path + "/" + br2_path + ") !\n";
+  const struct {
+    const char* what;
+    std::function<void()> damage;
+    std::string reason;  // the second line
+  } cases[] = {
+      {"per-day file is a directory", [&] { fs::create_directory(br1_path); },
+       br1_path + ": Is a directory"},
+      {"register is read-only",
+       [&] {
+         sandbox_.write_file(br2_path, std::string(12, 'S'));
+         make_read_only(br2_path);
+       },
+       br2_path + ": the file is read-only"},
+  };
+  sandbox_.make_packet(packet_of({"12-20-26"}), kPacket);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& path : {br1_path, br2_path}) {
+      std::error_code ignored;
+      fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+      fs::remove_all(path, ignored);
+    }
+    c.damage();
+    const RunResult result = run({kPacket, "/C"});
+    EXPECT_EQ(result.status, 1) << result.out;
+    EXPECT_NE(result.out.find("Opening date data files...\n" + heading + c.reason +
+                              "\nRemoving temporary directory...\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.out.find("BBS name"), std::string::npos) << result.out;
+  }
+  EXPECT_EQ(sandbox_.read_file(br2_path), std::string(12, 'S'));
+}
+
+TEST_F(CountItFaults, DamagedStoreFiles) {
+  // Trailing bytes in both files, a day stored twice, day numbers the
+  // calendar cannot show, and a count at the top of its 16-bit field.
+  const std::string damaged_days = day(32767, 2026, 12, 20) + day(2, 2026, 12, 21) +
+                                   day_number_record(4, 0) + day(5, 2026, 12, 21) +
+                                   day_number_record(1, -1) + "\x01\x02";
+  const std::string damaged_register = std::string(12, 'S') + "\x07";
+  sandbox_.write_file(store_path(".BR1"), damaged_days);
+  sandbox_.write_file(store_path(".BR2"), damaged_register);
+  sandbox_.make_packet(packet_of({"12-20-26", "12-21-26", "12-22-26"}), kPacket);
+
+  const RunResult result = run({kPacket, "/C", "!log"}, "A \x1b");
+  EXPECT_EQ(result.status, 0) << result.out;
+  const std::string br1_path = store_path(".BR1"), br2_path = store_path(".BR2");
+  EXPECT_NE(result.out.find(
+                "Reading date datas...5 dates logged already, 1 QWK-s processed so far.\n"
+                "Warning: " +
+                br1_path +
+                " has 2 bytes after its last whole record; they are not used, and the file as "
+                "it is now is kept as " +
+                br1_path +
+                ".bak when it is rewritten.\n"
+                "Warning: " +
+                br2_path +
+                " has 1 bytes after its last whole record; they are not used, and the file as "
+                "it is now is kept as " +
+                br2_path + ".bak when it is rewritten.\n"),
+            std::string::npos)
+      << result.out;
+  // The run counts 32,768 on the 20th; the twice-stored 21st gets its
+  // message on its first record. Day 0 lies far before the calendar's
+  // range and -1 sorts last (the order is by unsigned day number).
+  const std::string log = sandbox_.read_file("LOG");
+  const size_t list = log.find("Number of letters written on each day:\n");
+  ASSERT_NE(list, std::string::npos) << log;
+  const std::vector<std::string> lines = lines_of(log.substr(list));
+  ASSERT_EQ(lines.size(), 8u) << log;
+  EXPECT_EQ(lines[1].substr(lines[1].find(':')), ":   4 ");
+  EXPECT_EQ(lines[2], "2026.12.20 : 32768 " + std::string(60, '*'));
+  EXPECT_EQ(lines[3], "2026.12.21 :   3 ");
+  EXPECT_EQ(lines[4], "2026.12.21 :   5 ");
+  EXPECT_EQ(lines[5], "2026.12.22 :   1 ");
+  EXPECT_EQ(lines[6].substr(lines[6].find(':')), ":   1 ");
+  EXPECT_EQ(lines[7], "[Total: 6 days logged]      ");
+
+  // Written in the list's order, the count held at 32,767, whole records
+  // only; what the files were is kept beside them.
+  EXPECT_EQ(br1(), day_number_record(4, 0) + day(32767, 2026, 12, 20) + day(3, 2026, 12, 21) +
+                       day(5, 2026, 12, 21) + day(1, 2026, 12, 22) + day_number_record(1, -1));
+  EXPECT_EQ(sandbox_.read_file(br1_path + ".bak"), damaged_days);
+  EXPECT_EQ(br2().substr(0, 12), std::string(12, 'S'));
+  EXPECT_EQ(br2().size(), 24u);
+  EXPECT_EQ(sandbox_.read_file(br2_path + ".bak"), damaged_register);
+
+  // The next run finds whole files and says nothing of trailing bytes.
+  const RunResult next = run({kPacket, "/C!"});
+  EXPECT_EQ(next.out.find("Warning: "), std::string::npos) << next.out;
+}
+
+TEST_F(CountItFaults, AllCountsZeroDrawNoBars) {
+  sandbox_.write_file(store_path(".BR1"), day(0, 2026, 12, 20) + day(0, 2026, 12, 21));
+  sandbox_.make_packet(packet_of({"12-20-26"}), kPacket);
+  const RunResult result = run({kPacket, "/C!", "!log"}, "A \x1b");
+  EXPECT_EQ(result.status, 0) << result.out;
+  const std::string log = sandbox_.read_file("LOG");
+  EXPECT_NE(log.find("Number of letters written on each day:\n"
+                     "2026.12.20 :   0 \n"
+                     "2026.12.21 :   0 \n"
+                     "[Total: 2 days logged]      \n"),
+            std::string::npos)
+      << log;
+}
+
+}  // namespace
+}  // namespace brental::testing

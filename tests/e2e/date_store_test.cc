@@ -1,0 +1,447 @@
+// Count-it mode of the built program: the bytes of the per-day count file
+// and of the packet register after each run (golden records built here from
+// the packets' dates and the packet file's length and time), the question
+// for a packet counted already, the /C forms, and reports 7 and A read back
+// from the log.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/sandbox.h"
+#include "support/test_text.h"
+#include "tools/civil_calendar.h"
+
+namespace brental::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPacket = "MYBBS.QWK";
+
+// The packet file's last change: 22 December 2026, 16:04:06 UTC. In FAT
+// form that is the time 16 << 11 | 4 << 5 | 6 / 2 and the date
+// (2026 - 1980) << 9 | 12 << 5 | 22.
+constexpr std::time_t kPacketTime = 1797955446;
+constexpr uint16_t kPacketFatTime = 0x8083;
+constexpr uint16_t kPacketFatDate = 0x5D96;
+
+std::string le16(uint32_t value) {
+  return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+}
+
+std::string le32(uint32_t value) {
+  return le16(value & 0xFFFF) + le16(value >> 16);
+}
+
+// One DayCount record: the count, then the Julian day number of the date.
+std::string day(int count, int year, int month, int day_of_month) {
+  return le16(static_cast<uint32_t>(count)) +
+         le32(static_cast<uint32_t>(tools::julian_day_of_civil(year, month, day_of_month)));
+}
+
+// One PacketStamp record of a .QWK file.
+std::string stamp(uint64_t length, uint16_t time = kPacketFatTime, uint16_t date = kPacketFatDate) {
+  return std::string("QWK\0", 4) + le32(static_cast<uint32_t>(length)) + le16(time) + le16(date);
+}
+
+void set_modified(const std::string& path, std::time_t when) {
+  const struct timespec times[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+struct ConferenceDates {
+  int number;
+  std::vector<std::string> dates;  // MM-DD-YY, one message each
+};
+
+tools::PacketSpec dated_packet(const std::vector<ConferenceDates>& conferences) {
+  tools::PacketSpec spec;
+  for (const ConferenceDates& dates : conferences) {
+    tools::ConferenceSpec conference;
+    conference.number = dates.number;
+    conference.name = "Conference " + std::to_string(dates.number);
+    for (const std::string& date : dates.dates) {
+      conference.messages.push_back(message(date, "10:15", "Alice", "Bob", "Hello"));
+    }
+    spec.conferences.push_back(conference);
+  }
+  return spec;
+}
+
+class CountItMode : public ::testing::Test {
+ protected:
+  // Builds the packet with its time of change fixed.
+  void make_packet(const tools::PacketSpec& spec, const std::string& name = kPacket,
+                   std::time_t when = kPacketTime) {
+    sandbox_.make_packet(spec, name);
+    set_modified(sandbox_.path(name), when);
+  }
+
+  RunResult run(const std::vector<std::string>& arguments, const std::string& keys = "",
+                const std::string& zone = "UTC0") {
+    return sandbox_.run(arguments, keys, {{"TZ", zone}});
+  }
+
+  uint64_t packet_length(const std::string& name = kPacket) const {
+    return fs::file_size(sandbox_.path(name));
+  }
+  std::string store_path(const std::string& extension, const std::string& base = "MYBBS") const {
+    return sandbox_.program_dir() + "/" + base + extension;
+  }
+  std::string br1() const { return sandbox_.read_file(store_path(".BR1")); }
+  std::string br2() const { return sandbox_.read_file(store_path(".BR2")); }
+  void remove_store() const {
+    for (const char* extension : {".BR1", ".BR2"}) fs::remove(store_path(extension));
+  }
+
+  // The report that starts with the heading, up to the end of the log.
+  std::string report_in_log(const std::string& heading) const {
+    const std::string log = sandbox_.read_file("LOG");
+    const size_t at = log.find(heading);
+    return at == std::string::npos ? "(no report)\n" + log : log.substr(at);
+  }
+
+  Sandbox sandbox_;
+};
+
+TEST_F(CountItMode, FirstRunThenTheQuestion) {
+  // Two messages of one day around one of another day, and one of 1994.
+  make_packet(dated_packet({{0, {"12-21-26", "12-20-26", "12-21-26", "03-01-94"}}}));
+  const std::string days = day(2, 2026, 12, 21) + day(1, 2026, 12, 20) + day(1, 1994, 3, 1);
+  const std::string registered = stamp(packet_length());
+
+  const RunResult first = run({kPacket, "/C"});
+  EXPECT_EQ(first.status, 0) << first.out;
+  EXPECT_NE(first.out.find("Count-it mode on\n"
+                           "Opening date data files...\n"
+                           "Reading date datas...0 dates logged already, 0 QWK-s processed so "
+                           "far.\n\n"),
+            std::string::npos)
+      << first.out;
+  EXPECT_EQ(first.out.find("Warning!!!"), std::string::npos) << first.out;
+  EXPECT_EQ(br1(), days);
+  EXPECT_EQ(br2(), registered);
+
+  const std::string asked =
+      "Reading date datas...3 dates logged already, 1 QWK-s processed so far.\n"
+      "Warning!!! This packet has probably been counted already!\n"
+      "Do you want to count it again? [y/N]\n";
+  const struct {
+    const char* keys;  // the answer, then the menu's keys
+    const char* answer_line;
+    std::string days_after;
+  } answers[] = {
+      {"n", "Allright. I will NOT count any dates...\n", days},
+      {"", "Allright. I will NOT count any dates...\n", days},  // end of input
+      {"x\x1b", "Allright. I will NOT count any dates...\n", days},
+      // Counted again: the days add up; the register keeps one stamp.
+      {"y", "Ok. It was your choice...\n",
+       day(4, 2026, 12, 21) + day(2, 2026, 12, 20) + day(2, 1994, 3, 1)},
+      {"Y", "Ok. It was your choice...\n",
+       day(6, 2026, 12, 21) + day(3, 2026, 12, 20) + day(3, 1994, 3, 1)},
+  };
+  for (const auto& c : answers) {
+    SCOPED_TRACE(std::string("answer [") + c.keys + "]");
+    const RunResult again = run({kPacket, "/C"}, c.keys);
+    EXPECT_EQ(again.status, 0) << again.out;
+    EXPECT_NE(again.out.find(asked + c.answer_line + "\n"), std::string::npos) << again.out;
+    EXPECT_EQ(br1(), c.days_after);
+    EXPECT_EQ(br2(), registered);
+  }
+}
+
+TEST_F(CountItMode, StampIsTheLocalTimeOfTheLastChange) {
+  const struct {
+    const char* zone;
+    std::time_t changed;
+    uint16_t time, date;
+  } cases[] = {
+      {"UTC0", kPacketTime, kPacketFatTime, kPacketFatDate},
+      // Five hours east of UTC, 20:04:06 UTC is 01:04:06 of the next day.
+      {"XXX-5", 1797969846, 1 << 11 | 4 << 5 | 3, 46 << 9 | 12 << 5 | 23},
+      // 1 June 1975, 12:00:00: the year counts as 1980.
+      {"UTC0", 170856000, 12 << 11, 0 << 9 | 6 << 5 | 1},
+  };
+  make_packet(dated_packet({{0, {"12-21-26"}}}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.changed));
+    remove_store();
+    set_modified(sandbox_.path(kPacket), c.changed);
+    const RunResult result = run({kPacket, "/C"}, "", c.zone);
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(br2(), stamp(packet_length(), c.time, c.date));
+  }
+}
+
+TEST_F(CountItMode, ExclamationMarkCountsNothingAndRegistersNothing) {
+  make_packet(dated_packet({{0, {"12-21-26", "12-20-26"}}}));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "empty store" : "store with days");
+    const std::string days_before = round == 0 ? "" : day(5, 2026, 12, 1);
+    sandbox_.write_file(store_path(".BR1"), days_before);
+    sandbox_.write_file(store_path(".BR2"), "");
+    const RunResult result = run({kPacket, "/C!"});
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_NE(result.out.find("processed so far.\n"
+                              "Date mode on, but I will NOT count any dates (again)...\n\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.out.find("Warning!!!"), std::string::npos) << result.out;
+    EXPECT_EQ(br1(), days_before);
+    EXPECT_EQ(br2(), "");
+  }
+}
+
+TEST_F(CountItMode, ConferenceRanges) {
+  make_packet(dated_packet({{0, {"01-01-26"}},
+                            {3, {"01-03-26"}},
+                            {5, {"01-05-26"}},
+                            {7, {"01-07-26"}},
+                            {8, {"01-08-26"}}}));
+  const auto days_of = [](std::vector<int> conferences) {
+    std::string records;
+    for (int number : conferences) records += day(1, 2026, 1, number == 0 ? 1 : number);
+    return records;
+  };
+  const struct {
+    const char* option;
+    const char* range_line;  // after the line of counts, "" for none
+    std::string days;
+  } cases[] = {
+      {"/C", "", days_of({0, 3, 5, 7, 8})},
+      {"/C3-7", "Will count dates for conference #3-7\n", days_of({3, 5, 7})},
+      {"/c3-7", "Will count dates for conference #3-7\n", days_of({3, 5, 7})},
+      {"/C7-100", "Will count dates for conference #7-100\n", days_of({7, 8})},
+      // One number: from it to 0, which no conference satisfies.
+      {"/C5", "Will count dates for conference #5-0\n", ""},
+      {"/C5-", "Will count dates for conference #5-0\n", ""},
+      {"/C-5", "Will count dates for conference #5-0\n", ""},
+      // /COUNT is /C with the text OUNT: conference 0 to 0.
+      {"/COUNT", "Will count dates for conference #0-0\n", days_of({0})},
+      // Junk reads as far as it goes.
+      {"/C3x-7y", "Will count dates for conference #3-7\n", days_of({3, 5, 7})},
+      {"/C--3--7--", "Will count dates for conference #3-7\n", days_of({3, 5, 7})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    remove_store();
+    const RunResult result = run({kPacket, c.option});
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_NE(result.out.find("0 QWK-s processed so far.\n" + std::string(c.range_line) + "\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(br1(), c.days);
+    EXPECT_EQ(br2(), stamp(packet_length()));
+  }
+
+  // A refused packet reads no range: nothing is counted.
+  const RunResult refused = run({kPacket, "/C3-7"}, "n");
+  EXPECT_NE(refused.out.find("Allright. I will NOT count any dates...\n\n"), std::string::npos)
+      << refused.out;
+  EXPECT_EQ(refused.out.find("Will count dates"), std::string::npos) << refused.out;
+  EXPECT_EQ(br1(), days_of({3, 5, 7}));
+}
+
+TEST_F(CountItMode, SameNameWithAnotherLengthOrTimeIsANewPacket) {
+  make_packet(dated_packet({{0, {"12-21-26"}}}));
+  const uint64_t first_length = packet_length();
+  ASSERT_EQ(run({kPacket, "/C"}).status, 0);
+
+  // One message more: another length.
+  make_packet(dated_packet({{0, {"12-21-26", "12-22-26"}}}));
+  const uint64_t second_length = packet_length();
+  ASSERT_NE(first_length, second_length);
+  RunResult result = run({kPacket, "/C"});
+  EXPECT_EQ(result.out.find("Warning!!!"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("1 dates logged already, 1 QWK-s processed so far.\n\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(br1(), day(2, 2026, 12, 21) + day(1, 2026, 12, 22));
+  EXPECT_EQ(br2(), stamp(first_length) + stamp(second_length));
+
+  // The same file changed two seconds later: another time.
+  set_modified(sandbox_.path(kPacket), kPacketTime + 2);
+  result = run({kPacket, "/C"});
+  EXPECT_EQ(result.out.find("Warning!!!"), std::string::npos) << result.out;
+  EXPECT_EQ(br2(),
+            stamp(first_length) + stamp(second_length) + stamp(second_length, kPacketFatTime + 1));
+
+  // And unchanged once more: it is recognised.
+  result = run({kPacket, "/C"});
+  EXPECT_NE(result.out.find("Warning!!! This packet has probably been counted already!\n"),
+            std::string::npos)
+      << result.out;
+}
+
+TEST_F(CountItMode, DailyCountsInTheLogAndTheStoreInAscendingOrder) {
+  // Days out of order; 20 December 2026 is a Sunday.
+  make_packet(dated_packet(
+      {{0, {"12-21-26", "12-19-26", "12-20-26"}}, {1, {"12-20-26", "12-21-26", "12-20-26"}}}));
+  ASSERT_EQ(run({kPacket, "/C"}).status, 0);
+  // Without the list the file keeps the order of the first messages.
+  EXPECT_EQ(br1(), day(2, 2026, 12, 21) + day(1, 2026, 12, 19) + day(3, 2026, 12, 20));
+
+  const RunResult result = run({kPacket, "/C!", "!log"}, "A \x1b");
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_EQ(report_in_log("Number of letters"),
+            "Number of letters written on each day:\n"
+            "2026.12.19 :   1 ********************\n"
+            "2026.12.20 :   3 ************************************************************\n"
+            "2026.12.21 :   2 ****************************************\n"
+            "[Total: 3 days logged]      \n");
+  EXPECT_NE(result.out.find("[Total: 3 days logged]      Press any key...\n"), std::string::npos)
+      << result.out;
+  // Written back as the list left the table: ascending.
+  EXPECT_EQ(br1(), day(1, 2026, 12, 19) + day(3, 2026, 12, 20) + day(2, 2026, 12, 21));
+}
+
+TEST_F(CountItMode, DailyCountsPageBy21) {
+  // Keys: A, a key for each prompt, then 7 and a key for the weekday graph
+  // when the 7 reaches the menu. With 20 days the list has one prompt (its
+  // close), so 7 shows the graph; with 21 a pause comes first and takes
+  // the key, the close takes the 7, and the graph is never shown.
+  const std::string stars30(30, '*'), stars60(60, '*');
+  // The first 20 days of December, the 5th with two messages.
+  const std::vector<std::string> twenty_days = {
+      "2026.12.01 :   1 " + stars30, "2026.12.02 :   1 " + stars30, "2026.12.03 :   1 " + stars30,
+      "2026.12.04 :   1 " + stars30, "2026.12.05 :   2 " + stars60, "2026.12.06 :   1 " + stars30,
+      "2026.12.07 :   1 " + stars30, "2026.12.08 :   1 " + stars30, "2026.12.09 :   1 " + stars30,
+      "2026.12.10 :   1 " + stars30, "2026.12.11 :   1 " + stars30, "2026.12.12 :   1 " + stars30,
+      "2026.12.13 :   1 " + stars30, "2026.12.14 :   1 " + stars30, "2026.12.15 :   1 " + stars30,
+      "2026.12.16 :   1 " + stars30, "2026.12.17 :   1 " + stars30, "2026.12.18 :   1 " + stars30,
+      "2026.12.19 :   1 " + stars30, "2026.12.20 :   1 " + stars30,
+  };
+  struct Case {
+    int days;
+    bool graph_shown;
+    std::vector<std::string> lines_after_the_twenty;
+  };
+  const Case cases[] = {
+      {20, true, {"[Total: 20 days logged]      "}},
+      {21, false, {"2026.12.21 :   1 " + stars30, "[Total: 21 days logged]      "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.days) + " days");
+    remove_store();
+    std::vector<std::string> dates;
+    for (int d = 1; d <= c.days; ++d) dates.push_back(printf_string("12-%02d-26", d));
+    dates.push_back("12-05-26");
+    make_packet(dated_packet({{0, dates}}));
+    const RunResult result = run({kPacket, "/C", "!log"}, "A 7 \x1b");
+    EXPECT_EQ(result.status, 0) << result.out;
+    const std::string log = report_in_log("Number of letters");
+    EXPECT_EQ(log.substr(0, log.find("Write Graph (day) :")),
+              "Number of letters written on each day:\n" + joined(twenty_days) +
+                  joined(c.lines_after_the_twenty));
+    EXPECT_EQ(log.find("Write Graph (day) :") != std::string::npos, c.graph_shown) << log;
+  }
+}
+
+TEST_F(CountItMode, WeekdayGraphInTheLog) {
+  // 19 December 2026 is a Saturday; the message of 1994 is not counted.
+  make_packet(dated_packet({{0, {"12-19-26", "12-20-26", "12-20-26", "12-21-26", "12-22-26"}},
+                            {1, {"12-20-26", "12-24-26", "12-25-26", "12-26-26", "03-01-94"}}}));
+  const RunResult result = run({kPacket, "/S2000-01-01", "!log"}, "7 \x1b");
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_EQ(report_in_log("Write Graph (day)"),
+            "Write Graph (day) :\n"
+            "\n"
+            "Sunday      3, 30% :***********************************************************\n"
+            "Monday      1, 10% :*******************\n"
+            "Tuesday     1, 10% :*******************\n"
+            "Wednesday   0,  0% :\n"
+            "Thursday    1, 10% :*******************\n"
+            "Friday      1, 10% :*******************\n"
+            "Saturday    2, 20% :***************************************\n"
+            "\n");
+}
+
+TEST_F(CountItMode, SecondCountOptionUsesOneStore) {
+  make_packet(dated_packet({{0, {"12-21-26", "12-20-26"}}, {4, {"12-21-26"}}}));
+  const struct {
+    std::vector<std::string> options;
+    std::string shown;  // between the banner and the packet
+    std::string days, registered;
+  } cases[] = {
+      // Opened and read once; the counts are not doubled.
+      {{"/C", "/C"},
+       "Count-it mode on\n"
+       "Opening date data files...\n"
+       "Reading date datas...0 dates logged already, 0 QWK-s processed so far.\n"
+       "Count-it mode on\n",
+       day(2, 2026, 12, 21) + day(1, 2026, 12, 20),
+       "registered"},
+      // The second option's text is read as well: here it stops all counting.
+      {{"/C3-7", "/C!"},
+       "Count-it mode on\n"
+       "Opening date data files...\n"
+       "Reading date datas...0 dates logged already, 0 QWK-s processed so far.\n"
+       "Will count dates for conference #3-7\n"
+       "Count-it mode on\n"
+       "Date mode on, but I will NOT count any dates (again)...\n",
+       "",
+       ""},
+      {{"/C", "/C4-4"},
+       "Count-it mode on\n"
+       "Opening date data files...\n"
+       "Reading date datas...0 dates logged already, 0 QWK-s processed so far.\n"
+       "Count-it mode on\n"
+       "Will count dates for conference #4-4\n",
+       day(1, 2026, 12, 21),
+       "registered"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options[0] + " " + c.options[1]);
+    remove_store();
+    const RunResult result = run({kPacket, c.options[0], c.options[1]});
+    EXPECT_EQ(result.status, 0) << result.out;
+    const std::vector<std::string> lines = lines_of(result.out);
+    ASSERT_GT(lines.size(), 4u);
+    EXPECT_EQ(result.out.substr(0, result.out.find("\n\n") + 1),
+              joined({lines.begin(), lines.begin() + 4}) + c.shown);
+    EXPECT_EQ(br1(), c.days);
+    EXPECT_EQ(br2(), c.registered.empty() ? "" : stamp(packet_length()));
+  }
+}
+
+TEST_F(CountItMode, WildcardPacketArgument) {
+  make_packet(dated_packet({{0, {"12-21-26"}}}), "A.QWK");
+  make_packet(dated_packet({{0, {"12-21-26", "12-22-26"}}}), "B.QWK");
+  // The store is named after the pattern; the pattern names no one file,
+  // so its stamp holds the extension alone.
+  const RunResult first = run({"*.QWK", "/C"});
+  EXPECT_EQ(first.status, 0) << first.out;
+  EXPECT_EQ(sandbox_.read_file(store_path(".BR1", "*")),
+            day(2, 2026, 12, 21) + day(1, 2026, 12, 22));
+  EXPECT_EQ(sandbox_.read_file(store_path(".BR2", "*")), stamp(0, 0, 0));
+  // The same pattern again is recognised.
+  const RunResult again = run({"*.QWK", "/C"}, "n");
+  EXPECT_NE(again.out.find("Warning!!! This packet has probably been counted already!\n"),
+            std::string::npos)
+      << again.out;
+  EXPECT_EQ(sandbox_.read_file(store_path(".BR1", "*")),
+            day(2, 2026, 12, 21) + day(1, 2026, 12, 22));
+}
+
+TEST_F(CountItMode, StoreNameIsTheBaseNameCutToEight) {
+  fs::create_directories(sandbox_.path("mail"));
+  make_packet(dated_packet({{0, {"12-21-26"}}}), "mail/LongPacketName.qwk");
+  const RunResult result = run({"mail/LongPacketName.qwk", "/C"});
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_EQ(sandbox_.read_file(store_path(".BR1", "LongPack")), day(1, 2026, 12, 21));
+  EXPECT_EQ(sandbox_.read_file(store_path(".BR2", "LongPack")),
+            std::string("qwk\0", 4) +
+                le32(static_cast<uint32_t>(packet_length("mail/LongPacketName.qwk"))) +
+                le16(kPacketFatTime) + le16(kPacketFatDate));
+  EXPECT_TRUE(fs::exists(store_path(".LCK", "LongPack")));
+}
+
+}  // namespace
+}  // namespace brental::testing

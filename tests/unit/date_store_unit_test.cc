@@ -1,0 +1,768 @@
+// The date store in-process: its two records byte by byte, the per-day
+// table, the opening texts and the /C option forms on the screen model, and
+// the write-back under an Env that fails, or dies, at a chosen step.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dates/date_records.h"
+#include "dates/date_store.h"
+#include "platform/env_posix.h"
+#include "support/temp_dir.h"
+#include "util/fatal_error.h"
+
+namespace brental {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+// Everything written, as written, with keys from a script (Escape when it
+// has ended).
+class Transcript : public Console {
+ public:
+  explicit Transcript(std::string keys = "") : keys_(std::move(keys)) {}
+  void write(std::string_view text) override { written.append(text); }
+  void move_to_column(int) override {}
+  void clear_to_end_of_line() override {}
+  int read_key() override {
+    if (next_ >= keys_.size()) return kEscapeKey;
+    return static_cast<unsigned char>(keys_[next_++]);
+  }
+  std::string read_line() override { return ""; }
+
+  std::string written;
+
+ private:
+  std::string keys_;
+  size_t next_ = 0;
+};
+
+std::string bytes(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) s.push_back(static_cast<char>(v));
+  return s;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+// A DayCount record from its definition: count, then day number, both
+// little-endian.
+std::string day_record(int16_t count, int32_t day) {
+  const auto c = static_cast<uint16_t>(count);
+  const auto d = static_cast<uint32_t>(day);
+  return bytes({c & 0xFF, c >> 8, static_cast<int>(d & 0xFF), static_cast<int>((d >> 8) & 0xFF),
+                static_cast<int>((d >> 16) & 0xFF), static_cast<int>(d >> 24)});
+}
+
+// ---------------------------------------------------------------------------
+// Records
+
+TEST(DayCountRecord, GoldenBytes) {
+  const struct {
+    DayCount record;
+    std::string expected;
+  } cases[] = {
+      // 15 June 1994 is day 2449519 = 0x0025606F.
+      {{1, 2449519}, bytes({0x01, 0x00, 0x6F, 0x60, 0x25, 0x00})},
+      {{0x1234, 0x01020304}, bytes({0x34, 0x12, 0x04, 0x03, 0x02, 0x01})},
+      // The 16-bit field holds at most 32,767.
+      {{32767, 1}, bytes({0xFF, 0x7F, 0x01, 0x00, 0x00, 0x00})},
+      {{32768, 1}, bytes({0xFF, 0x7F, 0x01, 0x00, 0x00, 0x00})},
+      {{INT32_MAX, 1}, bytes({0xFF, 0x7F, 0x01, 0x00, 0x00, 0x00})},
+      // Negative values only come from damaged files; they stay in range.
+      {{-1, -1}, bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})},
+      {{-40000, INT32_MIN}, bytes({0x00, 0x80, 0x00, 0x00, 0x00, 0x80})},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    append_day_count(out, c.record);
+    EXPECT_EQ(out, c.expected) << c.record.count << " " << c.record.day_number;
+  }
+}
+
+TEST(DayCountRecord, ReadsSignedFields) {
+  EXPECT_EQ(read_day_count(bytes({0x01, 0x00, 0x6F, 0x60, 0x25, 0x00}).data()),
+            (DayCount{1, 2449519}));
+  EXPECT_EQ(read_day_count(bytes({0xFF, 0x7F, 0x01, 0x00, 0x00, 0x00}).data()),
+            (DayCount{32767, 1}));
+  EXPECT_EQ(read_day_count(bytes({0x00, 0x80, 0xFF, 0xFF, 0xFF, 0xFF}).data()),
+            (DayCount{-32768, -1}));
+}
+
+TEST(PacketStampRecord, GoldenBytes) {
+  PacketStamp stamp;
+  stamp.extension = {'Q', 'W', 'K', 0};
+  stamp.length = 0x00012345;
+  stamp.time = 0x8083;
+  stamp.date = 0x5D96;
+  std::string out;
+  append_packet_stamp(out, stamp);
+  EXPECT_EQ(out, bytes({0x51, 0x57, 0x4B, 0x00, 0x45, 0x23, 0x01, 0x00, 0x83, 0x80, 0x96, 0x5D}));
+}
+
+TEST(FatTime, PacksLocalTimes) {
+  const struct {
+    LocalTime time;
+    uint16_t fat_time, fat_date;
+  } cases[] = {
+      // 16:04:06 is 16 << 11 | 4 << 5 | 3; 22 December 2026 is 46 << 9 | 12 << 5 | 22.
+      {{2026, 12, 22, 16, 4, 6}, 0x8083, 0x5D96},
+      // Odd seconds are halved down.
+      {{2026, 12, 22, 16, 4, 7}, 0x8083, 0x5D96},
+      {{1980, 1, 1, 0, 0, 0}, 0x0000, 0x0021},
+      {{2107, 12, 31, 23, 59, 59}, 0xBF7D, 0xFF9F},
+      // Before 1980 the year counts as 1980, after 2107 as 2107; the rest
+      // stays.
+      {{1970, 1, 1, 0, 0, 0}, 0x0000, 0x0021},
+      {{1979, 12, 31, 23, 59, 58}, 0xBF7D, 0x019F},
+      {{2200, 6, 15, 12, 0, 0}, 0x6000, 0xFECF},
+      // A time the system could not convert: all fields 0.
+      {{0, 0, 0, 0, 0, 0}, 0x0000, 0x0000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.time.year) + "-" + std::to_string(c.time.month) + "-" +
+                 std::to_string(c.time.day) + " " + std::to_string(c.time.hour) + ":" +
+                 std::to_string(c.time.minute) + ":" + std::to_string(c.time.second));
+    EXPECT_EQ(fat_time(c.time), c.fat_time);
+    EXPECT_EQ(fat_date(c.time), c.fat_date);
+  }
+}
+
+// Local time from a fixed table, so the stamp does not depend on the zone.
+class FixedClockEnv : public PosixEnv {
+ public:
+  LocalTime local_time(int64_t) override { return LocalTime{2026, 12, 22, 16, 4, 6}; }
+};
+
+TEST(PacketStampOf, ExtensionLengthAndChange) {
+  FixedClockEnv env;
+  FileStatus regular;
+  regular.type = FileType::regular;
+  regular.size = 0x1'0000'0005;  // beyond 32 bits: the low 32 are kept
+  const struct {
+    const char* name;
+    FileStatus status;
+    PacketStamp expected;
+  } cases[] = {
+      {"mail/MYBBS.QWK", regular, {{'Q', 'W', 'K', 0}, 5, 0x8083, 0x5D96}},
+      {"mail/MYBBS.qwkz", regular, {{'q', 'w', 'k', 0}, 5, 0x8083, 0x5D96}},  // cut to 3
+      {"mail.d/MYBBS", regular, {{0, 0, 0, 0}, 5, 0x8083, 0x5D96}},           // no extension
+      {"MYBBS.Q", regular, {{'Q', 0, 0, 0}, 5, 0x8083, 0x5D96}},
+      // A name that leads to no file (a wildcard pattern): the extension as
+      // written, everything else 0.
+      {"mail/*.QW?", FileStatus{}, {{'Q', 'W', '?', 0}, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(packet_stamp_of(c.name, c.status, env), c.expected) << c.name;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The per-day table
+
+// A store opened on an empty program directory.
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program_dir_ = dir_.path() + "/";
+    packet_ = program_dir_ + "MYBBS.QWK";
+    write_file(packet_, "packet bytes");
+  }
+
+  std::string store_file(const char* extension) const { return program_dir_ + "MYBBS" + extension; }
+
+  void open(DateStore& store, std::string_view option = "") {
+    open_date_store(store, env_, screen_, program_dir_, packet_, option);
+  }
+
+  TempDir dir_;
+  std::string program_dir_;
+  std::string packet_;
+  PosixEnv env_;
+  Transcript screen_;
+};
+
+TEST_F(StoreTest, NewDaysAppendInTheOrderOfTheirFirstMessage) {
+  write_file(store_file(".BR1"), day_record(5, 2449519) + day_record(1, 2449500));
+  DateStore store;
+  open(store);
+  for (int32_t day : {2449600, 2449519, 2449601, 2449600, 2449500}) add_day_count(store, day, 1);
+  EXPECT_EQ(store.day_table(),
+            (std::vector<DayCount>{{6, 2449519}, {2, 2449500}, {2, 2449600}, {1, 2449601}}));
+  EXPECT_EQ(store.days_logged(), 4u);
+}
+
+TEST_F(StoreTest, TableGrowsBeyondFourThousandDays) {
+  DateStore store;
+  open(store);
+  constexpr int32_t kDays = 20000;
+  for (int round = 0; round < 3; ++round) {
+    for (int32_t i = 0; i < kDays; ++i) add_day_count(store, 2415020 + i, 1);
+  }
+  ASSERT_EQ(store.days_logged(), static_cast<size_t>(kDays));
+  for (int32_t i = 0; i < kDays; ++i) {
+    ASSERT_EQ(store.day_table()[static_cast<size_t>(i)], (DayCount{3, 2415020 + i})) << i;
+  }
+  write_date_store(store, env_);
+  EXPECT_EQ(fs::file_size(store_file(".BR1")), kDays * kDayCountSize);
+}
+
+TEST_F(StoreTest, CountsAreThirtyTwoBitAndSaturate) {
+  DateStore store;
+  open(store);
+  add_day_count(store, 2449519, 40000);
+  add_day_count(store, 2449519, 40000);
+  EXPECT_EQ(store.day_table()[0].count, 80000);
+  add_day_count(store, 2449519, INT32_MAX);
+  EXPECT_EQ(store.day_table()[0].count, INT32_MAX);
+  write_date_store(store, env_);
+  EXPECT_EQ(read_file(store_file(".BR1")), day_record(32767, 2449519));
+}
+
+TEST_F(StoreTest, DuplicateDaysOfADamagedFileAddToTheFirst) {
+  write_file(store_file(".BR1"),
+             day_record(2, 2449519) + day_record(9, 2449400) + day_record(3, 2449519));
+  DateStore store;
+  open(store);
+  add_day_count(store, 2449519, 1);
+  EXPECT_EQ(store.day_table(), (std::vector<DayCount>{{3, 2449519}, {9, 2449400}, {3, 2449519}}));
+}
+
+TEST_F(StoreTest, SortIsAscendingUnsignedAndKeepsDuplicatesInOrder) {
+  write_file(store_file(".BR1"), day_record(1, 2449519) + day_record(2, -1) +
+                                     day_record(3, 2449400) + day_record(4, 2449519) +
+                                     day_record(5, 0) + day_record(6, INT32_MAX));
+  DateStore store;
+  open(store);
+  store.sort_day_table();
+  // Compared as unsigned 32-bit values: -1 is the largest.
+  EXPECT_EQ(store.day_table(),
+            (std::vector<DayCount>{
+                {5, 0}, {3, 2449400}, {1, 2449519}, {4, 2449519}, {6, INT32_MAX}, {2, -1}}));
+  // The index follows the records: a day added now lands on its record.
+  add_day_count(store, 2449400, 10);
+  add_day_count(store, 2449519, 10);
+  add_day_count(store, 7, 1);
+  EXPECT_EQ(
+      store.day_table(),
+      (std::vector<DayCount>{
+          {5, 0}, {13, 2449400}, {11, 2449519}, {4, 2449519}, {6, INT32_MAX}, {2, -1}, {1, 7}}));
+}
+
+// ---------------------------------------------------------------------------
+// Opening
+
+TEST_F(StoreTest, FirstOpeningCreatesBothFilesAndTheLock) {
+  DateStore store;
+  open(store);
+  EXPECT_EQ(screen_.written,
+            "Opening date data files...\r\n"
+            "Reading date datas...0 dates logged already, 0 QWK-s processed so far.\r\n");
+  for (const char* extension : {".BR1", ".BR2", ".LCK"}) {
+    EXPECT_TRUE(fs::is_regular_file(store_file(extension))) << extension;
+    EXPECT_EQ(fs::file_size(store_file(extension)), 0u) << extension;
+  }
+  EXPECT_EQ(store.count_from, -1);
+  EXPECT_EQ(store.count_to, -1);
+  EXPECT_FALSE(store.skip_register);
+}
+
+TEST_F(StoreTest, OptionForms) {
+  const struct {
+    const char* option;  // the text after "/C"
+    bool registered;     // the packet is in the register already
+    const char* keys;
+    int32_t from, to;
+    bool skip_register;
+    const char* shown;  // after the line of counts
+  } cases[] = {
+      {"", false, "", -1, -1, false, ""},
+      {"3-7", false, "", 3, 7, false, "Will count dates for conference #3-7\r\n"},
+      // A missing second field reads as 0: no conference fits 5 to 0.
+      {"5", false, "", 5, 0, false, "Will count dates for conference #5-0\r\n"},
+      {"5-", false, "", 5, 0, false, "Will count dates for conference #5-0\r\n"},
+      // A leading '-' is skipped, a run of them is one.
+      {"-5", false, "", 5, 0, false, "Will count dates for conference #5-0\r\n"},
+      {"--3---7--", false, "", 3, 7, false, "Will count dates for conference #3-7\r\n"},
+      // Junk reads as far as it goes, as atoi does.
+      {"3x-7y", false, "", 3, 7, false, "Will count dates for conference #3-7\r\n"},
+      {"x-y", false, "", 0, 0, false, "Will count dates for conference #0-0\r\n"},
+      {"3-7-9", false, "", 3, 7, false, "Will count dates for conference #3-7\r\n"},
+      // /COUNT is /C with the text OUNT.
+      {"OUNT", false, "", 0, 0, false, "Will count dates for conference #0-0\r\n"},
+      {"!", false, "", -2, -2, true, "Date mode on, but I will NOT count any dates (again)...\r\n"},
+      // /C! asks nothing, even for a registered packet.
+      {"!x", true, "y", -2, -2, true,
+       "Date mode on, but I will NOT count any dates (again)...\r\n"},
+      {"", true, "y", -1, -1, true,
+       "Warning!!! This packet has probably been counted already!\r\n"
+       "Do you want to count it again? [y/N]\r\n"
+       "Ok. It was your choice...\r\n"},
+      {"3-7", true, "Y", 3, 7, true,
+       "Warning!!! This packet has probably been counted already!\r\n"
+       "Do you want to count it again? [y/N]\r\n"
+       "Ok. It was your choice...\r\n"
+       "Will count dates for conference #3-7\r\n"},
+      // Any other key, and the end of input, refuse; a refused range is no
+      // range.
+      {"3-7", true, "n", -2, -2, true,
+       "Warning!!! This packet has probably been counted already!\r\n"
+       "Do you want to count it again? [y/N]\r\n"
+       "Allright. I will NOT count any dates...\r\n"},
+      {"", true, "", -2, -2, true,
+       "Warning!!! This packet has probably been counted already!\r\n"
+       "Do you want to count it again? [y/N]\r\n"
+       "Allright. I will NOT count any dates...\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("/C") + c.option + (c.registered ? " registered" : ""));
+    fs::remove(store_file(".BR2"));
+    if (c.registered) {
+      DateStore first;
+      open(first);
+      write_date_store(first, env_);
+    }
+    Transcript screen(c.keys);
+    DateStore store;
+    open_date_store(store, env_, screen, program_dir_, packet_, c.option);
+    const std::string counts = c.registered
+                                   ? "Reading date datas...0 dates logged already, 1 QWK-s "
+                                     "processed so far.\r\n"
+                                   : "Reading date datas...0 dates logged already, 0 QWK-s "
+                                     "processed so far.\r\n";
+    EXPECT_EQ(screen.written, "Opening date data files...\r\n" + counts + c.shown);
+    EXPECT_EQ(store.count_from, c.from);
+    EXPECT_EQ(store.count_to, c.to);
+    EXPECT_EQ(store.skip_register, c.skip_register);
+  }
+}
+
+TEST_F(StoreTest, SecondOptionUsesTheStoreAlreadyOpen) {
+  write_file(store_file(".BR1"), day_record(5, 2449519));
+  DateStore store;
+  open(store, "3-7");
+  screen_.written.clear();
+  open(store, "!");
+  // Only the second option's own line: no second opening, no second table.
+  EXPECT_EQ(screen_.written, "Date mode on, but I will NOT count any dates (again)...\r\n");
+  EXPECT_EQ(store.day_table(), (std::vector<DayCount>{{5, 2449519}}));
+  EXPECT_EQ(store.count_from, -2);
+  // Once -2, a later range does not count again.
+  screen_.written.clear();
+  open(store, "1-9");
+  EXPECT_EQ(screen_.written, "");
+  EXPECT_EQ(store.count_from, -2);
+  write_date_store(store, env_);
+  EXPECT_EQ(read_file(store_file(".BR1")), day_record(5, 2449519));
+  EXPECT_EQ(read_file(store_file(".BR2")), "");
+}
+
+TEST_F(StoreTest, TrailingBytesAreToldAndKeptInABackup) {
+  const std::string days = day_record(5, 2449519) + "\x01\x02\x03";
+  const std::string stamps = std::string(12, 'S') + "\x04\x05";
+  write_file(store_file(".BR1"), days);
+  write_file(store_file(".BR2"), stamps);
+  DateStore store;
+  open(store);
+  const std::string br1 = store_file(".BR1"), br2 = store_file(".BR2");
+  EXPECT_EQ(screen_.written,
+            "Opening date data files...\r\n"
+            "Reading date datas...1 dates logged already, 1 QWK-s processed so far.\r\n"
+            "Warning: " +
+                br1 +
+                " has 3 bytes after its last whole record; they are not used, and the file as "
+                "it is now is kept as " +
+                br1 + ".bak when it is rewritten.\r\n" + "Warning: " + br2 +
+                " has 2 bytes after its last whole record; they are not used, and the file as "
+                "it is now is kept as " +
+                br2 + ".bak when it is rewritten.\r\n");
+  add_day_count(store, 2449519, 1);
+  write_date_store(store, env_);
+  EXPECT_EQ(read_file(br1), day_record(6, 2449519));
+  EXPECT_EQ(read_file(br1 + ".bak"), days);
+  EXPECT_EQ(read_file(br2).substr(0, 12), std::string(12, 'S'));
+  EXPECT_EQ(fs::file_size(br2), 24u);
+  EXPECT_EQ(read_file(br2 + ".bak"), stamps);
+}
+
+// The screen text of a failed opening, in two lines.
+std::string open_error(const std::string& br1, const std::string& br2, const std::string& path,
+                       const std::string& reason) {
+  return "ERROR opening date files (" + br1 + "/" + br2 + ") !\r\n" + path + ": " + reason + "\r\n";
+}
+
+TEST_F(StoreTest, FilesThatCannotBeUsed) {
+  const std::string br1 = store_file(".BR1"), br2 = store_file(".BR2"), lock = store_file(".LCK");
+  const std::string record = day_record(1, 2449519);
+  const std::string gone = dir_.path() + "/gone/";
+  const struct {
+    const char* what;
+    std::function<void()> damage;
+    std::string program_dir;
+    std::string path;  // the file the second line names
+    std::string reason;
+  } cases[] = {
+      {"per-day file is a directory", [&] { fs::create_directory(br1); }, program_dir_, br1,
+       "Is a directory"},
+      {"register is a directory", [&] { fs::create_directory(br2); }, program_dir_, br2,
+       "Is a directory"},
+      {"lock file is a directory", [&] { fs::create_directory(lock); }, program_dir_, lock,
+       "Is a directory"},
+      {"per-day file is read-only",
+       [&] {
+         write_file(br1, record);
+         fs::permissions(br1, fs::perms::owner_read);
+       },
+       program_dir_, br1, "the file is read-only"},
+      {"register is read-only",
+       [&] {
+         write_file(br1, record);
+         write_file(br2, "");
+         fs::permissions(br2, fs::perms::owner_read | fs::perms::group_read);
+       },
+       program_dir_, br2, "the file is read-only"},
+      {"program directory is missing", [] {}, gone, gone + "MYBBS.LCK",
+       "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& path : {br1, br2, lock}) {
+      std::error_code ignored;
+      fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+      fs::remove_all(path, ignored);
+    }
+    c.damage();
+    const std::string before = fs::is_regular_file(br1) ? read_file(br1) : "";
+    DateStore store;
+    try {
+      open_date_store(store, env_, screen_, c.program_dir, packet_, "");
+      ADD_FAILURE() << "opened";
+    } catch (const FatalError& error) {
+      EXPECT_EQ(error.screen_text(), open_error(c.program_dir + "MYBBS.BR1",
+                                                c.program_dir + "MYBBS.BR2", c.path, c.reason));
+      EXPECT_EQ(error.exit_status(), 1);
+      EXPECT_EQ(error.cleanup(), ScratchCleanup::remove);
+    }
+    EXPECT_FALSE(store.is_open());
+    if (fs::is_regular_file(br1)) {
+      EXPECT_EQ(read_file(br1), before);
+    }
+  }
+}
+
+TEST_F(StoreTest, UnreadableFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "a privileged user reads every file";
+  write_file(store_file(".BR1"), day_record(1, 2449519));
+  fs::permissions(store_file(".BR1"), fs::perms::owner_write);
+  DateStore store;
+  try {
+    open(store);
+    ADD_FAILURE() << "opened";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(error.screen_text(), open_error(store_file(".BR1"), store_file(".BR2"),
+                                              store_file(".BR1"), "Permission denied"));
+  }
+}
+
+TEST_F(StoreTest, ProgramDirectoryNotWritable) {
+  if (::geteuid() == 0) GTEST_SKIP() << "a privileged user writes every directory";
+  // With the files there the store opens, and the write-back says it
+  // cannot replace them; without them the opening fails at once.
+  {
+    DateStore first;
+    open(first);
+  }
+  fs::permissions(dir_.path(), fs::perms::owner_write, fs::perm_options::remove);
+  {
+    DateStore store;
+    open(store);
+    add_day_count(store, 2449519, 1);
+    try {
+      write_date_store(store, env_);
+      ADD_FAILURE() << "written";
+    } catch (const FatalError& error) {
+      EXPECT_EQ(error.screen_text(), "ERROR writing date file " + store_file(".BR2") +
+                                         " (Permission denied) ! The date store was not "
+                                         "changed.\r\n");
+    }
+  }
+  EXPECT_EQ(read_file(store_file(".BR1")), "");
+  fs::permissions(dir_.path(), fs::perms::owner_write, fs::perm_options::add);
+  fs::remove(store_file(".BR1"));
+  fs::permissions(dir_.path(), fs::perms::owner_write, fs::perm_options::remove);
+  DateStore missing;
+  try {
+    open(missing);
+    ADD_FAILURE() << "opened";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(error.screen_text(), open_error(store_file(".BR1"), store_file(".BR2"),
+                                              store_file(".BR1"), "Permission denied"));
+  }
+  fs::permissions(dir_.path(), fs::perms::owner_write, fs::perm_options::add);
+}
+
+// ---------------------------------------------------------------------------
+// The lock and the write-back under a failing Env
+
+// Fails or dies at one numbered step of the write-back (each file written,
+// each rename, the directory sync count as one), and reports a busy lock a
+// number of times before it takes it.
+class FaultyEnv : public PosixEnv {
+ public:
+  enum class Fault { none, fail, die };
+
+  int steps = 0;
+  std::set<int> fault_steps;
+  Fault fault = Fault::none;
+  int fault_errno = ENOSPC;
+  int busy_times = 0;
+  int sleeps = 0;
+  std::vector<std::string> log;  // "write PATH", "rename FROM", "sync DIR"
+
+  bool write_file_synced(const std::string& path, std::string_view contents, int* error) override {
+    log.push_back("write " + fs::path(path).filename().string());
+    if (at_fault(error)) {
+      // Like a full disk: part of the contents made it.
+      PosixEnv::write_file_synced(path, contents.substr(0, contents.size() / 2), nullptr);
+      return false;
+    }
+    return PosixEnv::write_file_synced(path, contents, error);
+  }
+  bool rename_file(const std::string& from, const std::string& to, int* error) override {
+    log.push_back("rename " + fs::path(from).filename().string());
+    return !at_fault(error) && PosixEnv::rename_file(from, to, error);
+  }
+  bool sync_directory(const std::string& path, int* error) override {
+    log.push_back("sync");
+    return !at_fault(error) && PosixEnv::sync_directory(path, error);
+  }
+  LockResult try_lock(const std::string& path, std::unique_ptr<FileLock>* lock,
+                      int* error) override {
+    if (busy_times > 0) {
+      --busy_times;
+      return LockResult::busy;
+    }
+    return PosixEnv::try_lock(path, lock, error);
+  }
+  void sleep_milliseconds(int) override { ++sleeps; }
+
+ private:
+  bool at_fault(int* error) {
+    if (fault_steps.count(++steps) == 0 || fault == Fault::none) return false;
+    if (fault == Fault::die) ::_exit(77);
+    *error = fault_errno;
+    return true;
+  }
+};
+
+class WriteBackTest : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    write_file(store_file(".BR1"), old_days_);
+    write_file(store_file(".BR2"), old_register_);
+  }
+
+  // Opens the store, adds a day and a count to an old day, and writes it
+  // back through env.
+  void run_once(FaultyEnv& env) {
+    DateStore store;
+    open_date_store(store, env, screen_, program_dir_, packet_, "");
+    add_day_count(store, 2449519, 1);
+    add_day_count(store, 2449600, 2);
+    write_date_store(store, env);
+  }
+
+  // Names of the files in the program directory.
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  const std::string old_days_ = day_record(5, 2449519) + day_record(1, 2449400);
+  const std::string new_days_ =
+      day_record(6, 2449519) + day_record(1, 2449400) + day_record(2, 2449600);
+  const std::string old_register_ = std::string(12, 'S');
+  const std::vector<std::string> store_files_ = {"MYBBS.BR1", "MYBBS.BR2", "MYBBS.LCK",
+                                                 "MYBBS.QWK"};
+};
+
+TEST_F(WriteBackTest, EveryFileIsWrittenBeforeAnyIsReplaced) {
+  FaultyEnv env;
+  run_once(env);
+  EXPECT_EQ(env.log,
+            (std::vector<std::string>{"write MYBBS.BR2.tmp", "write MYBBS.BR1.tmp",
+                                      "rename MYBBS.BR2.tmp", "rename MYBBS.BR1.tmp", "sync"}));
+  EXPECT_EQ(read_file(store_file(".BR1")), new_days_);
+  EXPECT_EQ(read_file(store_file(".BR2")).substr(0, 12), old_register_);
+  EXPECT_EQ(fs::file_size(store_file(".BR2")), 24u);
+  EXPECT_EQ(files(), store_files_);
+}
+
+TEST_F(WriteBackTest, AFailedStepSaysSoAndKeepsTheOldStore) {
+  const std::string br1 = store_file(".BR1"), br2 = store_file(".BR2");
+  const struct {
+    std::set<int> steps;  // the steps that fail
+    int error;
+    std::string text;
+    bool registered;  // the register holds the packet afterwards
+  } cases[] = {
+      // Writing the new register, or the new per-day counts: a full disk.
+      {{1},
+       ENOSPC,
+       "ERROR writing date file " + br2 +
+           " (No space left on device) ! The date store was not changed.\r\n",
+       false},
+      {{2},
+       EDQUOT,
+       "ERROR writing date file " + br1 +
+           " (Disk quota exceeded) ! The date store was not changed.\r\n",
+       false},
+      // Putting the register in place.
+      {{3},
+       EIO,
+       "ERROR writing date file " + br2 +
+           " (Input/output error) ! The date store was not changed.\r\n",
+       false},
+      // Putting the counts in place, after the register: the old register
+      // is put back (steps 5 and 6), so the packet can be counted later.
+      {{4},
+       EIO,
+       "ERROR writing date file " + br1 +
+           " (Input/output error) ! The date store was not changed.\r\n",
+       false},
+      // And when that fails too, the message says what is left.
+      {{4, 5},
+       EIO,
+       "ERROR writing date file " + br1 + " (Input/output error) ! " + br2 +
+           " lists this packet, but its days were not added.\r\n",
+       true},
+      {{4, 6},
+       EIO,
+       "ERROR writing date file " + br1 + " (Input/output error) ! " + br2 +
+           " lists this packet, but its days were not added.\r\n",
+       true},
+      // The directory sync after both renames.
+      {{5},
+       EIO,
+       "ERROR writing date file " + program_dir_ +
+           " (Input/output error) ! The new date store may not be on the disk.\r\n",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("failing step " + std::to_string(*c.steps.begin()) + " of " +
+                 std::to_string(c.steps.size()));
+    write_file(br1, old_days_);
+    write_file(br2, old_register_);
+    FaultyEnv env;
+    env.fault = FaultyEnv::Fault::fail;
+    env.fault_steps = c.steps;
+    env.fault_errno = c.error;
+    try {
+      run_once(env);
+      ADD_FAILURE() << "written";
+    } catch (const FatalError& error) {
+      EXPECT_EQ(error.screen_text(), c.text);
+      EXPECT_EQ(error.exit_status(), 1);
+      EXPECT_EQ(error.cleanup(), ScratchCleanup::remove);
+    }
+    const bool synced_fault = c.steps == std::set<int>{5};
+    EXPECT_EQ(read_file(br1), synced_fault ? new_days_ : old_days_);
+    EXPECT_EQ(read_file(br2).size(), c.registered ? 24u : 12u);
+    EXPECT_EQ(read_file(br2).substr(0, 12), old_register_);
+    EXPECT_EQ(files(), store_files_);  // no temporary file stays behind
+  }
+}
+
+TEST_F(WriteBackTest, AKillAtAnyStepLeavesEachFileOldOrNew) {
+  // The full write-back has five steps; a kill before each one, and after
+  // the last, must leave both files whole.
+  const std::string br1 = store_file(".BR1"), br2 = store_file(".BR2");
+  for (int step = 1; step <= 6; ++step) {
+    SCOPED_TRACE("killed at step " + std::to_string(step));
+    write_file(br1, old_days_);
+    write_file(br2, old_register_);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      FaultyEnv env;
+      env.fault = FaultyEnv::Fault::die;
+      env.fault_steps = {step};
+      try {
+        run_once(env);
+      } catch (...) {
+        ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), step <= 5 ? 77 : 0);
+    const std::string days = read_file(br1);
+    const std::string stamps = read_file(br2);
+    EXPECT_TRUE(days == old_days_ || days == new_days_);
+    EXPECT_TRUE(stamps == old_register_ ||
+                (stamps.size() == 24 && stamps.substr(0, 12) == old_register_));
+    // The counts never go in without the register: that would count the
+    // packet twice without a question.
+    EXPECT_FALSE(days == new_days_ && stamps == old_register_);
+    // The next run reads a whole store, whatever was left behind.
+    DateStore next;
+    Transcript screen("n");
+    open_date_store(next, env_, screen, program_dir_, packet_, "");
+    EXPECT_EQ(next.days_logged(), days == old_days_ ? 2u : 3u);
+  }
+}
+
+TEST_F(StoreTest, WaitsWhileAnotherRunHoldsTheStore) {
+  FaultyEnv env;
+  env.busy_times = 3;
+  DateStore store;
+  open_date_store(store, env, screen_, program_dir_, packet_, "");
+  EXPECT_EQ(screen_.written,
+            "Opening date data files...\r\n"
+            "Waiting for another run of Brental to finish with " +
+                store_file(".BR1") +
+                "... (Ctrl-C stops)\r\n"
+                "Reading date datas...0 dates logged already, 0 QWK-s processed so far.\r\n");
+  EXPECT_EQ(env.sleeps, 3);
+  EXPECT_TRUE(store.is_open());
+}
+
+TEST_F(StoreTest, NothingIsWrittenUnlessWriteBackRuns) {
+  write_file(store_file(".BR1"), day_record(5, 2449519));
+  {
+    DateStore store;
+    open(store);
+    add_day_count(store, 2449519, 1);
+    add_day_count(store, 2449700, 1);
+  }  // the store goes without write_date_store, as on a fatal error
+  EXPECT_EQ(read_file(store_file(".BR1")), day_record(5, 2449519));
+  EXPECT_EQ(read_file(store_file(".BR2")), "");
+}
+
+}  // namespace
+}  // namespace brental
