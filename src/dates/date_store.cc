@@ -16,21 +16,6 @@ namespace {
 // How often a run that waits for the store asks for the lock again.
 constexpr int kLockPollMilliseconds = 200;
 
-struct StorePaths {
-  std::string day_file;
-  std::string register_file;
-  std::string lock_file;
-};
-
-// The packet argument's name without directory and extension, as typed,
-// cut to 8 characters: every packet name has a store of its own.
-StorePaths store_paths(const std::string& program_dir, const std::string& packet_argument) {
-  std::string base = split_path(packet_argument).name;
-  if (base.size() > 8) base.resize(8);
-  const std::string stem = program_dir + base;
-  return StorePaths{stem + ".BR1", stem + ".BR2", stem + ".LCK"};
-}
-
 [[noreturn]] void fail_to_open(const StorePaths& paths, const std::string& path,
                                const std::string& reason) {
   throw FatalError("ERROR opening date files (" + paths.day_file + "/" + paths.register_file +
@@ -178,6 +163,13 @@ void DateStore::sort_day_table() {
   for (size_t i = 0; i < day_table_.size(); ++i) {
     day_index_.try_emplace(day_table_[i].day_number, i);
   }
+}
+
+StorePaths store_paths(const std::string& program_dir, const std::string& packet_argument) {
+  std::string base = split_path(packet_argument).name;
+  if (base.size() > 8) base.resize(8);
+  const std::string stem = program_dir + base;
+  return StorePaths{stem + ".BR1", stem + ".BR2", stem + ".LCK"};
 }
 
 void open_date_store(DateStore& store, Env& env, Console& console, const std::string& program_dir,

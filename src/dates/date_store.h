@@ -36,6 +36,17 @@ struct StoreFile {
   std::string trailing;  // bytes after the last whole record (a damaged file)
 };
 
+struct StorePaths {
+  std::string day_file;
+  std::string register_file;
+  std::string lock_file;
+};
+
+// The packet argument's name without directory and extension, as typed,
+// cut to 8 characters, in program_dir: every packet name has a store of
+// its own.
+StorePaths store_paths(const std::string& program_dir, const std::string& packet_argument);
+
 class DateStore : public MessageSink {
  public:
   // The conference range of per-day counting: count_from -1 is every

@@ -19,8 +19,9 @@ std::string file_name_of_option(const std::string& rest) {
   return name;
 }
 
-// Creating a file empties it: a name that leads to a packet or to the
-// configuration (in another case, through a link) would destroy it.
+// Creating a file empties it: a name that leads to a packet, to the
+// configuration or to the date store (in another case, through a link)
+// would destroy it.
 void refuse_input_file(Program& program, const std::string& name,
                        const std::vector<std::string>& packet_paths) {
   Env& env = program.env;
@@ -36,6 +37,11 @@ void refuse_input_file(Program& program, const std::string& name,
   const std::string& config_file = program.config.config_file;
   if (same_file(target, env.target_status(config_file))) {
     refuse("configuration file " + config_file);
+  }
+  const StorePaths store =
+      store_paths(program.config.program_dir, program.settings.packet_argument);
+  for (const std::string& store_file : {store.day_file, store.register_file}) {
+    if (same_file(target, env.target_status(store_file))) refuse("date store file " + store_file);
   }
 }
 
@@ -75,7 +81,8 @@ void apply_option(Program& program, std::string argument,
   if (!argument.empty() && argument[0] == '@') {
     argument.erase(0, 1);
     const std::string name = file_name_of_option(argument);
-    program.list_writer.set_list_file(create_output_file(program, name, "list", packet_paths), name);
+    program.list_writer.set_list_file(create_output_file(program, name, "list", packet_paths),
+                                      name);
     argument = name;
   }
   if (!argument.empty() && argument[0] == '!') {

@@ -335,6 +335,8 @@ TEST_F(Options, APacketOrTheConfigurationIsNeverEmptied) {
   fs::create_hard_link(sandbox_.path("T1.QWK"), sandbox_.path("HARD.LNK"));
   fs::create_symlink("T1.QWK", sandbox_.path("ALIAS"));
   const std::string config = sandbox_.program_dir() + "/BRENTAL.CFG";
+  const std::string store = sandbox_.program_dir() + "/T1.BR1";
+  sandbox_.write_file(store, std::string("\x01\x00\x10\x8E\x25\x00", 6));
   const std::string list = " for list output...";
   struct Case {
     std::vector<std::string> arguments;
@@ -360,6 +362,10 @@ TEST_F(Options, APacketOrTheConfigurationIsNeverEmptied) {
       {{"T1.QWK", "!" + sandbox_.program_dir() + "/brental.cfg"},
        {"ERROR creating file " + config + ": it is the configuration file " + config + " !"},
        {}},
+      // The date store of the packet's name, whether or not /C is given.
+      {{"T1.QWK", "!" + sandbox_.program_dir() + "/t1.br1"},
+       {"ERROR creating file " + store + ": it is the date store file " + store + " !"},
+       {}},
       // What the first option created stays behind.
       {{"T1.QWK", "@list", "!t1.qwk"},
        {"Opening file LIST" + list, "ERROR creating file T1.QWK: it is the packet file T1.QWK !"},
@@ -372,7 +378,7 @@ TEST_F(Options, APacketOrTheConfigurationIsNeverEmptied) {
   const std::set<std::string> before = files_in(sandbox_);
   std::map<std::string, std::string> kept;
   for (const std::string& file :
-       {std::string("T1.QWK"), std::string("T2.QWK"), std::string("sub/P.QWK"), config}) {
+       {std::string("T1.QWK"), std::string("T2.QWK"), std::string("sub/P.QWK"), config, store}) {
     kept[file] = sandbox_.read_file(file);
   }
   for (const Case& c : cases) {
