@@ -8,6 +8,7 @@
 #include "driver/menu.h"
 #include "driver/options.h"
 #include "driver/program.h"
+#include "driver/report_files.h"
 #include "reports/packet_header.h"
 #include "reports/progress_display.h"
 #include "stats/accounting.h"
@@ -52,6 +53,9 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
     PacketFiles& files = reader.open_packet();
     program.pager.print(packet_header_lines(files.header_block(), program.console.attribute()));
     program.list_writer.set_packet(files.header_block());
+    const PacketHeaderBlock& block = files.header_block();
+    program.packets_read.push_back(
+        PacketSummary{name, block.bbs_name, block.packet_date, block.packet_time, block.user});
     program.console.set_colour(7);
     if (files.walked_positions()) {
       // Screen only: the log reads the same as for the packet with index files.
@@ -79,6 +83,7 @@ void shut_down(Program& program) {
   program.list_writer.close();
   program.printer.flush_log();
   if (program.settings.count_it_mode) write_date_store(program.date_store, program.env);
+  write_report_files(program);
   remove_scratch_dir(program.env, program.console, program.scratch_dir);
   program.console.write("\r\n");
 }

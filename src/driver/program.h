@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "config/config.h"
 #include "console/console.h"
@@ -18,6 +19,7 @@
 #include "listing/list_writer.h"
 #include "packet/packet_reader.h"
 #include "packet/scratch_dir.h"
+#include "reports/report_model.h"
 #include "stats/statistics.h"
 #include "util/env.h"
 
@@ -60,6 +62,8 @@ struct Program {
   PacketReader reader;
   DateStore date_store;
   ListWriter list_writer;
+  // The packets read, for the report page and the JSON document.
+  std::vector<PacketSummary> packets_read;
 };
 
 }  // namespace brental

@@ -76,8 +76,10 @@ struct Bar {
   std::string row;  // in the table of numbers, when not the label
 };
 
+// Labels stand centred under their bars, or from the bar's left edge on
+// (labels_from_left) when they are wider than a bar.
 void vertical_bars(std::string& out, const char* id, const std::vector<Bar>& bars, int width,
-                   int height) {
+                   int height, bool labels_from_left = false) {
   int64_t largest = 0;
   for (const Bar& bar : bars) largest = std::max(largest, bar.count);
   const int step = width / static_cast<int>(bars.size());
@@ -91,9 +93,10 @@ void vertical_bars(std::string& out, const char* id, const std::vector<Bar>& bar
     const int x = static_cast<int>(i) * step;
     out += string_printf(
         "<rect class=\"bar %s\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"><title>%s</title>"
-        "</rect><text x=\"%d\" y=\"%d\" text-anchor=\"middle\">%s</text>\n",
+        "</rect><text x=\"%d\" y=\"%d\" text-anchor=\"%s\">%s</text>\n",
         bars[i].css_class.c_str(), x + 2, chart - bar_height, step - 4, bar_height,
-        bars[i].title.c_str(), x + step / 2, height - 5, bars[i].label.c_str());
+        bars[i].title.c_str(), labels_from_left ? x + 2 : x + step / 2, height - 5,
+        labels_from_left ? "start" : "middle", bars[i].label.c_str());
   }
   out += "</svg>\n";
 }
@@ -279,7 +282,7 @@ void days_section(std::string& out, const ReportModel& model) {
   }
   out += "<h2>Messages per month</h2>\n";
   vertical_bars(out, "month-chart", months,
-                std::max(480, std::min(4800, static_cast<int>(months.size()) * 14)), 200);
+                std::max(480, std::min(4800, static_cast<int>(months.size()) * 14)), 200, true);
   numbers_table(out, "Month", months, total);
   out += "</section>\n";
 }
