@@ -1,0 +1,194 @@
+// The report page and the JSON document of a real run: the document parsed
+// and compared with counts worked out here from the packet, hostile names
+// shown as text, and the page loaded in a real browser (headless Chromium,
+// network off), its DOM read back and a screenshot kept for a person to
+// look at.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/json_value.h"
+#include "support/sandbox.h"
+#include "support/test_text.h"
+
+namespace brental::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Two packets of one name (so one date store) read in two runs.
+tools::PacketSpec first_packet() {
+  tools::PacketSpec spec;
+  spec.bbs_name = "Page <BBS> & \"Co\"";
+  tools::ConferenceSpec main_board;
+  main_board.number = 0;
+  main_board.name = "Main";
+  main_board.messages = {
+      message("12-20-26", "09:15", "Alice", "Bob", "Hello"),
+      message("12-20-26", "09:45", "alice", "All", "Re: Hello"),
+      message("12-21-26", "23:00", "<script>alert(1)</script>", "All", "\"}]\\n"),
+      message("12-22-26", "00:30", "Tilde~Ctl\x1b[31m", "Alice", "~~"),
+  };
+  spec.conferences = {main_board};
+  return spec;
+}
+
+tools::PacketSpec second_packet() {
+  tools::PacketSpec spec = first_packet();
+  spec.conferences[0].messages = {
+      message("12-22-26", "10:00", "Bob", "Alice", "News"),
+      message("03-01-27", "10:30", "Bob", "All", "News"),
+  };
+  return spec;
+}
+
+std::string chromium() {
+  for (const char* path : {"/usr/bin/chromium", "/usr/bin/chromium-browser"}) {
+    if (::access(path, X_OK) == 0) return path;
+  }
+  return "";
+}
+
+// Runs the browser headless on a local file, network off: no proxy that
+// answers, no background connections. As root it needs --no-sandbox.
+std::string browse(const std::string& page, const std::vector<std::string>& what,
+                   const std::string& profile) {
+  std::vector<std::string> argv = {chromium(),
+                                   "--headless",
+                                   "--disable-gpu",
+                                   "--no-first-run",
+                                   "--disable-background-networking",
+                                   "--disable-component-update",
+                                   "--disable-sync",
+                                   "--proxy-server=127.0.0.1:9",
+                                   "--user-data-dir=" + profile,
+                                   "--hide-scrollbars"};
+  if (::geteuid() == 0) argv.push_back("--no-sandbox");
+  argv.insert(argv.end(), what.begin(), what.end());
+  argv.push_back("file://" + page);
+  std::string output, error;
+  int status = -1;
+  EXPECT_TRUE(tools::run_program(argv, &output, &status, &error)) << error;
+  EXPECT_EQ(status, 0) << output;
+  return output;
+}
+
+TEST(ReportPage, TheDocumentAndThePageOfATwoRunStore) {
+  Sandbox sandbox;
+  sandbox.make_packet(first_packet(), "PAGE.QWK");
+  const RunResult first = sandbox.run({"PAGE.QWK", "/C", "/Q"});
+  ASSERT_EQ(first.status, 0) << first.out;
+  sandbox.make_packet(second_packet(), "PAGE.QWK");
+  const RunResult second =
+      sandbox.run({"--html", "page.html", "--json=page.json", "PAGE.QWK", "/C", "/Q"});
+  ASSERT_EQ(second.status, 0) << second.out;
+  EXPECT_FALSE(sandbox.exists("page.html.tmp"));
+
+  // The document: the second run's statistics, the store of both runs.
+  const JsonValue document = parse_json(sandbox.read_file("page.json"));
+  EXPECT_EQ(document["format"].integer(), 1);
+  EXPECT_EQ(document["packets"][0]["file"].string, "PAGE.QWK");
+  EXPECT_EQ(document["packets"][0]["bbs"].string, "Page <BBS> & \"Co\"");
+  EXPECT_EQ(document["messages_read"].integer(), 2);
+  EXPECT_EQ(document["messages_counted"].integer(), 2);
+  EXPECT_EQ(document["cutoff_date"].kind, JsonValue::Kind::null);
+  std::vector<long long> hours;
+  for (const JsonValue& count : document["hours"].array) hours.push_back(count.integer());
+  std::vector<long long> expected_hours(24, 0);
+  expected_hours[10] = 2;
+  EXPECT_EQ(hours, expected_hours);
+  // 22 December 2026 is a Tuesday, 1 March 2027 a Monday.
+  EXPECT_EQ(document["weekdays"][2]["day"].string, "Tuesday");
+  EXPECT_EQ(document["weekdays"][2]["messages"].integer(), 1);
+  EXPECT_EQ(document["weekdays"][1]["messages"].integer(), 1);
+  EXPECT_EQ(document["senders"][0]["name"].string, "Bob");
+  EXPECT_EQ(document["senders"][0]["messages"].integer(), 2);
+  EXPECT_EQ(document["receivers"].array.size(), 2u);
+  EXPECT_TRUE(document["count_it_mode"].boolean);
+  std::vector<std::string> days;
+  for (const JsonValue& day : document["days"].array) {
+    days.push_back(day["date"].string + "=" + std::to_string(day["messages"].integer()));
+  }
+  EXPECT_EQ(days, (std::vector<std::string>{"2026-12-20=2", "2026-12-21=1", "2026-12-22=2",
+                                            "2027-03-01=1"}));
+
+  const std::string page_path = fs::absolute(sandbox.path("page.html")).string();
+  const std::string page = sandbox.read_file("page.html");
+  EXPECT_NE(page.find("Page &lt;BBS&gt; &amp; &quot;Co&quot;"), std::string::npos);
+
+  if (chromium().empty()) GTEST_SKIP() << "chromium is not installed: the browser checks need it";
+  const std::string dom = browse(page_path, {"--dump-dom"}, sandbox.root() + "/profile");
+  // 24 hour bars, four blocks, seven weekdays; a cell for each day from the
+  // store's first to its last (20 December 2026 to 1 March 2027).
+  EXPECT_EQ(count_of(dom, "<rect class=\"bar c"), 24 + 4) << dom;
+  EXPECT_EQ(count_of(dom, "<rect class=\"bar wd\""), 7);
+  EXPECT_EQ(count_of(dom, "<rect class=\"day "), 72);
+  EXPECT_NE(dom.find("<title>2027-03-01 Mon: 1</title>"), std::string::npos);
+  // Eleven Sundays, the first with messages.
+  EXPECT_EQ(count_of(dom, "<rect class=\"day q0 sun\""), 10);
+  // The ranked tables' rows.
+  const auto rows_of = [&](const std::string& id) {
+    const size_t start = dom.find("<section id=\"" + id + "\">");
+    const size_t end = dom.find("</section>", start);
+    return start == std::string::npos ? -1 : count_of(dom.substr(start, end - start), "<tr>") - 1;
+  };
+  EXPECT_EQ(rows_of("senders"), 1);
+  EXPECT_EQ(rows_of("subjects"), 1);
+  EXPECT_EQ(rows_of("receivers"), 2);
+  // Nothing in the page refers to anything outside it.
+  for (const char* outside : {" src=", " href=", "url(", "<script", "<link", "<iframe", "<img"}) {
+    EXPECT_EQ(dom.find(outside), std::string::npos) << outside;
+  }
+  // A screenshot at 1280 pixels for a person to look at.
+  fs::create_directories(TEST_OUTPUT_DIR);
+  const std::string shot = std::string(TEST_OUTPUT_DIR) + "/report-page.png";
+  browse(page_path, {"--window-size=1280,2400", "--screenshot=" + shot},
+         sandbox.root() + "/profile");
+  EXPECT_GT(fs::file_size(shot), 10000u);
+}
+
+TEST(ReportPage, HostileNamesAreText) {
+  Sandbox sandbox;
+  sandbox.make_packet(first_packet(), "PAGE.QWK");
+  const RunResult run = sandbox.run({"--html", "p.html", "--json", "p.json", "PAGE.QWK", "/Q"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  const std::string page = sandbox.read_file("p.html");
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+  EXPECT_NE(page.find("&quot;}]\\n"), std::string::npos);
+  // The tilde stays a tilde, the escape byte is its glyph.
+  EXPECT_NE(page.find("Tilde~Ctl\u2190[31m"), std::string::npos);
+  EXPECT_EQ(page.find('\x1b'), std::string::npos);
+  const JsonValue document = parse_json(sandbox.read_file("p.json"));
+  std::vector<std::string> senders;
+  for (const JsonValue& sender : document["senders"].array)
+    senders.push_back(sender["name"].string);
+  EXPECT_EQ(senders, (std::vector<std::string>{"Alice", "<script>alert(1)</script>",
+                                               "Tilde~Ctl\u2190[31m"}));
+  EXPECT_EQ(document["subjects"][1]["name"].string, "\"}]\\n");  // after Hello, with 2
+  EXPECT_FALSE(document["count_it_mode"].boolean);
+  EXPECT_TRUE(document["days"].array.empty());
+}
+
+TEST(ReportPage, NeitherFileAfterAFatalErrorAndAFailedWriteSaysSo) {
+  Sandbox sandbox;
+  sandbox.write_file("old.html", "older page");
+  // No packet file: the run ends before anything is written.
+  const RunResult missing = sandbox.run({"--html", "old.html", "NOPE.QWK"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(sandbox.read_file("old.html"), "older page");
+  // A directory where the page should go.
+  sandbox.make_packet(first_packet(), "PAGE.QWK");
+  fs::create_directory(sandbox.path("dir.html"));
+  const RunResult failed = sandbox.run({"--html", "dir.html", "PAGE.QWK", "/Q"});
+  EXPECT_EQ(failed.status, 1) << failed.out;
+  EXPECT_NE(failed.out.find("ERROR writing dir.html ("), std::string::npos) << failed.out;
+  EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK"));
+  EXPECT_FALSE(sandbox.exists("dir.html.tmp"));
+}
+
+}  // namespace
+}  // namespace brental::testing
