@@ -32,9 +32,12 @@ table{border-collapse:collapse;width:100%}
 th,td{text-align:left;padding:3px 8px;border-bottom:1px solid var(--rule);vertical-align:middle}
 th{color:var(--muted);font-weight:600;font-size:13px}
 td.n,th.n{text-align:right;font-variant-numeric:tabular-nums;white-space:nowrap}
-td.name{white-space:pre;font-family:ui-monospace,"DejaVu Sans Mono",monospace;font-size:13px}
-td.bar{width:34%}
-.bar span{display:block;height:10px;border-radius:3px;background:var(--bar)}
+.ranked td:nth-child(1),.ranked td:nth-child(3),.ranked td:nth-child(4){text-align:right;
+font-variant-numeric:tabular-nums;white-space:nowrap}
+.ranked td:nth-child(2){white-space:pre;font-family:ui-monospace,"DejaVu Sans Mono",monospace;
+font-size:13px}
+.ranked td:nth-child(5){width:34%}
+.ranked i{display:block;height:10px;border-radius:3px;background:var(--bar)}
 .facts{display:flex;flex-wrap:wrap;gap:10px 28px;margin:14px 0 0}
 .facts div{font-size:13px;color:var(--muted)}.facts b{display:block;font-size:22px;color:var(--fg)}
 svg{display:block;max-width:100%;height:auto}
@@ -42,7 +45,9 @@ svg text{fill:var(--muted);font-size:11px}
 .c1{fill:var(--c1)}.c9{fill:var(--c9)}.c2{fill:var(--c2)}.c10{fill:var(--c10)}.c14{fill:var(--c14)}
 .wd{fill:var(--red)}.mo{fill:var(--bar)}
 .q0{fill:var(--q0)}.q1{fill:var(--q1)}.q2{fill:var(--q2)}.q3{fill:var(--q3)}.q4{fill:var(--q4)}
-rect.day{width:11px;height:11px;rx:2px}rect.sun{stroke:var(--red);stroke-width:1}
+svg.year rect{width:11px;height:11px;rx:2px}
+.s0{fill:var(--q0)}.s1{fill:var(--q1)}.s2{fill:var(--q2)}.s3{fill:var(--q3)}.s4{fill:var(--q4)}
+.s0,.s1,.s2,.s3,.s4{stroke:var(--red);stroke-width:1}
 details{margin-top:10px}summary{cursor:pointer;color:var(--muted);font-size:13px}
 .scroll{overflow-x:auto}
 footer{color:var(--muted);font-size:12px;text-align:center}
@@ -127,11 +132,11 @@ void ranked_table(std::string& out, const char* id, const char* title, const cha
       noun);
   for (size_t i = 0; i < entries.size(); ++i) {
     const NameTally& entry = entries[i];
-    out += string_printf(
-        "<tr><td class=\"n\">%zu</td><td class=\"name\">%s</td><td class=\"n\">%d</td>"
-        "<td class=\"n\">%s</td><td class=\"bar\"><span style=\"width:%d%%\"></span></td></tr>\n",
-        i + 1, html_text(entry.name).c_str(), entry.count, percent_of(entry.count, total).c_str(),
-        scaled(entry.count, 100, largest));
+    // A list may hold thousands of names: the end tags that HTML lets go
+    // are left out, and the cells' classes come from their column.
+    out += string_printf("<tr><td>%zu<td>%s<td>%d<td>%s<td><i style=width:%d%%></i>\n", i + 1,
+                         html_text(entry.name).c_str(), entry.count,
+                         percent_of(entry.count, total).c_str(), scaled(entry.count, 100, largest));
   }
   out += "</tbody></table>\n</section>\n";
 }
@@ -244,9 +249,11 @@ void heat_map(std::string& out, const ReportModel& model) {
       const int32_t count = it == counts.end() ? 0 : it->second;
       const int weekday = CalendarDate(day).weekday();
       const int level = count == 0 ? 0 : std::max(1, scaled(count, 4, largest));
+      // Thousands of cells: short classes (q for weekdays, s for the
+      // marked Sundays) and attributes without quotes.
       out += string_printf(
-          "<rect class=\"day q%d%s\" x=\"%d\" y=\"%d\"><title>%s %.3s: %d</title></rect>\n", level,
-          weekday == 0 ? " sun" : "", kLeft + (day - january_first + offset) / 7 * kCell,
+          "<rect class=%c%d x=%d y=%d><title>%s %.3s: %d</title></rect>\n",
+          weekday == 0 ? 's' : 'q', level, kLeft + (day - january_first + offset) / 7 * kCell,
           kTop + weekday * kCell, iso_date(day).c_str(), report_weekday_names[weekday], count);
     }
     out += "</svg>\n";

@@ -125,10 +125,10 @@ TEST(ReportPage, TheDocumentAndThePageOfATwoRunStore) {
   // store's first to its last (20 December 2026 to 1 March 2027).
   EXPECT_EQ(count_of(dom, "<rect class=\"bar c"), 24 + 4) << dom;
   EXPECT_EQ(count_of(dom, "<rect class=\"bar wd\""), 7);
-  EXPECT_EQ(count_of(dom, "<rect class=\"day "), 72);
+  EXPECT_EQ(count_of(dom, "<rect class=\"q") + count_of(dom, "<rect class=\"s"), 72);
   EXPECT_NE(dom.find("<title>2027-03-01 Mon: 1</title>"), std::string::npos);
   // Eleven Sundays, the first with messages.
-  EXPECT_EQ(count_of(dom, "<rect class=\"day q0 sun\""), 10);
+  EXPECT_EQ(count_of(dom, "<rect class=\"s0\""), 10);
   // The ranked tables' rows.
   const auto rows_of = [&](const std::string& id) {
     const size_t start = dom.find("<section id=\"" + id + "\">");

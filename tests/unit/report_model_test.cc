@@ -1,13 +1,14 @@
 // The report model and the two documents written from it: the JSON document
 // compared with its text written out here, and the page's escaping and
 // shape.
+#include "reports/report_model.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "reports/html_report.h"
 #include "reports/json_report.h"
-#include "reports/report_model.h"
 #include "support/test_text.h"
 
 namespace brental {
@@ -131,7 +132,7 @@ TEST(HtmlReport, PacketTextIsTextAndNothingLeavesThePage) {
   // 24 hour bars, four blocks, seven weekdays, one cell a day of the store.
   EXPECT_EQ(testing::count_of(page, "<rect class=\"bar c"), 24 + 4);
   EXPECT_EQ(testing::count_of(page, "<rect class=\"bar wd\""), 7);
-  EXPECT_EQ(testing::count_of(page, "<rect class=\"day "), 2);
+  EXPECT_EQ(testing::count_of(page, "<rect class=q") + testing::count_of(page, "<rect class=s"), 2);
   EXPECT_NE(page.find("<title>1994-05-03 Tue: 2</title>"), std::string::npos);
 }
 
