@@ -6,6 +6,12 @@
 namespace brental {
 
 const char* BlockWindow::view(uint64_t offset, size_t n) {
+  // A mapped file is read where it lies.
+  const std::string_view mapped = file_.mapped();
+  if (!mapped.empty()) {
+    return offset <= mapped.size() && n <= mapped.size() - offset ? mapped.data() + offset
+                                                                  : nullptr;
+  }
   if (offset >= start_ && offset - start_ + n <= length_) return buffer_.get() + (offset - start_);
   // Forward within reach of the window: read the next large piece from
   // here. Anywhere else: only what is asked for.

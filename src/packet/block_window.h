@@ -1,8 +1,7 @@
-// Reading MESSAGES.DAT in large pieces. Headers are read one by one, but in
-// file order as a rule, so one read of a large window serves thousands of
-// them; an access far from the window (an index listing its messages out of
-// order) is read on its own, so no order of records costs more than one
-// read per header.
+// Reading MESSAGES.DAT where the system maps it, or else in large pieces. Headers are read one by
+// one, but in file order as a rule, so one read of a large window serves thousands of them; an
+// access far from the window (an index listing its messages out of order) is read on its own, so no
+// order of records costs more than one read per header.
 #pragma once
 
 #include <cstdint>

@@ -4,11 +4,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "platform/child_process.h"
@@ -93,17 +96,37 @@ class PosixSequentialFile : public SequentialFile {
   FileDescriptor fd_;
 };
 
+// Mapped when it can be: the headers are then read where they lie, without
+// a copy of every text block between them.
 class PosixRandomAccessFile : public RandomAccessFile {
  public:
-  PosixRandomAccessFile(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  PosixRandomAccessFile(int fd, uint64_t size) : fd_(fd), size_(size) {
+    if (size_ == 0 || size_ > SIZE_MAX) return;
+    void* map = ::mmap(nullptr, static_cast<size_t>(size_), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map == MAP_FAILED) return;
+    ::madvise(map, static_cast<size_t>(size_), MADV_SEQUENTIAL);
+    map_ = static_cast<const char*>(map);
+  }
+  ~PosixRandomAccessFile() override {
+    if (map_ != nullptr) ::munmap(const_cast<char*>(map_), static_cast<size_t>(size_));
+  }
   uint64_t size() const override { return size_; }
   size_t read_at(uint64_t offset, char* buffer, size_t n) override {
-    return read_fully_at(fd_.get(), offset, buffer, n);
+    if (map_ == nullptr) return read_fully_at(fd_.get(), offset, buffer, n);
+    if (offset >= size_) return 0;
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(n, size_ - offset));
+    std::memcpy(buffer, map_ + offset, count);
+    return count;
+  }
+  std::string_view mapped() const override {
+    return map_ == nullptr ? std::string_view()
+                           : std::string_view(map_, static_cast<size_t>(size_));
   }
 
  private:
   FileDescriptor fd_;
   uint64_t size_;
+  const char* map_ = nullptr;
 };
 
 // Buffered, so the log mirror's many small writes stay cheap.

@@ -30,6 +30,9 @@ class RandomAccessFile {
   virtual uint64_t size() const = 0;
   // Up to n bytes at offset; fewer at the end of the file, 0 on error.
   virtual size_t read_at(uint64_t offset, char* buffer, size_t n) = 0;
+  // The whole file in memory when it is mapped there (read without a
+  // copy), or empty.
+  virtual std::string_view mapped() const { return {}; }
 };
 
 // An output file; written data reaches the disk by flush() or destruction.

@@ -110,6 +110,33 @@ TEST(BlockNumberOf, EmptyMessagesFileHasNoBlocks) {
   EXPECT_EQ(block_number_of(record_of(0x00, 0x00, 0x00, 0x81), 0), 0u);
 }
 
+// The block number is read with integers; it must be the whole number the
+// MBF single holds, by the float reading, for every record.
+TEST(BlockNumberOf, AgreesWithTheFloatReading) {
+  const auto by_float = [](const IndexRecord& record, uint64_t max_block) -> uint64_t {
+    if (record.block[3] < 3) return 0;
+    const double value = mbf_to_float(record.block);
+    if (!(value >= 1.0) || !(value <= static_cast<double>(max_block))) return 0;
+    return std::floor(value) == value ? static_cast<uint64_t>(value) : 0;
+  };
+  uint64_t seed = 7;
+  for (int i = 0; i < 2000000; ++i) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    IndexRecord record =
+        record_of(static_cast<uint8_t>(seed >> 24), static_cast<uint8_t>(seed >> 32),
+                  static_cast<uint8_t>(seed >> 40), static_cast<uint8_t>(seed >> 56));
+    // Most random exponents give no block at all: keep half of them near
+    // the whole numbers a file can hold.
+    if (i % 2 == 0) record.block[3] = static_cast<uint8_t>(129 + (seed >> 16) % 28);
+    // Small values with few mantissa bits, which are whole numbers.
+    if (i % 4 == 1) record.block[0] = record.block[1] = 0;
+    for (uint64_t max_block : {uint64_t{0}, uint64_t{1000}, uint64_t{1} << 24, uint64_t{1} << 40}) {
+      ASSERT_EQ(block_number_of(record, max_block), by_float(record, max_block))
+          << hex(record.block) << " within " << max_block;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The archiver's argument vector.
 
