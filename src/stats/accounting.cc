@@ -1,5 +1,8 @@
 #include "stats/accounting.h"
 
+#include <array>
+#include <cstring>
+#include <memory>
 #include <new>
 
 #include "dates/calendar_rules.h"
@@ -38,6 +41,55 @@ int two_digits(const char* field) {
   const bool digits = field[0] >= '0' && field[0] <= '9' && field[1] >= '0' && field[1] <= '9';
   return digits ? (field[0] - '0') * 10 + (field[1] - '0') : -1;
 }
+
+// What the accounting needs of a header's date field: its day number and
+// the weekday it counts on.
+struct HeaderDate {
+  int32_t day_number = 0;
+  int weekday = 0;
+};
+
+HeaderDate read_header_date(const char* date_field, const LocalTime& today, std::string& work) {
+  // Month, day and a two-digit year; "MM-DD-YY" is read at once, anything
+  // else field by field.
+  const int mm = two_digits(date_field), dd = two_digits(date_field + 3),
+            year_digits = two_digits(date_field + 6);
+  DateFields fields;
+  if (mm >= 0 && dd >= 0 && year_digits >= 0 && date_field[2] == '-' && date_field[5] == '-') {
+    fields = DateFields{static_cast<int16_t>(mm), static_cast<int16_t>(dd),
+                        static_cast<int16_t>(year_digits)};
+  } else {
+    copy_field(work, date_field, MessageHeader::kDateWidth);
+    fields = read_date_fields(work, "-");
+  }
+  const int16_t month = fields.first, day = fields.second, yy = fields.third;
+  // The weekday takes the two-digit year with a century of its own.
+  return HeaderDate{day_number_from(full_year(yy), month, day), weekday_of(yy, month, day, today)};
+}
+
+// A packet holds few distinct dates: the reading of each date field is
+// kept, by its 8 bytes, in a small table with one place per hash.
+class DateCache {
+ public:
+  HeaderDate read(const char* date_field, const LocalTime& today, std::string& work) {
+    uint64_t key;
+    std::memcpy(&key, date_field, sizeof key);
+    Entry& entry = entries_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
+    if (!entry.used || entry.key != key) {
+      entry = Entry{key, read_header_date(date_field, today, work), true};
+    }
+    return entry.date;
+  }
+
+ private:
+  static constexpr int kBits = 11;
+  struct Entry {
+    uint64_t key = 0;
+    HeaderDate date;
+    bool used = false;
+  };
+  std::array<Entry, size_t{1} << kBits> entries_{};
+};
 
 }  // namespace
 
@@ -80,10 +132,7 @@ void count_conference(const Conference& conference, HeaderSource& headers,
 
   MessageFields fields;
   MessageHeader header_buffer;
-  // Messages come in runs of the same day: the weekday of the last date
-  // read is kept.
-  int16_t last_date[3] = {0, 0, 0};
-  int last_weekday = -1;
+  auto dates = std::make_unique<DateCache>();
   while (headers.next(header_buffer)) {
     if (pending_interrupt() != 0) {
       progress.show();
@@ -91,24 +140,11 @@ void count_conference(const Conference& conference, HeaderSource& headers,
     }
     ++statistics.message_total;
 
-    // Month, day and a two-digit year; "MM-DD-YY" is read at once, anything
-    // else field by field.
-    const char* date_field = header_buffer.field(MessageHeader::kDate);
-    const int mm = two_digits(date_field), dd = two_digits(date_field + 3),
-              year_digits = two_digits(date_field + 6);
-    DateFields date_fields;
-    if (mm >= 0 && dd >= 0 && year_digits >= 0 && date_field[2] == '-' && date_field[5] == '-') {
-      date_fields = DateFields{static_cast<int16_t>(mm), static_cast<int16_t>(dd),
-                               static_cast<int16_t>(year_digits)};
-    } else {
-      copy_field(fields.date, date_field, MessageHeader::kDateWidth);
-      date_fields = read_date_fields(fields.date, "-");
-    }
-    const int16_t month = date_fields.first, day = date_fields.second, yy = date_fields.third;
-    const CalendarDate date(YearMonthDay{full_year(yy), month, day});
-    if (date < rules.cutoff_date) continue;
+    const HeaderDate date =
+        dates->read(header_buffer.field(MessageHeader::kDate), rules.today, fields.date);
+    if (date.day_number < rules.cutoff_date.day_number()) continue;
 
-    sink.count_message(header_buffer, date.day_number());
+    sink.count_message(header_buffer, date.day_number);
 
     // The hour is the first two characters of the time.
     int32_t hour = two_digits(header_buffer.field(MessageHeader::kTime));
@@ -120,14 +156,7 @@ void count_conference(const Conference& conference, HeaderSource& headers,
 
     progress.count(statistics.message_total);
 
-    // The weekday takes the two-digit year with a century of its own.
-    if (last_weekday < 0 || last_date[0] != yy || last_date[1] != month || last_date[2] != day) {
-      last_weekday = weekday_of(yy, month, day, rules.today);
-      last_date[0] = yy;
-      last_date[1] = month;
-      last_date[2] = day;
-    }
-    ++statistics.weekday_counts[static_cast<size_t>(last_weekday)];
+    ++statistics.weekday_counts[static_cast<size_t>(date.weekday)];
 
     bool memory_low = false;
     try {

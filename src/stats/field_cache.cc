@@ -4,26 +4,30 @@
 
 namespace brental {
 
-uint64_t FieldCache::hash_of(const char* field) {
-  uint64_t a, b, c;
-  std::memcpy(&a, field, 8);
-  std::memcpy(&b, field + 8, 8);
-  std::memcpy(&c, field + 16, 8);
-  const uint64_t d = static_cast<unsigned char>(field[24]);
-  uint64_t h = (a ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
-  h = (h ^ b ^ (h >> 29)) * 0x94D049BB133111EBull;
-  h = (h ^ c ^ (h >> 32)) * 0xBF58476D1CE4E5B9ull;
-  return h ^ d ^ (h >> 31);
+FieldCache::Key FieldCache::key_of(const char* field) {
+  Key key;
+  std::memcpy(&key.a, field, 8);
+  std::memcpy(&key.b, field + 8, 8);
+  std::memcpy(&key.c, field + 16, 8);
+  key.d = static_cast<uint8_t>(field[24]);
+  return key;
+}
+
+uint64_t FieldCache::hash_of(const Key& key) {
+  uint64_t h = (key.a ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+  h = (h ^ key.b ^ (h >> 29)) * 0x94D049BB133111EBull;
+  h = (h ^ key.c ^ (h >> 32)) * 0xBF58476D1CE4E5B9ull;
+  return h ^ key.d ^ (h >> 31);
 }
 
 int32_t FieldCache::find(const char* field) const {
   if (slots_.empty()) return -1;
-  const uint64_t hash = hash_of(field);
+  const Key key = key_of(field);
   const size_t mask = slots_.size() - 1;
-  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+  for (size_t slot = hash_of(key) & mask;; slot = (slot + 1) & mask) {
     const Slot& s = slots_[slot];
     if (s.entry < 0) return -1;
-    if (s.hash == hash && std::memcmp(keys_[s.key].data(), field, kWidth) == 0) return s.entry;
+    if (s.key == key) return s.entry;
   }
 }
 
@@ -33,29 +37,27 @@ void FieldCache::grow() {
   const size_t mask = slots_.size() - 1;
   for (const Slot& s : old) {
     if (s.entry < 0) continue;
-    size_t slot = s.hash & mask;
+    size_t slot = hash_of(s.key) & mask;
     while (slots_[slot].entry >= 0) slot = (slot + 1) & mask;
     slots_[slot] = s;
   }
 }
 
 void FieldCache::remember(const char* field, int32_t entry) {
-  if (keys_.size() >= kMaxFields) return;
+  if (fields_ >= kMaxFields) return;
   // Keep the load at most one half, so probes stay short.
-  if ((keys_.size() + 1) * 2 > slots_.size()) grow();
-  const uint64_t hash = hash_of(field);
+  if ((fields_ + 1) * 2 > slots_.size()) grow();
+  const Key key = key_of(field);
   const size_t mask = slots_.size() - 1;
-  size_t slot = hash & mask;
+  size_t slot = hash_of(key) & mask;
   while (slots_[slot].entry >= 0) slot = (slot + 1) & mask;
-  std::array<char, kWidth> key;
-  std::memcpy(key.data(), field, kWidth);
-  keys_.push_back(key);
-  slots_[slot] = Slot{hash, entry, static_cast<uint32_t>(keys_.size() - 1)};
+  slots_[slot] = Slot{key, entry};
+  ++fields_;
 }
 
 void FieldCache::clear() {
-  keys_.clear();
   slots_.clear();
+  fields_ = 0;
 }
 
 }  // namespace brental

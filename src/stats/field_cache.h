@@ -4,7 +4,6 @@
 // again; the tidied name depends on those bytes alone.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,17 +24,26 @@ class FieldCache {
   void clear();
 
  private:
+  // A field's 25 bytes as three words and a byte, kept in its slot, so that
+  // a look-up touches one cache line.
+  struct Key {
+    uint64_t a = 0, b = 0, c = 0;
+    uint8_t d = 0;
+    bool operator==(const Key& other) const {
+      return a == other.a && b == other.b && c == other.c && d == other.d;
+    }
+  };
   struct Slot {
-    uint64_t hash = 0;
+    Key key;
     int32_t entry = -1;  // -1: empty
-    uint32_t key = 0;    // index into keys_
   };
 
-  static uint64_t hash_of(const char* field);
+  static Key key_of(const char* field);
+  static uint64_t hash_of(const Key& key);
   void grow();
 
-  std::vector<std::array<char, kWidth>> keys_;
   std::vector<Slot> slots_;
+  size_t fields_ = 0;
 };
 
 }  // namespace brental
