@@ -29,15 +29,6 @@ std::string stars(long long n) {
   return std::string(static_cast<size_t>(std::max(0LL, n)), '*');
 }
 
-tools::ConferenceSpec conference(int number, const std::string& name,
-                                 std::vector<tools::MessageSpec> messages) {
-  tools::ConferenceSpec spec;
-  spec.number = number;
-  spec.name = name;
-  spec.messages = std::move(messages);
-  return spec;
-}
-
 tools::PacketSpec packet_of(std::vector<tools::ConferenceSpec> conferences) {
   tools::PacketSpec spec;
   spec.conferences = std::move(conferences);
@@ -140,7 +131,7 @@ TEST(Accounting, HourIsTheFirstTwoCharactersOfTheTime) {
     listing += std::string("[") + c.time + "] ";
   }
   Sandbox sandbox;
-  sandbox.make_packet(packet_of({conference(0, "Main Board", messages)}), kPacket);
+  sandbox.make_packet(packet_of({conference_of(0, "Main Board", messages)}), kPacket);
   const RunResult run = sandbox.run({kPacket, "!LOG"}, keys_for("13"));
   ASSERT_EQ(run.status, 0) << run.out;
   const ShownCounts shown = counts_in(sandbox.read_file("LOG"));
@@ -187,7 +178,7 @@ TEST(Accounting, DateFieldsAgainstTheCutOff) {
                              cases[i].counted ? "counted" : "not counted");
   }
   Sandbox sandbox;
-  sandbox.make_packet(packet_of({conference(0, "Main Board", messages)}), kPacket);
+  sandbox.make_packet(packet_of({conference_of(0, "Main Board", messages)}), kPacket);
   const RunResult run = sandbox.run({kPacket, "/S94-05-03", "!LOG"}, keys_for("34"));
   ASSERT_EQ(run.status, 0) << run.out;
   // Every message read counts in the total, passed or not.
@@ -204,7 +195,7 @@ TEST(Accounting, YearsAroundTheCenturyAgainstTheCutOff) {
       dated("12-21-26", "12:00", "C Twenty-Six"),
   };
   Sandbox sandbox;
-  sandbox.make_packet(packet_of({conference(0, "Main Board", messages)}), kPacket);
+  sandbox.make_packet(packet_of({conference_of(0, "Main Board", messages)}), kPacket);
   struct Case {
     const char* option;
     const char* confirmed;             // the date of the confirmation line
@@ -262,7 +253,8 @@ TEST(Accounting, FilteredMessagesCountInTheTotalOnly) {
   };
   Sandbox sandbox;
   sandbox.make_packet(
-      packet_of({conference(1, "Old", old_messages), conference(2, "New", new_messages)}), kPacket);
+      packet_of({conference_of(1, "Old", old_messages), conference_of(2, "New", new_messages)}),
+      kPacket);
   const RunResult logged = sandbox.run({kPacket, "!LOG", "/S1997-01-01"}, keys_for("13456"));
   ASSERT_EQ(logged.status, 0) << logged.out;
   const std::vector<std::string> screen = lines_of(logged.out);
@@ -292,21 +284,21 @@ TEST(Accounting, FilteredMessagesCountInTheTotalOnly) {
 }
 
 TEST(Accounting, ProgressLineOfEachConference) {
-  tools::ConferenceSpec missing = conference(5, "No Index", {dated("12-22-26", "10:00", "X")});
+  tools::ConferenceSpec missing = conference_of(5, "No Index", {dated("12-22-26", "10:00", "X")});
   missing.write_index = false;
   Sandbox sandbox;
   sandbox.make_packet(
       packet_of({
-          conference(0, "Main Board",
-                     {dated("12-22-26", "10:00", "A"), dated("12-22-26", "11:00", "B")}),
-          conference(12, "MAIN", {dated("12-22-26", "10:00", "A")}),
-          conference(3, "Empty", {}),
+          conference_of(0, "Main Board",
+                        {dated("12-22-26", "10:00", "A"), dated("12-22-26", "11:00", "B")}),
+          conference_of(12, "MAIN", {dated("12-22-26", "10:00", "A")}),
+          conference_of(3, "Empty", {}),
           missing,
-          conference(1234, "Big", {dated("12-22-26", "10:00", "C")}),
-          conference(7, "Caf\x82", {dated("12-22-26", "10:00", "D")}),
-          conference(8, "Local Chat", {dated("12-22-26", "10:00", "E")}),
+          conference_of(1234, "Big", {dated("12-22-26", "10:00", "C")}),
+          conference_of(7, "Caf\x82", {dated("12-22-26", "10:00", "D")}),
+          conference_of(8, "Local Chat", {dated("12-22-26", "10:00", "E")}),
           // A mark in the name counts where the counter goes, but is not shown.
-          conference(9, "A~B", {dated("12-22-26", "10:00", "F")}),
+          conference_of(9, "A~B", {dated("12-22-26", "10:00", "F")}),
       }),
       kPacket);
   const RunResult run = sandbox.run({kPacket});
@@ -347,7 +339,7 @@ TEST(Accounting, NothingCountedAnswersTheGraphsWithSorry) {
   };
   for (const Case& c : cases) {
     Sandbox sandbox;
-    sandbox.make_packet(packet_of({conference(0, "Main Board", c.messages)}), kPacket);
+    sandbox.make_packet(packet_of({conference_of(0, "Main Board", c.messages)}), kPacket);
     std::vector<std::string> arguments{kPacket};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     const RunResult run = sandbox.run(arguments, "1 2 3 4 5 6 7 8\n9\nA \x1b");
@@ -427,7 +419,7 @@ TEST(Accounting, NameTableLimits) {
       messages.push_back(m);
     }
     Sandbox sandbox;
-    sandbox.make_packet(packet_of({conference(0, "Main Board", messages)}), kPacket);
+    sandbox.make_packet(packet_of({conference_of(0, "Main Board", messages)}), kPacket);
     const RunResult run = sandbox.run({kPacket, "!LOG"});
     const std::vector<std::string> lines = lines_of(run.out);
     ASSERT_FALSE(lines.empty()) << c.what;
@@ -461,8 +453,8 @@ TEST(Accounting, LimitCounterShowsEveryMessageRead) {
   for (int i = 1; i <= 799; ++i) second.push_back(dated("12-22-99", "10:00", numbered("Name", i)));
   second.push_back(dated("12-22-99", "10:00", "Never Read"));
   Sandbox sandbox;
-  sandbox.make_packet(packet_of({conference(0, "First", first), conference(1, "Second", second)}),
-                      kPacket);
+  sandbox.make_packet(
+      packet_of({conference_of(0, "First", first), conference_of(1, "Second", second)}), kPacket);
   const RunResult run = sandbox.run({kPacket, "/S95-01-01"});
   EXPECT_EQ(run.status, 1) << run.out;
   const std::vector<std::string> lines = lines_of(run.out);
@@ -491,9 +483,9 @@ TEST(Accounting, MoreMessagesThanASixteenBitCounterHolds) {
     ++hours[static_cast<size_t>(hour)];
   }
   Sandbox sandbox;
-  sandbox.make_packet(
-      packet_of({conference(0, "Even", conferences[0]), conference(1, "Odd", conferences[1])}),
-      kPacket);
+  sandbox.make_packet(packet_of({conference_of(0, "Even", conferences[0]),
+                                 conference_of(1, "Odd", conferences[1])}),
+                      kPacket);
   const RunResult run = sandbox.run({kPacket, "!LOG"}, keys_for("13456"));
   ASSERT_EQ(run.status, 0) << run.out.substr(0, 4000);
   EXPECT_NE(run.out.find("Processing conference #1 [Odd]...Done   \n"), std::string::npos);

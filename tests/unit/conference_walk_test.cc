@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/mem_env.h"
 #include "support/test_text.h"
 #include "util/line_reader.h"
 
@@ -20,22 +21,6 @@ namespace brental {
 namespace {
 
 using testing::joined;
-
-// A control file held in memory.
-class TextFile : public SequentialFile {
- public:
-  explicit TextFile(std::string text) : text_(std::move(text)) {}
-  size_t read(char* buffer, size_t n) override {
-    const size_t got = std::min(n, text_.size() - position_);
-    std::memcpy(buffer, text_.data() + position_, got);
-    position_ += got;
-    return got;
-  }
-
- private:
-  std::string text_;
-  size_t position_ = 0;
-};
 
 // Headers whose first byte tells the conference they came from.
 class FakeSource : public HeaderSource {
@@ -74,8 +59,10 @@ class FakeHeaders : public PacketHeaders {
 
 // What one walk met: "number name: headers" per conference.
 std::vector<std::string> walk_over(const std::string& list, int entry_count, FakeHeaders& headers) {
-  TextFile file(list);
-  LineReader control(file);
+  testing::MemEnv env;
+  env.add_file("CONTROL.DAT", list);
+  const std::unique_ptr<SequentialFile> file = env.open_sequential("CONTROL.DAT");
+  LineReader control(*file);
   ConferenceWalk walk(control, entry_count, headers);
   std::vector<std::string> met;
   while (walk.next()) {

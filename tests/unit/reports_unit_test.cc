@@ -18,10 +18,16 @@
 #include "reports/top_lists.h"
 #include "support/sandbox.h"
 #include "support/screen_model.h"
+#include "support/styled_lines.h"
 #include "support/test_text.h"
 
 namespace brental {
 namespace {
+
+using testing::attributes;
+using testing::log_of;
+using testing::same_attribute;
+using testing::shown;
 
 using testing::repeated;
 using testing::ScreenModel;
@@ -41,44 +47,6 @@ std::string padded(const std::string& text, size_t width) {
   std::string result = text;
   if (result.size() < width) result.resize(width, ' ');
   return result;
-}
-
-// A line's screen text without its line end.
-std::string shown(const StyledLine& line) {
-  std::string text = line.text();
-  if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
-    text.resize(text.size() - 2);
-  return text;
-}
-
-// The attribute of each character of a line, its line end left out, as a
-// printable string.
-std::string attributes(const StyledLine& line, size_t from = 0, size_t to = std::string::npos) {
-  std::string result;
-  size_t column = 0;
-  for (const TextRun& run : line.runs) {
-    for (char c : run.text) {
-      if (c == '\r' || c == '\n') continue;
-      if (column >= from && column < to) result += std::to_string(run.attribute) + " ";
-      ++column;
-    }
-  }
-  return result;
-}
-
-std::string same_attribute(int attribute, size_t n) {
-  return repeated(std::to_string(attribute) + " ", static_cast<int64_t>(n));
-}
-
-// The log copy of a report's lines, as the log file receives it.
-std::string log_of(const std::vector<StyledLine>& lines) {
-  std::string log;
-  for (const StyledLine& line : lines) {
-    for (char c : line.log_text()) {
-      if (c != '\r') log += c;
-    }
-  }
-  return log;
 }
 
 // ---------------------------------------------------------------------------

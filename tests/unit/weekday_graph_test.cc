@@ -9,46 +9,19 @@
 #include <vector>
 
 #include "console/styled_text.h"
+#include "support/styled_lines.h"
 #include "support/test_text.h"
 
 namespace brental {
 namespace {
 
+using testing::attributes;
+using testing::log_of;
+using testing::same_attribute;
+using testing::shown;
+using testing::shown_lines;
+
 using testing::repeated;
-
-// A line's screen text without its line end.
-std::string shown(const StyledLine& line) {
-  std::string text = line.text();
-  if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) {
-    text.resize(text.size() - 2);
-  }
-  return text;
-}
-
-std::vector<std::string> shown_lines(const std::vector<StyledLine>& lines) {
-  std::vector<std::string> texts;
-  for (const StyledLine& line : lines) texts.push_back(shown(line));
-  return texts;
-}
-
-// The attribute of each character from column from to column to, the line
-// end left out, as "a a a ".
-std::string attributes(const StyledLine& line, size_t from, size_t to = std::string::npos) {
-  std::string result;
-  size_t column = 0;
-  for (const TextRun& run : line.runs) {
-    for (char c : run.text) {
-      if (c == '\r' || c == '\n') continue;
-      if (column >= from && column < to) result += std::to_string(run.attribute) + " ";
-      ++column;
-    }
-  }
-  return result;
-}
-
-std::string same_attribute(int attribute, size_t n) {
-  return repeated(std::to_string(attribute) + " ", static_cast<int64_t>(n));
-}
 
 std::string stars(int n) {
   return std::string(static_cast<size_t>(n), '*');
