@@ -20,7 +20,7 @@ void replace_file(Env& env, const std::string& path, const std::string& contents
     return;
   }
   throw FatalError("ERROR writing " + path + " (" + std::strerror(error) +
-                       ") ! An older file of that name is left as it was.\r\n",
+                       ") ! The file was not changed.\r\n",
                    ScratchCleanup::remove);
 }
 
