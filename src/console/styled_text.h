@@ -46,8 +46,6 @@ class LineBuilder {
   LineBuilder& text(std::string_view text) { return text_and_log(text, text); }
   // Text that the log receives in another form (no colours there).
   LineBuilder& text_and_log(std::string_view text, std::string_view log);
-  // Text shown but not logged.
-  LineBuilder& screen_only(std::string_view text) { return text_and_log(text, ""); }
   // A marked text: a '~' switches between base and highlight, "~~" shows
   // one '~'; the marks are neither shown nor logged. base -1 is the
   // attribute in use. Afterwards the attribute is base.

@@ -5,6 +5,7 @@
 
 #include "console/cp437.h"
 #include "reports/report_format.h"
+#include "reports/weekday_graph.h"
 #include "util/text_helpers.h"
 
 namespace brental {
@@ -199,10 +200,10 @@ void six_hours_and_weekdays(std::string& out, const ReportModel& model) {
   std::vector<Bar> days;
   for (int day = 0; day < 7; ++day) {
     const int32_t count = model.weekdays[static_cast<size_t>(day)];
-    days.push_back(Bar{std::string(report_weekday_names[day]).substr(0, 3), count, "wd",
-                       string_printf("%s: %d messages (%s)", report_weekday_names[day], count,
+    days.push_back(Bar{std::string(weekday_names[day]).substr(0, 3), count, "wd",
+                       string_printf("%s: %d messages (%s)", weekday_names[day], count,
                                      percent_of(count, model.messages_read).c_str()),
-                       report_weekday_names[day]});
+                       weekday_names[day]});
   }
   open_section(out, "weekdays", "Messages by weekday");
   vertical_bars(out, "weekday-chart", days, 420, 200);
@@ -254,7 +255,7 @@ void heat_map(std::string& out, const ReportModel& model) {
       out += string_printf(
           "<rect class=%c%d x=%d y=%d><title>%s %.3s: %d</title></rect>\n",
           weekday == 0 ? 's' : 'q', level, kLeft + (day - january_first + offset) / 7 * kCell,
-          kTop + weekday * kCell, iso_date(day).c_str(), report_weekday_names[weekday], count);
+          kTop + weekday * kCell, iso_date(day).c_str(), weekday_names[weekday], count);
     }
     out += "</svg>\n";
   }

@@ -1,6 +1,7 @@
 #include "reports/json_report.h"
 
 #include "console/cp437.h"
+#include "reports/weekday_graph.h"
 #include "util/text_helpers.h"
 
 namespace brental {
@@ -59,7 +60,7 @@ std::string json_report(const ReportModel& model) {
   out += ",\n  \"weekdays\": [";
   for (size_t day = 0; day < 7; ++day) {
     out += string_printf("%s\n    {\"day\": \"%s\", \"messages\": %d}", day == 0 ? "" : ",",
-                         report_weekday_names[day], model.weekdays[day]);
+                         weekday_names[day], model.weekdays[day]);
   }
   out += "\n  ]";
   name_list(out, "senders", model.senders);

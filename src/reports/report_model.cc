@@ -16,9 +16,6 @@ std::vector<NameTally> ranked(const NameTable& table) {
 
 }  // namespace
 
-const char* const report_weekday_names[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                             "Thursday", "Friday", "Saturday"};
-
 const char* const report_month_names[13] = {
     "",     "January", "February",  "March",   "April",    "May",     "June",
     "July", "August",  "September", "October", "November", "December"};

@@ -39,8 +39,7 @@ struct ReportModel {
   std::vector<DayTotal> days;  // ascending by day number
 };
 
-// English weekday names, 0 = Sunday, and month names, 1 = January.
-extern const char* const report_weekday_names[7];
+// English month names, 1 = January (the weekdays are weekday_names).
 extern const char* const report_month_names[13];
 
 // Requires: days in any order; they are sorted here.

@@ -120,7 +120,7 @@ TEST_F(PrinterTest, LogIsUtf8) {
 TEST_F(PrinterTest, LinesAsDataInTheirAttributesWithTheirOwnLogCopy) {
   open_log();
   LineBuilder lines(7);
-  lines.colour(14).text("a").attribute(0x2A).text_and_log("\xDF", "\xDB").screen_only("s");
+  lines.colour(14).text("a").attribute(0x2A).text_and_log("\xDF", "\xDB").text_and_log("s", "");
   lines.background(0).end_line();
   printer.print(lines.take());
   EXPECT_EQ(screen.text(0), "a\xDFs");
