@@ -94,6 +94,7 @@ bool read_config(Env& env, const std::string& argv0, Config& config) {
     switch (++value_line) {
       case 1:
         config.archiver_line = line;
+        config.builtin_reader = names_builtin_reader(line);
         break;
       case 2:
         config.list_template = line;
@@ -109,7 +110,14 @@ bool read_config(Env& env, const std::string& argv0, Config& config) {
   return true;
 }
 
+bool names_builtin_reader(const std::string& value_line) {
+  const size_t first = value_line.find_first_not_of(" \t");
+  return first != std::string::npos &&
+         equal_ignoring_ascii_case(std::string_view(value_line).substr(first), "built-in");
+}
+
 void resolve_archiver(Env& env, Config& config) {
+  if (config.builtin_reader) return;
   const std::string& line = config.archiver_line;
   const size_t name_start = std::min(line.find_first_not_of(' '), line.size());
   const size_t name_end = std::min(line.find(' ', name_start), line.size());

@@ -57,7 +57,7 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
     program.packets_read.push_back(
         PacketSummary{name, block.bbs_name, block.packet_date, block.packet_time, block.user});
     program.console.set_colour(7);
-    if (files.walked_positions()) {
+    if (files.found_by_walk()) {
       // Screen only: the log reads the same as for the packet with index files.
       program.console.write(
           "This packet has no index files: its messages were found by reading MESSAGES.DAT.\r\n");
@@ -84,7 +84,9 @@ void shut_down(Program& program) {
   program.printer.flush_log();
   if (program.settings.count_it_mode) write_date_store(program.date_store, program.env);
   write_report_files(program);
-  remove_scratch_dir(program.env, program.console, program.scratch_dir);
+  if (!program.config.builtin_reader) {
+    remove_scratch_dir(program.env, program.console, program.scratch_dir);
+  }
   program.console.write("\r\n");
 }
 
@@ -124,9 +126,12 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
   }
   resolve_archiver(program.env, program.config);
   // Before the options: a list file that cannot be created removes the
-  // scratch directory, which must then be ours.
-  program.scratch_lock =
-      std::make_unique<ScratchLock>(program.env, program.console, program.scratch_dir);
+  // scratch directory, which must then be ours. The built-in reader has
+  // none.
+  if (!program.config.builtin_reader) {
+    program.scratch_lock =
+        std::make_unique<ScratchLock>(program.env, program.console, program.scratch_dir);
+  }
   program.list_writer.set_packet_file_name(settings.packet_argument);
   program.list_writer.set_list_template(program.config.list_template, program.config.blank_quotes);
   // The packets, which no list or log file may name: creating it would empty it.

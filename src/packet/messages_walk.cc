@@ -6,8 +6,8 @@ namespace {
 constexpr size_t kBlockCountOffset = 116, kBlockCountWidth = 6;
 constexpr size_t kConferenceOffset = 123;
 
-// The length in blocks of the message whose header this is, or 0 when the
-// block is no plausible header.
+}  // namespace
+
 uint64_t plausible_header_blocks(const char* block) {
   const auto status = static_cast<unsigned char>(block[MessageHeader::kStatus]);
   if (status < 0x20 || status > 0x7E) return 0;
@@ -36,6 +36,8 @@ uint16_t conference_of(const char* block) {
   const auto high = static_cast<unsigned char>(block[kConferenceOffset + 1]);
   return high == 0x20 ? low : static_cast<uint16_t>(low | high << 8);
 }
+
+namespace {
 
 // One conference's headers at the blocks the walk found.
 class WalkedHeaderSource : public HeaderSource {

@@ -33,6 +33,11 @@ struct MessagePositions {
 // Walks the whole file once.
 MessagePositions walk_messages(RandomAccessFile& messages);
 
+// The walk's two readings of a block: the length in blocks of the message
+// whose header it is (0 when it is no plausible header), and its conference.
+uint64_t plausible_header_blocks(const char* block);
+uint16_t conference_of(const char* block);
+
 // The conferences' headers at the positions a walk found. A conference
 // without messages has none to read, as if its index file were missing.
 class WalkedHeaders : public PacketHeaders {

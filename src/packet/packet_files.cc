@@ -25,4 +25,12 @@ PacketFiles::PacketFiles(Env& env, const ScratchFiles& files, ScratchCleanup cle
   walk_ = std::make_unique<ConferenceWalk>(*control_, header_block_.entry_count, *headers_);
 }
 
+PacketFiles::PacketFiles(std::shared_ptr<const StoredPacket> packet) : stored_(std::move(packet)) {
+  control_file_ = stored_->open_control();
+  control_ = std::make_unique<LineReader>(*control_file_);
+  header_block_ = read_header_block(*control_);
+  headers_ = stored_->open_headers();
+  walk_ = std::make_unique<ConferenceWalk>(*control_, header_block_.entry_count, *headers_);
+}
+
 }  // namespace brental

@@ -103,6 +103,11 @@ std::string PacketReader::run_archiver() {
 }
 
 PacketFiles& PacketReader::open_packet() {
+  if (config_.builtin_reader) {
+    stored_ = read_packet_builtin(env_, path_, builtin_options_);
+    files_ = std::make_unique<PacketFiles>(stored_);
+    return *files_;
+  }
   create_scratch_dir();
   // A failure status alone is no error (unzip warns with status 1, say);
   // it only explains a missing MESSAGES.DAT.
@@ -119,7 +124,8 @@ PacketFiles& PacketReader::open_packet() {
 
 void PacketReader::close_packet() {
   files_.reset();
-  remove_scratch_dir(env_, console_, scratch_dir_);
+  stored_.reset();
+  if (!config_.builtin_reader) remove_scratch_dir(env_, console_, scratch_dir_);
 }
 
 }  // namespace brental

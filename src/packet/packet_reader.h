@@ -1,5 +1,6 @@
 // The packet being read: unpacking it into the scratch directory with the
-// archiver, and its files while it is read.
+// archiver, or reading it into memory with the built-in reader, and its
+// files while it is read.
 //
 // Per packet: set_packet_path, open_packet, then the walk over its
 // conferences, and close_packet before the next packet. The last packet
@@ -12,6 +13,7 @@
 
 #include "config/config.h"
 #include "console/console.h"
+#include "packet/builtin_reader.h"
 #include "packet/packet_files.h"
 #include "packet/scratch_dir.h"
 #include "util/env.h"
@@ -36,11 +38,16 @@ class PacketReader {
   const std::string& path() const { return path_; }
   const std::string& scratch_dir() const { return scratch_dir_; }
 
+  // What the built-in reader keeps beyond the statistics' needs.
+  void set_builtin_options(BuiltinOptions options) { builtin_options_ = std::move(options); }
+
   // Creates the scratch directory, runs the archiver, opens MESSAGES.DAT and
-  // CONTROL.DAT and reads the header block. Throws FatalError when a step
-  // that must succeed fails. The files stay open until close_packet.
+  // CONTROL.DAT and reads the header block; with the built-in reader, reads
+  // the packet into memory instead. Throws FatalError when a step that must
+  // succeed fails. The files stay open until close_packet.
   PacketFiles& open_packet();
-  // Closes the packet's files and removes the scratch directory.
+  // Closes the packet's files and removes the scratch directory (the
+  // built-in reader has none).
   void close_packet();
 
   // The unpacked files, found whatever their case.
@@ -50,6 +57,9 @@ class PacketReader {
   std::shared_ptr<const MessagePositions> walked_positions() const {
     return files_ ? files_->walked_positions() : nullptr;
   }
+  // The open packet as the built-in reader holds it; null on the external
+  // path.
+  std::shared_ptr<const StoredPacket> stored_packet() const { return stored_; }
 
  private:
   void create_scratch_dir();
@@ -62,6 +72,8 @@ class PacketReader {
   const std::string scratch_dir_;
   std::string path_;
   ScratchFiles scratch_files_;
+  BuiltinOptions builtin_options_;
+  std::shared_ptr<const StoredPacket> stored_;
   std::unique_ptr<PacketFiles> files_;
 };
 

@@ -100,8 +100,8 @@ class PosixSequentialFile : public SequentialFile {
 // a copy of every text block between them.
 class PosixRandomAccessFile : public RandomAccessFile {
  public:
-  PosixRandomAccessFile(int fd, uint64_t size) : fd_(fd), size_(size) {
-    if (size_ == 0 || size_ > SIZE_MAX) return;
+  PosixRandomAccessFile(int fd, uint64_t size, bool mapping) : fd_(fd), size_(size) {
+    if (!mapping || size_ == 0 || size_ > SIZE_MAX) return;
     void* map = ::mmap(nullptr, static_cast<size_t>(size_), PROT_READ, MAP_PRIVATE, fd, 0);
     if (map == MAP_FAILED) return;
     ::madvise(map, static_cast<size_t>(size_), MADV_SEQUENTIAL);
@@ -217,12 +217,24 @@ std::unique_ptr<SequentialFile> PosixEnv::open_sequential(const std::string& pat
   return std::make_unique<PosixSequentialFile>(fd);
 }
 
-std::unique_ptr<RandomAccessFile> PosixEnv::open_random_access(const std::string& path) {
+namespace {
+
+std::unique_ptr<RandomAccessFile> open_random(const std::string& path, bool map) {
   const int fd = open_regular(path, O_RDONLY);
   if (fd < 0) return nullptr;
   struct stat st {};
   ::fstat(fd, &st);
-  return std::make_unique<PosixRandomAccessFile>(fd, static_cast<uint64_t>(st.st_size));
+  return std::make_unique<PosixRandomAccessFile>(fd, static_cast<uint64_t>(st.st_size), map);
+}
+
+}  // namespace
+
+std::unique_ptr<RandomAccessFile> PosixEnv::open_random_access(const std::string& path) {
+  return open_random(path, true);
+}
+
+std::unique_ptr<RandomAccessFile> PosixEnv::open_unmapped(const std::string& path) {
+  return open_random(path, false);
 }
 
 std::unique_ptr<WritableFile> PosixEnv::create_writable(const std::string& path) {

@@ -9,6 +9,7 @@ class PosixEnv : public Env {
  public:
   std::unique_ptr<SequentialFile> open_sequential(const std::string& path) override;
   std::unique_ptr<RandomAccessFile> open_random_access(const std::string& path) override;
+  std::unique_ptr<RandomAccessFile> open_unmapped(const std::string& path) override;
   std::unique_ptr<WritableFile> create_writable(const std::string& path) override;
   std::unique_ptr<ReadWriteFile> open_read_write(const std::string& path, int* error) override;
   bool write_file_synced(const std::string& path, std::string_view contents, int* error) override;

@@ -13,6 +13,7 @@
 #include "console/pager.h"
 #include "packet/messages_walk.h"
 #include "packet/scratch_dir.h"
+#include "packet/stored_packet.h"
 #include "util/env.h"
 
 namespace brental {
@@ -24,6 +25,9 @@ struct SearchInput {
   // Where a walk of its MESSAGES.DAT found the headers, when it has no
   // index files: reused, so a search does not walk the file again.
   std::shared_ptr<const MessagePositions> walked_positions;
+  // The packet as the built-in reader holds it; when set, the search reads
+  // it from there.
+  std::shared_ptr<const StoredPacket> stored = nullptr;
 };
 
 // The query is tidied as names are; an empty one (blanks, tabs and commas

@@ -112,6 +112,11 @@ class Env {
   // so reading can never block on one.
   virtual std::unique_ptr<SequentialFile> open_sequential(const std::string& path) = 0;
   virtual std::unique_ptr<RandomAccessFile> open_random_access(const std::string& path) = 0;
+  // The same for a file read once, start to end with a few seeks (a packet
+  // archive): never mapped, so what was read does not stay in memory.
+  virtual std::unique_ptr<RandomAccessFile> open_unmapped(const std::string& path) {
+    return open_random_access(path);
+  }
   // Creates or empties a file for writing; nullptr when that fails.
   virtual std::unique_ptr<WritableFile> create_writable(const std::string& path) = 0;
   // Opens a regular file for reading and writing, creating it empty when
