@@ -185,16 +185,32 @@ std::vector<uint64_t> named_blocks(const std::string& index, uint64_t max_block)
 // Every block that the numbered index files name, in increasing order.
 std::vector<uint32_t> wanted_blocks(const std::map<std::string, SmallFile>& small,
                                     uint64_t max_block) {
-  std::vector<uint32_t> wanted;
+  std::vector<uint32_t> named;
+  uint32_t largest = 0;
   for (const auto& [upper, file] : small) {
     if (!is_numbered_index_name(upper)) continue;
     for (uint64_t block : named_blocks(file.bytes, max_block)) {
-      if (block != 0 && block <= UINT32_MAX) wanted.push_back(static_cast<uint32_t>(block));
+      if (block == 0 || block > UINT32_MAX) continue;
+      named.push_back(static_cast<uint32_t>(block));
+      largest = std::max(largest, static_cast<uint32_t>(block));
     }
   }
-  std::sort(wanted.begin(), wanted.end());
-  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-  return wanted;
+  // Index files list their blocks close together: a bit per block up to the
+  // largest costs less than sorting, unless the largest lies far out.
+  if (largest / 64 > named.size() + 4096) {
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
+    return named;
+  }
+  std::vector<uint64_t> bits(largest / 64 + 1, 0);
+  for (uint32_t block : named) bits[block / 64] |= uint64_t{1} << (block % 64);
+  named.clear();
+  for (size_t word = 0; word < bits.size(); ++word) {
+    for (uint64_t w = bits[word]; w != 0; w &= w - 1) {
+      named.push_back(static_cast<uint32_t>(word * 64 + static_cast<unsigned>(__builtin_ctzll(w))));
+    }
+  }
+  return named;
 }
 
 bool has_index_files(const std::map<std::string, SmallFile>& small) {
@@ -291,15 +307,22 @@ class PacketLoader {
 
   void resolve_index_files(StoredPacket& packet, uint64_t message_blocks) {
     const std::vector<uint32_t>& kept = messages_->kept_blocks();
+    // The slot of a kept block. Records mostly name the block after the one
+    // before: that is tried first.
+    size_t next = 0;
+    const auto slot_of = [&](uint64_t block) {
+      if (block == 0) return StoredPacket::kDamaged;
+      if (next >= kept.size() || kept[next] != block) {
+        const auto it = std::lower_bound(kept.begin(), kept.end(), block);
+        if (it == kept.end() || *it != block) return StoredPacket::kDamaged;
+        next = static_cast<size_t>(it - kept.begin());
+      }
+      return static_cast<uint32_t>(next++);
+    };
     for (auto& [upper, file] : small_) {
       if (!is_numbered_index_name(upper)) continue;
       std::vector<uint32_t>& slots = packet.slots_by_index_file[upper];
-      for (uint64_t block : named_blocks(file.bytes, message_blocks)) {
-        const auto it = std::lower_bound(kept.begin(), kept.end(), block);
-        slots.push_back(block != 0 && it != kept.end() && *it == block
-                            ? static_cast<uint32_t>(it - kept.begin())
-                            : StoredPacket::kDamaged);
-      }
+      for (uint64_t block : named_blocks(file.bytes, message_blocks)) slots.push_back(slot_of(block));
       file.bytes = std::string();  // the slots replace the records
     }
   }

@@ -8,19 +8,20 @@ namespace {
 
 constexpr size_t kNameWidth = MessageHeader::kNameWidth;
 
-size_t trimmed_length(const char* field) {
-  size_t length = kNameWidth;
-  while (length > 0 && field[length - 1] == ' ') --length;
-  return length;
+// The 25 bytes as three words and a byte, mixed.
+uint64_t hash_of(const char* field) {
+  uint64_t a, b, c;
+  std::memcpy(&a, field, 8);
+  std::memcpy(&b, field + 8, 8);
+  std::memcpy(&c, field + 16, 8);
+  uint64_t h = a * 0x9E3779B97F4A7C15u;
+  h = (h ^ (h >> 32) ^ b) * 0xC2B2AE3D27D4EB4Fu;
+  h = (h ^ (h >> 29) ^ c) * 0x165667B19E3779F9u;
+  h = (h ^ (h >> 32) ^ static_cast<unsigned char>(field[24])) * 0x9E3779B97F4A7C15u;
+  return h ^ (h >> 29);
 }
 
-uint64_t hash_of(const char* name, size_t length) {
-  uint64_t hash = 0xcbf29ce484222325u ^ length;
-  for (size_t i = 0; i < length; ++i) {
-    hash = (hash ^ static_cast<unsigned char>(name[i])) * 0x100000001b3u;
-  }
-  return hash ^ (hash >> 29);
-}
+uint32_t tag_of(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 
 }  // namespace
 
@@ -37,60 +38,49 @@ uint64_t ChunkedBytes::reserve(size_t n) {
 
 NamePool::NamePool() {
   bytes_.reserve(1);  // offset 0 marks an empty table slot
-  table_.assign(1024, 0);
+  table_.assign(1024, Slot{});
 }
 
-uint32_t NamePool::append(const char* field, size_t length) {
-  const uint64_t offset = bytes_.reserve(1 + length);
+uint32_t NamePool::append(const char* field) {
+  const uint64_t offset = bytes_.reserve(kNameWidth);
   // References are 32 bits: four GiB of names is far beyond any packet.
-  if (offset > UINT32_MAX - 1 - kNameWidth) throw std::length_error("too many names");
-  char* out = bytes_.at(offset);
-  out[0] = static_cast<char>(length);
-  std::memcpy(out + 1, field, length);
+  if (offset > UINT32_MAX - kNameWidth) throw std::length_error("too many names");
+  std::memcpy(bytes_.at(offset), field, kNameWidth);
   return static_cast<uint32_t>(offset);
 }
 
 void NamePool::grow_table() {
-  std::vector<uint32_t> old(table_.size() * 2, 0);
+  std::vector<Slot> old(table_.size() * 2, Slot{});
   old.swap(table_);
   const size_t mask = table_.size() - 1;
-  for (uint32_t reference : old) {
-    if (reference == 0) continue;
-    const char* name = bytes_.at(reference);
-    const auto length = static_cast<unsigned char>(name[0]);
-    size_t i = hash_of(name + 1, length) & mask;
-    while (table_[i] != 0) i = (i + 1) & mask;
-    table_[i] = reference;
+  for (const Slot& slot : old) {
+    if (slot.reference == 0) continue;
+    size_t i = hash_of(bytes_.at(slot.reference)) & mask;
+    while (table_[i].reference != 0) i = (i + 1) & mask;
+    table_[i] = slot;
   }
 }
 
 uint32_t NamePool::add(const char* field) {
-  const size_t length = trimmed_length(field);
   ++names_added_;
+  const uint64_t hash = hash_of(field);
+  const uint32_t tag = tag_of(hash);
   const size_t mask = table_.size() - 1;
-  size_t i = hash_of(field, length) & mask;
-  for (; table_[i] != 0; i = (i + 1) & mask) {
-    const char* name = bytes_.at(table_[i]);
-    if (static_cast<unsigned char>(name[0]) == length && std::memcmp(name + 1, field, length) == 0) {
-      return table_[i];
+  size_t i = hash & mask;
+  for (; table_[i].reference != 0; i = (i + 1) & mask) {
+    if (table_[i].tag == tag && std::memcmp(bytes_.at(table_[i].reference), field, kNameWidth) == 0) {
+      return table_[i].reference;
     }
   }
-  const uint32_t reference = append(field, length);
+  const uint32_t reference = append(field);
   if (!table_grows_) return reference;
   if (names_in_table_ >= kNamesBeforeCheck && names_in_table_ * 2 > names_added_) {
     table_grows_ = false;
     return reference;
   }
-  table_[i] = reference;
+  table_[i] = Slot{reference, tag};
   if (++names_in_table_ * 4 > table_.size() * 3) grow_table();
   return reference;
-}
-
-void NamePool::fill(uint32_t reference, char* field) const {
-  const char* name = bytes_.at(reference);
-  const auto length = static_cast<unsigned char>(name[0]);
-  std::memcpy(field, name + 1, length);
-  std::memset(field + length, ' ', kNameWidth - length);
 }
 
 uint32_t HeaderStore::add(const char* block) {

@@ -3,7 +3,7 @@
 //
 // Only the bytes the program reads are kept: 0-20 (status, number, date,
 // time) as they are, and the three names (to, from, subject) as references
-// into one pool of names without their padding blanks. A header given back
+// into one pool of 25-byte names. A header given back
 // has those bytes exactly and blanks in 96-127 (password to tag-line flag,
 // which nothing reads once the packet is in memory).
 //
@@ -11,11 +11,12 @@
 // over all their messages. A packet whose names keep changing stops the
 // pool's look-up table from growing (see NamePool), so a message never costs
 // more than its 128-byte header block would: 33 bytes plus at most three new
-// names of 26 bytes.
+// names of 25 bytes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -46,26 +47,32 @@ class ChunkedBytes {
   uint64_t size_ = 0;
 };
 
-// Names of up to 25 bytes, trailing blanks taken away, each stored once
-// while that pays.
+// The 25-byte name fields, each stored once while that pays.
 class NamePool {
  public:
   NamePool();
   // The reference of the 25-byte field's name.
   uint32_t add(const char* field);
   // Writes the name back as its 25-byte field.
-  void fill(uint32_t reference, char* field) const;
+  void fill(uint32_t reference, char* field) const {
+    std::memcpy(field, bytes_.at(reference), MessageHeader::kNameWidth);
+  }
 
   // Past this many names the look-up table grows no more when more than
   // half of the names added were new: such a packet gains nothing from it.
   static constexpr size_t kNamesBeforeCheck = size_t{1} << 16;
 
  private:
-  uint32_t append(const char* field, size_t length);
+  uint32_t append(const char* field);
   void grow_table();
 
-  ChunkedBytes bytes_;  // per name: its length, then its bytes
-  std::vector<uint32_t> table_;  // references, 0 empty; open addressing
+  struct Slot {
+    uint32_t reference = 0;  // 0: empty
+    uint32_t tag = 0;        // high bits of the name's hash
+  };
+
+  ChunkedBytes bytes_;      // the names, 25 bytes each
+  std::vector<Slot> table_;  // open addressing
   size_t names_in_table_ = 0;
   uint64_t names_added_ = 0;
   bool table_grows_ = true;
