@@ -94,7 +94,8 @@ bool ArchiveStream::read_piece(std::string_view* piece) {
     la_int64_t offset = 0;
     const int result = archive_read_data_block(archive_, &data, &size, &offset);
     if (result == ARCHIVE_EOF) return false;
-    if (result < ARCHIVE_WARN) fail("damaged archive");
+    // A warning here is a CRC or a size that does not match: damaged data.
+    if (result != ARCHIVE_OK) fail("damaged archive");
     if (size == 0) continue;
     if (offset < 0 || static_cast<uint64_t>(offset) != entry_offset_) {
       throw ArchiveError("an entry's data has a hole or is out of order");
