@@ -62,6 +62,12 @@ class Sandbox {
   std::string work_dir_;
 };
 
+// With this variable set to a directory, every packet that make_packet
+// builds is copied there too, so that one test can read all the packets of
+// the others through both packet paths.
+inline constexpr const char* kCollectPacketsVariable = "BRENTAL_COLLECT_PACKETS";
+void collect_packet(const std::string& packet);
+
 // A packet of one conference, "Main Board", holding one message.
 tools::PacketSpec one_message_packet(const std::string& bbs_name = "Brental Sample BBS",
                                      const std::string& date = "12-22-26");
