@@ -26,8 +26,9 @@ uint32_t tag_of(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 }  // namespace
 
 uint64_t ChunkedBytes::reserve(size_t n) {
-  if (chunks_.empty() || (size_ & kMask) + n > kChunkSize) {
-    size_ = uint64_t{chunks_.size()} << kShift;
+  const uint64_t room = uint64_t{chunks_.size()} << kShift;
+  if (size_ + n > room) {
+    size_ = room;
     // Not zero-filled: only what is written is ever read.
     chunks_.emplace_back(new char[kChunkSize]);
   }
