@@ -32,33 +32,28 @@ std::string stored_zip(const std::vector<ZipEntry>& entries) {
     const uint32_t offset = static_cast<uint32_t>(out.size());
     const uint32_t crc = crc32_of(entry.data);
     const uint32_t size = entry.claimed_size.value_or(static_cast<uint32_t>(entry.data.size()));
-    // The local header.
+    // The fields that both headers hold, from "version needed" to the
+    // extra field's length.
+    const auto common = [&](std::string& out_to) {
+      put16(out_to, 20);  // version needed
+      put16(out_to, 0);   // flags
+      put16(out_to, 0);   // stored
+      put16(out_to, 0);   // time
+      put16(out_to, kDosDate);
+      put32(out_to, crc);
+      put32(out_to, size);
+      put32(out_to, size);
+      put16(out_to, static_cast<uint32_t>(entry.name.size()));
+      put16(out_to, 0);  // extra field
+    };
     put32(out, 0x04034B50);
-    put16(out, 20);  // version needed
-    put16(out, 0);   // flags
-    put16(out, 0);   // stored
-    put16(out, 0);   // time
-    put16(out, kDosDate);
-    put32(out, crc);
-    put32(out, size);
-    put32(out, size);
-    put16(out, static_cast<uint32_t>(entry.name.size()));
-    put16(out, 0);  // extra field
+    common(out);
     out += entry.name;
     out += entry.data;
     // Its central directory record, made on Unix (3) so the mode counts.
     put32(directory, 0x02014B50);
     put16(directory, 3 << 8 | 20);
-    put16(directory, 20);
-    put16(directory, 0);
-    put16(directory, 0);
-    put16(directory, 0);
-    put16(directory, kDosDate);
-    put32(directory, crc);
-    put32(directory, size);
-    put32(directory, size);
-    put16(directory, static_cast<uint32_t>(entry.name.size()));
-    put16(directory, 0);  // extra field
+    common(directory);
     put16(directory, 0);  // comment
     put16(directory, 0);  // disk
     put16(directory, 0);  // internal attributes
