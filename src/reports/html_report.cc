@@ -172,14 +172,14 @@ void conferences_section(std::string& out, const ReportModel& model) {
       "<th class=\"n\">Counted</th><th class=\"n\">Share</th><th></th></tr></thead><tbody>\n";
   std::vector<std::string> rows;
   for (const ConferenceCount& conference : model.conferences) {
-    rows.push_back(string_printf(
-        "<tr><td class=\"n\">%zu</td><td class=\"n\">%d</td><td class=\"t\">%s</td>"
-        "<td class=\"n\">%d</td><td class=\"n\">%d</td><td class=\"n\">%s</td>"
-        "<td><i style=width:%d%%></i></td></tr>\n",
-        rows.size() + 1, conference.number, html_text(conference.name).c_str(),
-        conference.messages_read, conference.messages_counted,
-        percent_of(conference.messages_counted, model.messages_counted).c_str(),
-        scaled(conference.messages_counted, 100, largest)));
+    rows.push_back(
+        string_printf("<tr><td class=\"n\">%zu</td><td class=\"n\">%d</td><td class=\"t\">%s</td>"
+                      "<td class=\"n\">%d</td><td class=\"n\">%d</td><td class=\"n\">%s</td>"
+                      "<td><i style=width:%d%%></i></td></tr>\n",
+                      rows.size() + 1, conference.number, html_text(conference.name).c_str(),
+                      conference.messages_read, conference.messages_counted,
+                      percent_of(conference.messages_counted, model.messages_counted).c_str(),
+                      scaled(conference.messages_counted, 100, largest)));
   }
   folded_rows(out, head, rows, 30, "conferences");
   out += "</section>\n";

@@ -69,11 +69,11 @@ std::string json_report(const ReportModel& model) {
   out += ",\n  \"conferences\": [";
   for (size_t i = 0; i < model.conferences.size(); ++i) {
     const ConferenceCount& conference = model.conferences[i];
-    out += string_printf("%s\n    {\"number\": %d, \"name\": ", i == 0 ? "" : ",",
-                         conference.number) +
-           json_string(conference.name) +
-           string_printf(", \"messages_read\": %d, \"messages_counted\": %d}",
-                         conference.messages_read, conference.messages_counted);
+    out +=
+        string_printf("%s\n    {\"number\": %d, \"name\": ", i == 0 ? "" : ",", conference.number) +
+        json_string(conference.name) +
+        string_printf(", \"messages_read\": %d, \"messages_counted\": %d}",
+                      conference.messages_read, conference.messages_counted);
   }
   out += model.conferences.empty() ? "]" : "\n  ]";
   out += string_printf(",\n  \"count_it_mode\": %s,\n  \"days\": [",

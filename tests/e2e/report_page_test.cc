@@ -196,14 +196,13 @@ TEST(ReportPage, MessagesByConference) {
   Sandbox sandbox;
   sandbox.make_packet(first, "CONF1.QWK");
   sandbox.make_packet(second, "CONF2.QWK");
-  const RunResult run = sandbox.run(
-      {"--json", "c.json", "--html", "c.html", "CONF?.QWK", "/S26-01-01", "/Q"});
+  const RunResult run =
+      sandbox.run({"--json", "c.json", "--html", "c.html", "CONF?.QWK", "/S26-01-01", "/Q"});
   ASSERT_EQ(run.status, 0) << run.out;
 
   // number name read/counted, in ranked order; "Quiet" never held a message.
-  const std::vector<std::string> expected = {"0 Main 7/7", "9 Own B 3/3",
-                                             "300 " + hostile + " 2/2", "9 Own A 1/1",
-                                             "2 Single 1/0"};
+  const std::vector<std::string> expected = {"0 Main 7/7", "9 Own B 3/3", "300 " + hostile + " 2/2",
+                                             "9 Own A 1/1", "2 Single 1/0"};
   const JsonValue document = parse_json(sandbox.read_file("c.json"));
   std::vector<std::string> conferences;
   for (const JsonValue& c : document["conferences"].array) {

@@ -168,8 +168,8 @@ TEST(ConferenceTable, AddsUpRanksAndFolds) {
     ranked.push_back(std::to_string(c.number) + " " + c.name + " " +
                      std::to_string(c.messages_read) + "/" + std::to_string(c.messages_counted));
   }
-  EXPECT_EQ(ranked, (std::vector<std::string>{"2 Two 5/3", "7 Chat 3/3", "7 chat 4/3",
-                                              "300 Big 3/1"}));
+  EXPECT_EQ(ranked,
+            (std::vector<std::string>{"2 Two 5/3", "7 Chat 3/3", "7 chat 4/3", "300 Big 3/1"}));
 
   // 35 conferences: 30 rows in view, five folded away.
   Statistics many;
