@@ -45,6 +45,18 @@ class Console {
   // to the same terminal, for example).
   virtual void flush() {}
 
+  // The screen's size, as it is now; 0 when the output is no terminal (a
+  // pipe or a file has neither pages nor a right edge).
+  virtual int screen_rows() { return 0; }
+  virtual int screen_columns() { return 0; }
+  // Rows moved down (line feeds, and lines wrapped at the right edge) since
+  // the last key or line was read: how far the screen has moved on since
+  // the user last looked at it.
+  virtual int lines_since_wait() const { return 0; }
+  // Whether the input has ended for good (a pipe or a file), so that the
+  // Escape that read_key() gave was no key pressed.
+  virtual bool input_ended() const { return false; }
+
  private:
   int attribute_ = 7;
 };

@@ -25,6 +25,8 @@ class KeySource {
   virtual int read_key() = 0;
   // One line without its line end; "" at the end of input.
   virtual TypedLine read_line() = 0;
+  // The input has ended for good: every later key is Escape.
+  virtual bool input_ended() const { return false; }
 };
 
 }  // namespace brental

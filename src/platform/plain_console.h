@@ -24,6 +24,7 @@ class PlainConsole : public Console {
   void clear_to_end_of_line() override;
   int read_key() override;
   std::string read_line() override;
+  bool input_ended() const override { return keys_.input_ended(); }
   // Writes everything so far, the partial line too (before another program
   // writes to the same output); the rest of that line follows when it ends.
   void flush() override;

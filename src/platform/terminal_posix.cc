@@ -1,9 +1,12 @@
 #include "platform/terminal_posix.h"
 
 #include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -37,6 +40,14 @@ class ModeWhileReading {
  private:
   TerminalModes& modes_;
 };
+
+// Counts the terminal's size changes; the console reads the size again
+// when the count moved.
+volatile std::sig_atomic_t g_size_changes = 0;
+
+extern "C" void on_size_change(int) {
+  g_size_changes = g_size_changes + 1;
+}
 
 }  // namespace
 
@@ -175,6 +186,37 @@ TypedLine StdinKeys::read_line() {
   return line;
 }
 
+AnsiConsole::AnsiConsole(int output_fd, KeySource& keys, bool colours)
+    : output_fd_(output_fd), keys_(keys), colours_(colours) {
+  if (::isatty(output_fd_) != 1) return;
+  struct sigaction action {};
+  action.sa_handler = on_size_change;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGWINCH, &action, nullptr);
+}
+
+void AnsiConsole::read_size() {
+  size_read_at_ = g_size_changes;
+  struct winsize size {};
+  if (::ioctl(output_fd_, TIOCGWINSZ, &size) == 0) {
+    rows_ = size.ws_row;
+    columns_ = size.ws_col;
+  } else {
+    rows_ = columns_ = 0;
+  }
+}
+
+int AnsiConsole::screen_rows() {
+  if (size_read_at_ != g_size_changes) read_size();
+  return rows_;
+}
+
+int AnsiConsole::screen_columns() {
+  if (size_read_at_ != g_size_changes) read_size();
+  return columns_;
+}
+
 AnsiConsole::~AnsiConsole() {
   pending_move_ = 0;
   if (colours_) out_.append("\x1b[0m");
@@ -213,8 +255,21 @@ void AnsiConsole::write(std::string_view text) {
   if (pending_move_ != 0 && pending_move_ < tail_column_) tail_valid_ = false;
   emit_pending_move();
   emit_attribute();
+  const int width = screen_columns();
   for (char c : text) {
     if (c == '\r' || c == '\n') tail_valid_ = false;
+    // The rows the text takes: a line feed, and a line that wraps.
+    if (c == '\r') {
+      cursor_column_ = 0;
+    } else if (c == '\n') {
+      ++lines_since_wait_;
+    } else {
+      if (width > 0 && cursor_column_ >= width) {
+        ++lines_since_wait_;
+        cursor_column_ = 0;
+      }
+      ++cursor_column_;
+    }
   }
   line_open_ = text.back() != '\n';
   append_cp437_as_utf8(out_, text);
@@ -224,6 +279,7 @@ void AnsiConsole::write(std::string_view text) {
 void AnsiConsole::move_to_column(int column) {
   // Moves without output between them collapse into the last one.
   pending_move_ = column < 1 ? 1 : column;
+  cursor_column_ = pending_move_ - 1;
 }
 
 void AnsiConsole::clear_to_end_of_line() {
@@ -252,12 +308,15 @@ void AnsiConsole::flush_now_and_then() {
 
 int AnsiConsole::read_key() {
   flush();
-  return keys_.read_key();
+  const int key = keys_.read_key();
+  lines_since_wait_ = 0;
+  return key;
 }
 
 std::string AnsiConsole::read_line() {
   flush();
   const TypedLine line = keys_.read_line();
+  lines_since_wait_ = 0;
   // What the terminal's echo did not show, so that the next text starts on
   // a line of its own.
   if (line.echo == TypedLine::Echo::none) write(line.text);

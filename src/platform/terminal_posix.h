@@ -31,6 +31,7 @@ class StdinKeys : public KeySource {
 
   int read_key() override;
   TypedLine read_line() override;
+  bool input_ended() const override { return at_end_; }
   // Puts the terminal back as it was found; safe to call twice.
   void restore_terminal();
 
@@ -65,8 +66,7 @@ class AnsiConsole : public Console {
  public:
   // Requires: keys outlives the console. Without colours no attribute is
   // sent; cursor moves and line clearing still are.
-  AnsiConsole(int output_fd, KeySource& keys, bool colours = true)
-      : output_fd_(output_fd), keys_(keys), colours_(colours) {}
+  AnsiConsole(int output_fd, KeySource& keys, bool colours = true);
   ~AnsiConsole() override;
 
   void write(std::string_view text) override;
@@ -75,8 +75,14 @@ class AnsiConsole : public Console {
   int read_key() override;
   std::string read_line() override;
   void flush() override;
+  // The terminal's size, read again after it changed (SIGWINCH).
+  int screen_rows() override;
+  int screen_columns() override;
+  int lines_since_wait() const override { return lines_since_wait_; }
+  bool input_ended() const override { return keys_.input_ended(); }
 
  private:
+  void read_size();
   void emit_pending_move();
   void emit_attribute();
   void flush_now_and_then();
@@ -84,6 +90,11 @@ class AnsiConsole : public Console {
   int output_fd_;
   KeySource& keys_;
   bool colours_;
+  int rows_ = 0;
+  int columns_ = 0;
+  int size_read_at_ = -1;  // the count of size changes when it was read
+  int lines_since_wait_ = 0;  // rows, wrapped lines counted
+  int cursor_column_ = 0;     // 0-based
   std::string out_;
   int emitted_attribute_ = -1;  // unknown until the first change
   int pending_move_ = 0;        // column of a move not yet emitted; 0 = none

@@ -139,10 +139,12 @@ void show_history(Pager& pager, const SearchInput& input, std::string query,
       const int64_t matched = matched_field(family, header, query, input.blank_quotes, work);
       if (matched >= 0) {
         progress.erase();
+        // Escape at a pause leaves the search; the pager closed it.
+        if (!pager.make_room()) return;
         print_match_line(printer, family, header, matched, input.blank_quotes, work);
         if (++matches == kMatchesPerPage) {
           matches = 0;
-          pager.pause();
+          if (!pager.page_break()) return;
         }
       }
       // After a match the counter stands alone on the line below it.
