@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/typed_text.h"
+
 namespace brental {
 
 constexpr int kEscapeKey = 27;
@@ -31,6 +33,10 @@ class Console {
     const char byte = static_cast<char>(c);
     write(std::string_view(&byte, 1));
   }
+  // Writes UTF-8 text (typed by the user) at the cursor in the current
+  // attribute. Requires: valid UTF-8. This screen model has code page 437
+  // only: a character it lacks shows as '?'.
+  virtual void write_utf8(std::string_view text) { write(cp437_or_question_marks(text)); }
   // Moves the cursor to a 1-based column of the current line.
   virtual void move_to_column(int column) = 0;
   virtual void clear_to_end_of_line() = 0;
@@ -56,6 +62,8 @@ class Console {
   // Whether the input has ended for good (a pipe or a file), so that the
   // Escape that read_key() gave was no key pressed.
   virtual bool input_ended() const { return false; }
+  // How the characters of the lines read_line() gives are encoded.
+  virtual TypedEncoding typed_encoding() const { return TypedEncoding::stream; }
 
  private:
   int attribute_ = 7;

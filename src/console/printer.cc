@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/cp437.h"
+#include "console/typed_text.h"
 #include "util/fatal_error.h"
 #include "util/text_helpers.h"
 
@@ -47,6 +48,18 @@ void Printer::print(const StyledLine& line) {
   size_t column = 0;
   for (const TextRun& run : line.runs) {
     console_.set_attribute(run.attribute);
+    if (run.utf8) {
+      console_.write_utf8(run.text);
+      if (log_file_ && !log_failure_shown_) {
+        utf8_.clear();
+        append_utf8_shown(utf8_, run.log);
+        log_file_->append(utf8_);
+      }
+      for (char c : run.text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++column;
+      }
+      continue;
+    }
     std::string_view shown = run.text;
     if (run.bar && width > 0) shown = shown.substr(0, width > column ? width - column : 0);
     console_.write(shown);

@@ -19,6 +19,8 @@ struct TextRun {
   // A bar of a graph: on a narrow screen it ends at the last column instead
   // of wrapping; the log keeps it whole.
   bool bar = false;
+  // text and log are UTF-8, as the user typed them, not code page 437.
+  bool utf8 = false;
 };
 
 struct StyledLine {
@@ -53,6 +55,9 @@ class LineBuilder {
   // another log copy.
   LineBuilder& bar(std::string_view text) { return bar(text, text); }
   LineBuilder& bar(std::string_view text, std::string_view log);
+  // UTF-8 text as the user typed it, shown and logged alike.
+  // Requires: valid UTF-8.
+  LineBuilder& utf8_text(std::string_view text);
   // A marked text: a '~' switches between base and highlight, "~~" shows
   // one '~'; the marks are neither shown nor logged. base -1 is the
   // attribute in use. Afterwards the attribute is base.
