@@ -121,6 +121,10 @@ void TmuxSession::send_keys(const std::string& keys) {
   tmux({"send-keys", "-t", kSession, keys});
 }
 
+void TmuxSession::send_text(const std::string& text) {
+  tmux({"send-keys", "-t", kSession, "-l", text});
+}
+
 std::string TmuxSession::capture(bool colours) {
   std::vector<std::string> arguments = {"capture-pane", "-p", "-S", "-", "-t", kSession};
   if (colours) arguments.insert(arguments.begin() + 1, "-e");

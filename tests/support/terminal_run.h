@@ -45,6 +45,8 @@ class TmuxSession {
   void resize(int columns, int rows);
   // Keys in tmux's notation ("Escape", "C-c", "M-4", "x").
   void send_keys(const std::string& keys);
+  // Text typed as it stands (UTF-8 too), no key names.
+  void send_text(const std::string& text);
   // The pane and its history, as text or with the colour sequences.
   std::string capture(bool colours = false);
   // The rows the pane shows now, without its history.
