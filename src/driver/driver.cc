@@ -40,7 +40,7 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
   PacketReader& reader = program.reader;
   const std::string directory = split_path(program.settings.packet_argument).directory;
   const CountingRules rules{program.settings.cutoff_date, program.config.blank_quotes,
-                            program.env.now()};
+                            program.env.now(), program.settings.long_options.no_limits};
   ProgressDisplay progress(program.printer);
   MessageSinks sinks;
   if (program.list_writer.has_list_file()) sinks.add(program.list_writer);
