@@ -110,7 +110,9 @@ TEST_P(PagingTest, EveryEntryIsSeenAndBarsStopAtTheEdge) {
     ++pages;
     first_row = page.front();
     EXPECT_LE(page.size(), static_cast<size_t>(size.rows));
-    if (pages == 1) EXPECT_EQ(page.front(), "Top mail senders (in descending order):");
+    if (pages == 1) {
+      EXPECT_EQ(page.front(), "Top mail senders (in descending order):");
+    }
     // The last page is not full: the rows above the new ones are the
     // page before's.
     size_t new_from = 0;
@@ -139,7 +141,9 @@ TEST_P(PagingTest, EveryEntryIsSeenAndBarsStopAtTheEdge) {
     EXPECT_EQ(seen[i], logged[i].substr(0, static_cast<size_t>(size.columns))) << i;
   }
   // At 60 columns the longest bars were cut.
-  if (size.columns < 78) EXPECT_GT(logged.front().size(), static_cast<size_t>(size.columns));
+  if (size.columns < 78) {
+    EXPECT_GT(logged.front().size(), static_cast<size_t>(size.columns));
+  }
   // The heading, the entries and the total line, a row less than the
   // screen per page: the prompt's row.
   const int lines = 1 + kSenders + 1;
@@ -185,9 +189,9 @@ TEST_P(PagingTest, TheHourGraphBeginsOnTheFirstPage) {
 
 INSTANTIATE_TEST_SUITE_P(SmallTerminals, PagingTest,
                          ::testing::Values(Size{80, 24}, Size{60, 20}),
-                         [](const ::testing::TestParamInfo<Size>& info) {
-                           return std::to_string(info.param.columns) + "x" +
-                                  std::to_string(info.param.rows);
+                         [](const ::testing::TestParamInfo<Size>& param_info) {
+                           return std::to_string(param_info.param.columns) + "x" +
+                                  std::to_string(param_info.param.rows);
                          });
 
 }  // namespace

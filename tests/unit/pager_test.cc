@@ -31,7 +31,7 @@ class PagerTest : public ::testing::Test {
   std::string log;
 };
 
-TEST_F(PagerTest, WhereThePausesCome) {
+TEST(Pager, WhereThePausesCome) {
   struct Case {
     const char* what;
     int rows;
