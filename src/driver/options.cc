@@ -39,7 +39,7 @@ void refuse_input_file(Program& program, const std::string& name,
     refuse("configuration file " + config_file);
   }
   const StorePaths store =
-      store_paths(program.config.program_dir, program.settings.packet_argument);
+      store_paths(program.config.store_dir, program.settings.packet_argument);
   for (const std::string& store_file : {store.day_file, store.register_file}) {
     if (same_file(target, env.target_status(store_file))) refuse("date store file " + store_file);
   }
@@ -108,7 +108,11 @@ void apply_option(Program& program, std::string argument,
     case 'C':
       program.settings.count_it_mode = true;
       program.printer.screen_printf("Count-it mode on\r\n");
-      open_date_store(program.date_store, program.env, program.console, program.config.program_dir,
+      // Made on first use, so that a run without /C writes nothing.
+      if (!program.date_store.is_open()) {
+        prepare_store_directory(program.env, program.config.store_dir);
+      }
+      open_date_store(program.date_store, program.env, program.console, program.config.store_dir,
                       program.settings.packet_argument, std::string_view(argument).substr(2));
       break;
     default:
