@@ -98,10 +98,14 @@ void prepare_store_directory(Env& env, const std::string& directory) {
       fail_store_directory(directory, std::strerror(error));
     }
   }
-  if (env.target_status(directory).type != FileType::directory) {
+  // Asked without the trailing '/', which names the same directory.
+  const std::string bare = directory.size() > 1 && directory.back() == '/'
+                               ? directory.substr(0, directory.size() - 1)
+                               : directory;
+  if (env.target_status(bare).type != FileType::directory) {
     fail_store_directory(directory, "it is no directory");
   }
-  if (!env.can_write_directory(directory, &error)) {
+  if (!env.can_write_directory(bare, &error)) {
     fail_store_directory(directory, std::strerror(error));
   }
 }
