@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "dates/date_store.h"
 #include "dates/date_records.h"
+#include "dates/date_store.h"
 #include "driver/program.h"
 #include "driver/report_files.h"
 #include "support/mem_env.h"

@@ -79,7 +79,7 @@ struct Bar {
   int64_t count;
   std::string css_class;
   std::string title;
-  std::string row;  // in the table of numbers, when not the label
+  std::string row;   // in the table of numbers, when not the label
   bool gap = false;  // stands for a stretch left out; not in the table
 };
 
@@ -251,7 +251,8 @@ void heat_map(std::string& out, const DrawnDays& drawn) {
   out += "<div class=\"scroll\">\n";
   for (size_t i = 0; i < drawn.years.size(); ++i) {
     const int year = drawn.years[i];
-    if (i > 0 && year - drawn.years[i - 1] > 1) gap_marker(out, year - drawn.years[i - 1] - 1, "year");
+    if (i > 0 && year - drawn.years[i - 1] > 1)
+      gap_marker(out, year - drawn.years[i - 1] - 1, "year");
     const int32_t january_first = day_number_from(static_cast<int16_t>(year), 1, 1);
     const int32_t next_year = day_number_from(static_cast<int16_t>(year + 1), 1, 1);
     const int offset = CalendarDate(january_first).weekday();
@@ -303,10 +304,9 @@ void month_chart(std::string& out, const DrawnDays& drawn) {
     const int32_t year = drawn.years[i];
     if (i > 0 && year - drawn.years[i - 1] > 1) {
       const int32_t missing = year - drawn.years[i - 1] - 1;
-      months.push_back(Bar{"&#8942;", 0, "gap",
-                           string_printf("%d year%s without messages", missing,
-                                         missing == 1 ? "" : "s"),
-                           "", true});
+      months.push_back(Bar{
+          "&#8942;", 0, "gap",
+          string_printf("%d year%s without messages", missing, missing == 1 ? "" : "s"), "", true});
     }
     for (int64_t m = std::max<int64_t>(first, int64_t{year} * 12);
          m <= std::min<int64_t>(last, int64_t{year} * 12 + 11); ++m) {

@@ -515,8 +515,9 @@ TEST(CheckedDate, EveryDayNumberGivesADate) {
     ASSERT_TRUE(date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= 31) << n;
     if (n >= 1721470 && n <= 5373544) {
       const YearMonthDay old = CalendarDate(static_cast<int32_t>(n)).year_month_day();
-      ASSERT_EQ(old, (YearMonthDay{static_cast<int16_t>(date.year), static_cast<int16_t>(date.month),
-                                   static_cast<int16_t>(date.day)}))
+      ASSERT_EQ(old,
+                (YearMonthDay{static_cast<int16_t>(date.year), static_cast<int16_t>(date.month),
+                              static_cast<int16_t>(date.day)}))
           << n;
     }
   }
