@@ -155,7 +155,7 @@ void DateStore::load_days(const std::string& records) {
   }
 }
 
-void DateStore::sort_day_table() {
+const std::vector<DayCount>& DateStore::days_in_order() {
   std::stable_sort(day_table_.begin(), day_table_.end(), [](const DayCount& a, const DayCount& b) {
     return static_cast<uint32_t>(a.day_number) < static_cast<uint32_t>(b.day_number);
   });
@@ -163,6 +163,7 @@ void DateStore::sort_day_table() {
   for (size_t i = 0; i < day_table_.size(); ++i) {
     day_index_.try_emplace(day_table_[i].day_number, i);
   }
+  return day_table_;
 }
 
 StorePaths store_paths(const std::string& program_dir, const std::string& packet_argument) {

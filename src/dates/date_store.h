@@ -60,14 +60,16 @@ class DateStore : public MessageSink {
   PacketStamp packet_stamp;
 
   // The days: those of the file in its order, then new days in the order of
-  // their first message (ascending once sort_day_table ran).
+  // their first message (ascending once days_in_order ran).
   const std::vector<DayCount>& day_table() const { return day_table_; }
   size_t days_logged() const { return day_table_.size(); }
-  // Ascending by day number compared as unsigned 32-bit values (a damaged
-  // negative day number sorts last). The sort is stable: days stored twice,
-  // which only a damaged file holds, keep their order, where an exchange
-  // sort would have swapped some of them about.
-  void sort_day_table();
+  // The days for the daily list, sorted first, so the write-back at the end
+  // of the run stores them in ascending order too. Ascending by day number
+  // compared as unsigned 32-bit values (a damaged negative day number sorts
+  // last). The sort is stable: days stored twice, which only a damaged file
+  // holds, keep their order, where an exchange sort would have swapped some
+  // of them about.
+  const std::vector<DayCount>& days_in_order();
 
   bool is_open() const { return lock_ != nullptr; }
 

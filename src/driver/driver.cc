@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "config/config.h"
-#include "console/cp437.h"
+#include "util/cp437.h"
 #include "driver/command_line.h"
 #include "driver/menu.h"
 #include "driver/options.h"
@@ -123,6 +123,7 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
                      missing_config_help(program.env, arguments[0], program.config.program_dir));
   }
   resolve_archiver(program.env, program.config);
+  program.reader.set_archiver({program.config.archiver_path, program.config.archiver_rest});
   // Before the options: a list file that cannot be created removes the
   // scratch directory, which must then be ours.
   program.scratch_lock =

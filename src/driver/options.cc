@@ -1,6 +1,6 @@
 #include "driver/options.h"
 
-#include "dates/calendar_rules.h"
+#include "util/calendar_rules.h"
 #include "driver/program.h"
 #include "util/fatal_error.h"
 #include "util/text_helpers.h"

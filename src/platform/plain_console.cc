@@ -1,6 +1,6 @@
 #include "platform/plain_console.h"
 
-#include "console/cp437.h"
+#include "util/cp437.h"
 #include "platform/descriptor.h"
 
 namespace brental {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "console/cp437.h"
+#include "util/cp437.h"
 #include "platform/descriptor.h"
 #include "platform/plain_console.h"
 #include "util/interrupt.h"

@@ -252,7 +252,7 @@ TEST_F(StoreTest, SortIsAscendingUnsignedAndKeepsDuplicatesInOrder) {
                                      day_record(5, 0) + day_record(6, INT32_MAX));
   DateStore store;
   open(store);
-  store.sort_day_table();
+  store.days_in_order();
   // Compared as unsigned 32-bit values: -1 is the largest.
   EXPECT_EQ(store.day_table(),
             (std::vector<DayCount>{

@@ -140,13 +140,8 @@ TEST(BlockNumberOf, AgreesWithTheFloatReading) {
 // ---------------------------------------------------------------------------------------------
 // The archiver's argument vector.
 
-Config archiver_config(const std::string& rest) {
-  Config config;
-  config.archiver_path = "/usr/bin/unzip";
-  config.archiver_rest = rest;  // as the lookup leaves it: its leading blank included
-  config.archiver_line = config.archiver_path + rest;
-  return config;
-}
+// rest as the lookup leaves it: its leading blank included.
+ArchiverCommand unzip_with(const std::string& rest) { return {"/usr/bin/unzip", rest}; }
 
 std::string joined(const std::vector<std::string>& words) {
   std::string text;
@@ -205,9 +200,9 @@ TEST(ArchiverArguments, WordsAndPlaceholders) {
       {"", "MYBBS.QWK", {unzip}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(archiver_arguments(archiver_config(c.rest), c.packet, "TEMPDIR.QWK"), c.expected)
+    EXPECT_EQ(archiver_arguments(unzip_with(c.rest), c.packet, "TEMPDIR.QWK"), c.expected)
         << "rest: [" << c.rest << "] packet: [" << c.packet << "]\ngot: "
-        << joined(archiver_arguments(archiver_config(c.rest), c.packet, "TEMPDIR.QWK"));
+        << joined(archiver_arguments(unzip_with(c.rest), c.packet, "TEMPDIR.QWK"));
   }
 }
 
@@ -233,7 +228,7 @@ TEST(ArchiverArguments, AtMostFortyWords) {
   for (const Case& c : cases) {
     const std::string rest = rest_of(c.words, c.tail);
     const std::vector<std::string> words =
-        archiver_arguments(archiver_config(rest), "P.QWK", "TEMPDIR.QWK");
+        archiver_arguments(unzip_with(rest), "P.QWK", "TEMPDIR.QWK");
     ASSERT_EQ(words.size(), c.size) << "rest: " << rest << "\ngot: " << joined(words);
     EXPECT_EQ(words.front(), "/usr/bin/unzip");
     EXPECT_EQ(words.back(), c.last) << "rest: " << rest;
@@ -241,7 +236,7 @@ TEST(ArchiverArguments, AtMostFortyWords) {
   }
   // A first word held back by the cap never fills in its placeholder.
   const std::vector<std::string> words =
-      archiver_arguments(archiver_config(rest_of(45, " [ARCHNAME]")), "P.QWK", "TEMPDIR.QWK");
+      archiver_arguments(unzip_with(rest_of(45, " [ARCHNAME]")), "P.QWK", "TEMPDIR.QWK");
   for (const std::string& word : words) EXPECT_NE(word, "P.QWK");
 }
 
