@@ -62,7 +62,7 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
       program.console.write(
           "This packet has no index files: its messages were found by reading MESSAGES.DAT.\r\n");
     }
-    ConferenceWalk& walk = files.conferences();
+    ConferenceWalk& walk = files.conference_walk();
     while (walk.next()) {
       count_conference(walk.conference(), walk.headers(), rules, program.statistics, sinks,
                        progress);

@@ -13,7 +13,6 @@
 #include "console/console.h"
 #include "console/pager.h"
 #include "console/printer.h"
-#include "util/calendar_date.h"
 #include "dates/date_store.h"
 #include "driver/command_line.h"
 #include "listing/list_writer.h"
@@ -21,6 +20,7 @@
 #include "packet/scratch_dir.h"
 #include "reports/report_model.h"
 #include "stats/statistics.h"
+#include "util/calendar_date.h"
 #include "util/env.h"
 
 namespace brental {

@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "util/cp437.h"
-#include "platform/descriptor.h"
-#include "platform/plain_console.h"
+#include "platform/descriptor_posix.h"
+#include "platform/plain_console_posix.h"
 #include "util/interrupt.h"
 
 namespace brental {

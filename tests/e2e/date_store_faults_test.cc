@@ -51,16 +51,16 @@ std::string day(int count, int year, int month, int day_of_month) {
   return day_number_record(count, tools::julian_day_of_civil(year, month, day_of_month));
 }
 
-tools::PacketSpec packet_of(const std::vector<std::string>& dates) {
-  tools::PacketSpec spec;
-  tools::ConferenceSpec conference;
+tools::PacketPlan packet_of(const std::vector<std::string>& dates) {
+  tools::PacketPlan plan;
+  tools::ConferencePlan conference;
   conference.number = 0;
   conference.name = "Main Board";
   for (const std::string& date : dates) {
     conference.messages.push_back(message(date, "10:15", "Alice", "Bob", "Hello"));
   }
-  spec.conferences.push_back(conference);
-  return spec;
+  plan.conferences.push_back(conference);
+  return plan;
 }
 
 // The built program started in the background in the sandbox's work

@@ -61,26 +61,26 @@ struct ConferenceDates {
   std::vector<std::string> dates;  // MM-DD-YY, one message each
 };
 
-tools::PacketSpec dated_packet(const std::vector<ConferenceDates>& conferences) {
-  tools::PacketSpec spec;
+tools::PacketPlan dated_packet(const std::vector<ConferenceDates>& conferences) {
+  tools::PacketPlan plan;
   for (const ConferenceDates& dates : conferences) {
-    tools::ConferenceSpec conference;
+    tools::ConferencePlan conference;
     conference.number = dates.number;
     conference.name = "Conference " + std::to_string(dates.number);
     for (const std::string& date : dates.dates) {
       conference.messages.push_back(message(date, "10:15", "Alice", "Bob", "Hello"));
     }
-    spec.conferences.push_back(conference);
+    plan.conferences.push_back(conference);
   }
-  return spec;
+  return plan;
 }
 
 class CountItMode : public ::testing::Test {
  protected:
   // Builds the packet with its time of change fixed.
-  void make_packet(const tools::PacketSpec& spec, const std::string& name = kPacket,
+  void make_packet(const tools::PacketPlan& plan, const std::string& name = kPacket,
                    std::time_t when = kPacketTime) {
-    sandbox_.make_packet(spec, name);
+    sandbox_.make_packet(plan, name);
     set_modified(sandbox_.path(name), when);
   }
 

@@ -460,9 +460,9 @@ TEST_F(Options, ALogFileIsNeverTakenForAPacket) {
 }
 
 TEST(LogFile, HoldsTheReportsOnly) {
-  tools::PacketSpec spec;
-  spec.bbs_name = "Caf\x82 BBS";
-  tools::ConferenceSpec main_board;
+  tools::PacketPlan plan;
+  plan.bbs_name = "Caf\x82 BBS";
+  tools::ConferencePlan main_board;
   main_board.number = 0;
   main_board.name = "Main Board";
   main_board.messages = {
@@ -472,9 +472,9 @@ TEST(LogFile, HoldsTheReportsOnly) {
       message("06-01-94", "08:00", "Old Timer", "All", "Ancient"),  // before the cut-off
       message("12-24-99", "03:30", "Alice", "Bob", "Lunch"),
   };
-  spec.conferences.push_back(main_board);
+  plan.conferences.push_back(main_board);
   Sandbox sandbox;
-  sandbox.make_packet(spec, kPacket);
+  sandbox.make_packet(plan, kPacket);
   const RunResult run = sandbox.run({kPacket, "!log", "/S95-01-01"}, "1 3 4 5 6 \x1b");
   ASSERT_EQ(run.status, 0) << run.out;
 

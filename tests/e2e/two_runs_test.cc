@@ -24,20 +24,20 @@ constexpr const char* kBusy = "another run is using TEMPDIR.QWK in this director
 constexpr const char* kLockFile = "TEMPDIR.QWK.LOCK";
 constexpr size_t kBannerLines = 4;
 
-tools::PacketSpec packet_of_many_messages() {
-  tools::PacketSpec spec;
-  spec.bbs_name = "Busy BBS";
+tools::PacketPlan packet_of_many_messages() {
+  tools::PacketPlan plan;
+  plan.bbs_name = "Busy BBS";
   for (int number : {1, 2, 3}) {
-    tools::ConferenceSpec board;
+    tools::ConferencePlan board;
     board.number = number;
     board.name = "Board " + std::to_string(number);
     for (int i = 0; i < 40 * number; ++i) {
       board.messages.push_back(message("12-22-26", "10:15", "Sender " + std::to_string(i % 7),
                                        "All", "Topic " + std::to_string(i % 5)));
     }
-    spec.conferences.push_back(board);
+    plan.conferences.push_back(board);
   }
-  return spec;
+  return plan;
 }
 
 std::vector<std::string> after_banner(const std::string& out) {

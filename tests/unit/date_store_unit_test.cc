@@ -280,54 +280,55 @@ TEST_F(StoreTest, FirstOpeningCreatesBothFilesAndTheLock) {
     EXPECT_TRUE(fs::is_regular_file(store_file(extension))) << extension;
     EXPECT_EQ(fs::file_size(store_file(extension)), 0u) << extension;
   }
-  EXPECT_EQ(store.count_from, -1);
-  EXPECT_EQ(store.count_to, -1);
+  EXPECT_EQ(store.counted_conferences, ConferenceRange::all());
   EXPECT_FALSE(store.skip_register);
 }
 
 TEST_F(StoreTest, OptionForms) {
+  using Range = ConferenceRange;
+  const Range all = Range::all(), none = Range::none();
   const struct {
     const char* option;  // the text after "/C"
     bool registered;     // the packet is in the register already
     const char* keys;
-    int32_t from, to;
+    ConferenceRange range;
     bool skip_register;
     const char* shown;  // after the line of counts
   } cases[] = {
-      {"", false, "", -1, -1, false, ""},
-      {"3-7", false, "", 3, 7, false, "Will count dates for conference #3-7\r\n"},
+      {"", false, "", all, false, ""},
+      {"3-7", false, "", Range::between(3, 7), false, "Will count dates for conference #3-7\r\n"},
       // A missing second field reads as 0: no conference fits 5 to 0.
-      {"5", false, "", 5, 0, false, "Will count dates for conference #5-0\r\n"},
-      {"5-", false, "", 5, 0, false, "Will count dates for conference #5-0\r\n"},
+      {"5", false, "", Range::between(5, 0), false, "Will count dates for conference #5-0\r\n"},
+      {"5-", false, "", Range::between(5, 0), false, "Will count dates for conference #5-0\r\n"},
       // A leading '-' is skipped, a run of them is one.
-      {"-5", false, "", 5, 0, false, "Will count dates for conference #5-0\r\n"},
-      {"--3---7--", false, "", 3, 7, false, "Will count dates for conference #3-7\r\n"},
+      {"-5", false, "", Range::between(5, 0), false, "Will count dates for conference #5-0\r\n"},
+      {"--3---7--", false, "", Range::between(3, 7), false, "Will count dates for conference #3-7\r\n"},
       // Junk reads as far as it goes, as atoi does.
-      {"3x-7y", false, "", 3, 7, false, "Will count dates for conference #3-7\r\n"},
-      {"x-y", false, "", 0, 0, false, "Will count dates for conference #0-0\r\n"},
-      {"3-7-9", false, "", 3, 7, false, "Will count dates for conference #3-7\r\n"},
+      {"3x-7y", false, "", Range::between(3, 7), false, "Will count dates for conference #3-7\r\n"},
+      {"x-y", false, "", Range::between(0, 0), false, "Will count dates for conference #0-0\r\n"},
+      {"3-7-9", false, "", Range::between(3, 7), false, "Will count dates for conference #3-7\r\n"},
       // /COUNT is /C with the text OUNT.
-      {"OUNT", false, "", 0, 0, false, "Will count dates for conference #0-0\r\n"},
-      {"!", false, "", -2, -2, true, "Date mode on, but I will NOT count any dates (again)...\r\n"},
+      {"OUNT", false, "", Range::between(0, 0), false, "Will count dates for conference #0-0\r\n"},
+      {"!", false, "", none, true, "Date mode on, but I will NOT count any dates (again)...\r\n"},
       // /C! asks nothing, even for a registered packet.
-      {"!x", true, "y", -2, -2, true,
+      {"!x", true, "y", none, true,
        "Date mode on, but I will NOT count any dates (again)...\r\n"},
-      {"", true, "y", -1, -1, true,
+      {"", true, "y", all, true,
        "Warning!!! This packet has probably been counted already!\r\n"
        "Do you want to count it again? [y/N]\r\n"
        "Ok. It was your choice...\r\n"},
-      {"3-7", true, "Y", 3, 7, true,
+      {"3-7", true, "Y", Range::between(3, 7), true,
        "Warning!!! This packet has probably been counted already!\r\n"
        "Do you want to count it again? [y/N]\r\n"
        "Ok. It was your choice...\r\n"
        "Will count dates for conference #3-7\r\n"},
       // Any other key, and the end of input, refuse; a refused range is no
       // range.
-      {"3-7", true, "n", -2, -2, true,
+      {"3-7", true, "n", none, true,
        "Warning!!! This packet has probably been counted already!\r\n"
        "Do you want to count it again? [y/N]\r\n"
        "Allright. I will NOT count any dates...\r\n"},
-      {"", true, "", -2, -2, true,
+      {"", true, "", none, true,
        "Warning!!! This packet has probably been counted already!\r\n"
        "Do you want to count it again? [y/N]\r\n"
        "Allright. I will NOT count any dates...\r\n"},
@@ -349,8 +350,7 @@ TEST_F(StoreTest, OptionForms) {
                                    : "Reading date datas...0 dates logged already, 0 QWK-s "
                                      "processed so far.\r\n";
     EXPECT_EQ(screen.written, "Opening date data files...\r\n" + counts + c.shown);
-    EXPECT_EQ(store.count_from, c.from);
-    EXPECT_EQ(store.count_to, c.to);
+    EXPECT_EQ(store.counted_conferences, c.range);
     EXPECT_EQ(store.skip_register, c.skip_register);
   }
 }
@@ -364,12 +364,12 @@ TEST_F(StoreTest, SecondOptionUsesTheStoreAlreadyOpen) {
   // Only the second option's own line: no second opening, no second table.
   EXPECT_EQ(screen_.written, "Date mode on, but I will NOT count any dates (again)...\r\n");
   EXPECT_EQ(store.day_table(), (std::vector<DayCount>{{5, 2449519}}));
-  EXPECT_EQ(store.count_from, -2);
-  // Once -2, a later range does not count again.
+  EXPECT_EQ(store.counted_conferences, ConferenceRange::none());
+  // Once none, a later range does not count again.
   screen_.written.clear();
   open(store, "1-9");
   EXPECT_EQ(screen_.written, "");
-  EXPECT_EQ(store.count_from, -2);
+  EXPECT_EQ(store.counted_conferences, ConferenceRange::none());
   write_date_store(store, env_);
   EXPECT_EQ(read_file(store_file(".BR1")), day_record(5, 2449519));
   EXPECT_EQ(read_file(store_file(".BR2")), "");
