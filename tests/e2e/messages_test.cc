@@ -18,16 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t kBannerLines = 4;
 constexpr const char* kMessagesError =
     "Error: Could not open MESSAGES.DAT !Removing temporary directory...";
-
-// The lines of a run's output after the banner.
-std::vector<std::string> after_banner(const std::string& out) {
-  const std::vector<std::string> lines = lines_of(out);
-  if (lines.size() <= kBannerLines) return {};
-  return std::vector<std::string>(lines.begin() + kBannerLines, lines.end());
-}
 
 // The lines of a run's output from the first that starts with start.
 std::vector<std::string> lines_from(const std::string& out, const std::string& start) {

@@ -21,7 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kPacket = "TEST.QWK";
-constexpr size_t kBannerLines = 4;
 const std::string kDashes(75, '-');
 
 std::string describe(const std::vector<std::string>& arguments) {
@@ -31,8 +30,8 @@ std::string describe(const std::vector<std::string>& arguments) {
 }
 
 // The banner's lines, then the given lines, then the rest of a plain run.
-std::vector<std::string> after_banner(const std::vector<std::string>& plain_run,
-                                      const std::vector<std::string>& inserted) {
+std::vector<std::string> with_lines_after_banner(const std::vector<std::string>& plain_run,
+                                                 const std::vector<std::string>& inserted) {
   std::vector<std::string> lines(plain_run.begin(), plain_run.begin() + kBannerLines);
   lines.insert(lines.end(), inserted.begin(), inserted.end());
   lines.insert(lines.end(), plain_run.begin() + kBannerLines, plain_run.end());
@@ -128,7 +127,7 @@ TEST_F(Options, ConfirmationLines) {
   for (const Case& c : cases) {
     const RunResult run = sandbox_.run(with_packet(c.options));
     EXPECT_EQ(run.status, 0) << describe(c.options) << "\n" << run.out;
-    EXPECT_EQ(run.out, joined(after_banner(plain_run_, c.shown))) << describe(c.options);
+    EXPECT_EQ(run.out, joined(with_lines_after_banner(plain_run_, c.shown))) << describe(c.options);
     EXPECT_EQ(files_in(sandbox_), packet_only) << describe(c.options);
   }
 }

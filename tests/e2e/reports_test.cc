@@ -15,10 +15,6 @@ namespace {
 const std::string kDashes(75, '-');
 const std::string kLines78 = repeated("\u2500", 78);
 
-std::string stars(int n) {
-  return std::string(static_cast<size_t>(n), '*');
-}
-
 // Reports the first line that differs, with its neighbours.
 void expect_same_lines(const std::vector<std::string>& actual,
                        const std::vector<std::string>& expected, const std::string& what) {

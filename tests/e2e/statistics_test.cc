@@ -25,10 +25,6 @@ namespace {
 constexpr const char* kPacket = "TEST.QWK";
 const std::string kDashes(75, '-');
 
-std::string stars(long long n) {
-  return std::string(static_cast<size_t>(std::max(0LL, n)), '*');
-}
-
 tools::PacketPlan packet_of(std::vector<tools::ConferencePlan> conferences) {
   tools::PacketPlan plan;
   plan.conferences = std::move(conferences);

@@ -22,7 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kBusy = "another run is using TEMPDIR.QWK in this directory";
 constexpr const char* kLockFile = "TEMPDIR.QWK.LOCK";
-constexpr size_t kBannerLines = 4;
 
 tools::PacketPlan packet_of_many_messages() {
   tools::PacketPlan plan;
@@ -38,12 +37,6 @@ tools::PacketPlan packet_of_many_messages() {
     plan.conferences.push_back(board);
   }
   return plan;
-}
-
-std::vector<std::string> after_banner(const std::string& out) {
-  const std::vector<std::string> lines = lines_of(out);
-  if (lines.size() <= kBannerLines) return {};
-  return std::vector<std::string>(lines.begin() + kBannerLines, lines.end());
 }
 
 bool wait_for_file(const std::string& path) {

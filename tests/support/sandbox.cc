@@ -216,4 +216,10 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
+std::vector<std::string> after_banner(const std::string& out) {
+  const std::vector<std::string> lines = lines_of(out);
+  if (lines.size() <= kBannerLines) return {};
+  return std::vector<std::string>(lines.begin() + kBannerLines, lines.end());
+}
+
 }  // namespace brental::testing

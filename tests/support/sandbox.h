@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "tools/temp_dir.h"
 #include "tools/packet_builder.h"
 
 namespace brental::testing {
@@ -56,7 +56,7 @@ class Sandbox {
                 const std::map<std::string, std::string>& extra_env = {}) const;
 
  private:
-  TempDir temp_dir_;
+  tools::TempDir temp_dir_;
   std::string root_;
   std::string program_dir_;
   std::string work_dir_;
@@ -86,5 +86,11 @@ void make_read_only(const std::string& path);
 
 // Splits text into lines (without their '\n').
 std::vector<std::string> lines_of(const std::string& text);
+
+// Every run's output starts with the banner, this many lines.
+inline constexpr size_t kBannerLines = 4;
+
+// The lines of a run's output after the banner.
+std::vector<std::string> after_banner(const std::string& out);
 
 }  // namespace brental::testing

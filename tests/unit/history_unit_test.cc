@@ -12,7 +12,7 @@
 #include "reports/history.h"
 #include "support/sandbox.h"
 #include "support/screen_model.h"
-#include "support/temp_dir.h"
+#include "tools/temp_dir.h"
 #include "support/test_text.h"
 #include "tools/packet_builder.h"
 #include "util/fatal_error.h"
@@ -31,7 +31,7 @@ class RecordingScreen : public ScreenModel {
  public:
   explicit RecordingScreen(const std::string* log) : log_(log) {}
   void write(std::string_view text) override {
-    if (!text.empty()) written.push_back(Written{column(), std::string(text)});
+    if (!text.empty()) writes.push_back(Write{column(), std::string(text)});
     ScreenModel::write(text);
   }
   int read_key() override {
@@ -39,11 +39,11 @@ class RecordingScreen : public ScreenModel {
     return ScreenModel::read_key();
   }
 
-  struct Written {
+  struct Write {
     int column;  // 0-based, where the text began
     std::string text;
   };
-  std::vector<Written> written;
+  std::vector<Write> writes;
   std::vector<std::string> log_at_keys;
 
  private:
@@ -84,7 +84,7 @@ class HistoryTest : public ::testing::Test {
     return first;
   }
 
-  testing::TempDir temp_;
+  tools::TempDir temp_;
   std::string scratch_dir_ = temp_.path() + "/TEMPDIR.QWK";
   PosixEnv env_;
   ScratchFiles files_;
@@ -191,7 +191,7 @@ TEST_F(HistoryTest, ProgressCounterOfEachSearchStartsAtOne) {
   unpack(plan);
   for (int search = 0; search < 2; ++search) {
     SCOPED_TRACE(search);
-    screen_.written.clear();
+    screen_.writes.clear();
     search == 0 ? person_history("nobody") : subject_history("hi");
     // The same line as the accounting's, and a counter of the search's own
     // headers that goes on across the conferences. It stands right after
@@ -199,9 +199,9 @@ TEST_F(HistoryTest, ProgressCounterOfEachSearchStartsAtOne) {
     // The first count of each conference is drawn at once; those in between
     // only when time has passed, since the screen ends the same.
     std::vector<std::string> progress;
-    for (const RecordingScreen::Written& written : screen_.written) {
-      if (written.text.rfind("Processing", 0) == 0 || written.text[0] == '#') {
-        progress.push_back(std::to_string(written.column + 1) + " " + written.text);
+    for (const RecordingScreen::Write& piece : screen_.writes) {
+      if (piece.text.rfind("Processing", 0) == 0 || piece.text[0] == '#') {
+        progress.push_back(std::to_string(piece.column + 1) + " " + piece.text);
       }
     }
     EXPECT_EQ(testing::joined(progress),
@@ -243,7 +243,7 @@ TEST_F(HistoryTest, EmptyQueryOpensNothingAndPrintsNothing) {
     EXPECT_NO_THROW(subject_history(query)) << "[" << query << "]";
     EXPECT_NO_THROW(person_history(query)) << "[" << query << "]";
   }
-  EXPECT_TRUE(screen_.written.empty());
+  EXPECT_TRUE(screen_.writes.empty());
   EXPECT_EQ(log_, "");
   EXPECT_EQ(screen_.keys_read(), 0);
 }
@@ -260,7 +260,7 @@ TEST_F(HistoryTest, PacketFilesGoneEndTheRunAndRemoveTheScratchDirectory) {
     plan.conferences = {conference_of(0, "Main Board", from_alice(1))};
     unpack(plan);
     std::filesystem::remove(scratch_dir_ + "/" + c.gone);
-    screen_.written.clear();
+    screen_.writes.clear();
     try {
       person_history("alice");
       ADD_FAILURE() << "no error";
@@ -270,7 +270,7 @@ TEST_F(HistoryTest, PacketFilesGoneEndTheRunAndRemoveTheScratchDirectory) {
       EXPECT_EQ(error.exit_status(), 1);
     }
     // Nothing was printed before the files were opened.
-    EXPECT_TRUE(screen_.written.empty());
+    EXPECT_TRUE(screen_.writes.empty());
     EXPECT_EQ(log_, "");
   }
 }

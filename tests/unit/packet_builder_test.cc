@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "tools/temp_dir.h"
 
 namespace brental::tools {
 namespace {
 
 namespace fs = std::filesystem;
-using brental::testing::TempDir;
+using brental::tools::TempDir;
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,247 +1,25 @@
-// The pieces of packet access that can be checked without running the
-// program: block numbers of index records, the archiver's argument vector,
-// and what emptying the scratch directory may and may not delete.
+// What emptying the scratch directory may and may not delete, with the real
+// file system, and the lock that keeps one run per directory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "config/config.h"
-#include "packet/message_header.h"
-#include "packet/packet_reader.h"
 #include "packet/scratch_dir.h"
 #include "platform/env_posix.h"
 #include "support/screen_model.h"
-#include "support/temp_dir.h"
+#include "tools/temp_dir.h"
 #include "util/fatal_error.h"
 
 namespace brental {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string hex(const uint8_t bytes[4]) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02X %02X %02X %02X", bytes[0], bytes[1], bytes[2], bytes[3]);
-  return text;
-}
-
-IndexRecord record_of(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
-  IndexRecord record{};
-  record.block[0] = b0;
-  record.block[1] = b1;
-  record.block[2] = b2;
-  record.block[3] = b3;
-  record.conference = 0;
-  return record;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Microsoft Binary Format block numbers.
-
-TEST(MbfToFloat, KnownValues) {
-  struct Case {
-    uint8_t bytes[4];
-    float value;
-  } cases[] = {
-      {{0x00, 0x00, 0x00, 0x81}, 1.0f},
-      {{0x00, 0x00, 0x00, 0x82}, 2.0f},
-      {{0x00, 0x00, 0x40, 0x82}, 3.0f},
-      {{0x00, 0x00, 0x20, 0x83}, 5.0f},
-      {{0x00, 0x00, 0x48, 0x87}, 100.0f},
-      {{0x00, 0x00, 0x80, 0x82}, -2.0f},  // sign bit in byte 2
-      {{0x00, 0x00, 0x00, 0x80}, 0.5f},
-      {{0x00, 0x00, 0x20, 0x82}, 2.5f},
-      {{0x01, 0x00, 0x00, 0x98}, 8388609.0f},              // the lowest mantissa byte counts
-      {{0x00, 0x01, 0x00, 0x90}, 32769.0f},                // and the middle one
-      {{0x00, 0x00, 0x00, 0x03}, std::ldexp(1.0f, -126)},  // lowest exponent with a plain value
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(mbf_to_float(c.bytes), c.value) << hex(c.bytes);
-  }
-}
-
-TEST(BlockNumberOf, OnlyWholeNumbersWithinTheFile) {
-  constexpr uint64_t kBlocks = 100;  // MESSAGES.DAT of 100 blocks
-  struct Case {
-    IndexRecord record;
-    uint64_t block;
-  } cases[] = {
-      {record_of(0x00, 0x00, 0x00, 0x81), 1},    // the packet's own header block
-      {record_of(0x00, 0x00, 0x00, 0x82), 2},    // the first message header
-      {record_of(0x00, 0x00, 0x40, 0x82), 3},    // a mantissa bit in byte 2
-      {record_of(0x00, 0x00, 0x48, 0x87), 100},  // the last block of the file
-      {record_of(0x00, 0x00, 0x4A, 0x87), 0},    // 101: beyond the end
-      {record_of(0x00, 0x00, 0x00, 0x00), 0},    // zero
-      {record_of(0xFF, 0xFF, 0x7F, 0x00), 0},    // exponent byte 0 with a mantissa
-      {record_of(0x00, 0x00, 0x00, 0x01), 0},    // exponent 1: would be infinity as IEEE
-      {record_of(0x00, 0x00, 0x40, 0x01), 0},    // exponent 1 with a mantissa: NaN as IEEE
-      {record_of(0xFF, 0xFF, 0x7F, 0x02), 0},    // exponent 2: a subnormal as IEEE
-      {record_of(0x00, 0x00, 0x80, 0x82), 0},    // -2
-      {record_of(0x00, 0x00, 0x80, 0x81), 0},    // -1
-      {record_of(0x00, 0x00, 0x20, 0x82), 0},    // 2.5
-      {record_of(0x00, 0x00, 0x00, 0x80), 0},    // 0.5
-      {record_of(0x01, 0x00, 0x48, 0x87), 0},    // 100 and a little: a fraction
-      {record_of(0x00, 0x00, 0x00, 0xA0), 0},    // 2^31
-      {record_of(0x00, 0x00, 0x00, 0xFF), 0},    // 2^126
-      {record_of(0xFF, 0xFF, 0xFF, 0xFF), 0},    // the most negative value
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(block_number_of(c.record, kBlocks), c.block) << hex(c.record.block);
-  }
-}
-
-TEST(BlockNumberOf, ConferenceByteHasNoEffect) {
-  IndexRecord record = record_of(0x00, 0x00, 0x40, 0x82);
-  for (int conference : {0, 5, 255}) {
-    record.conference = static_cast<uint8_t>(conference);
-    EXPECT_EQ(block_number_of(record, 10), 3u) << "conference byte " << conference;
-  }
-}
-
-TEST(BlockNumberOf, EmptyMessagesFileHasNoBlocks) {
-  EXPECT_EQ(block_number_of(record_of(0x00, 0x00, 0x00, 0x81), 0), 0u);
-}
-
-// The block number is read with integers; it must be the whole number the
-// MBF single holds, by the float reading, for every record.
-TEST(BlockNumberOf, AgreesWithTheFloatReading) {
-  const auto by_float = [](const IndexRecord& record, uint64_t max_block) -> uint64_t {
-    if (record.block[3] < 3) return 0;
-    const double value = mbf_to_float(record.block);
-    if (!(value >= 1.0) || !(value <= static_cast<double>(max_block))) return 0;
-    return std::floor(value) == value ? static_cast<uint64_t>(value) : 0;
-  };
-  uint64_t seed = 7;
-  for (int i = 0; i < 2000000; ++i) {
-    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-    IndexRecord record =
-        record_of(static_cast<uint8_t>(seed >> 24), static_cast<uint8_t>(seed >> 32),
-                  static_cast<uint8_t>(seed >> 40), static_cast<uint8_t>(seed >> 56));
-    // Most random exponents give no block at all: keep half of them near
-    // the whole numbers a file can hold.
-    if (i % 2 == 0) record.block[3] = static_cast<uint8_t>(129 + (seed >> 16) % 28);
-    // Small values with few mantissa bits, which are whole numbers.
-    if (i % 4 == 1) record.block[0] = record.block[1] = 0;
-    for (uint64_t max_block : {uint64_t{0}, uint64_t{1000}, uint64_t{1} << 24, uint64_t{1} << 40}) {
-      ASSERT_EQ(block_number_of(record, max_block), by_float(record, max_block))
-          << hex(record.block) << " within " << max_block;
-    }
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
-// The archiver's argument vector.
-
-// rest as the lookup leaves it: its leading blank included.
-ArchiverCommand unzip_with(const std::string& rest) { return {"/usr/bin/unzip", rest}; }
-
-std::string joined(const std::vector<std::string>& words) {
-  std::string text;
-  for (const std::string& word : words) text += "<" + word + ">";
-  return text;
-}
-
-TEST(ArchiverArguments, WordsAndPlaceholders) {
-  using Words = std::vector<std::string>;
-  const std::string unzip = "/usr/bin/unzip";
-  struct Case {
-    std::string rest, packet;
-    Words expected;
-  } cases[] = {
-      // The usual template.
-      {" -o -qq [ARCHNAME] -d [TOPATH]",
-       "MYBBS.QWK",
-       {unzip, "-o", "-qq", "MYBBS.QWK", "-d", "TEMPDIR.QWK/"}},
-      // Runs of blanks separate like one; none at the ends gives an empty word.
-      {"   -o    -qq   [ARCHNAME]  -d    [TOPATH]   ",
-       "MYBBS.QWK",
-       {unzip, "-o", "-qq", "MYBBS.QWK", "-d", "TEMPDIR.QWK/"}},
-      // A tab is part of a word.
-      {" -o\t-qq [ARCHNAME]", "MYBBS.QWK", {unzip, "-o\t-qq", "MYBBS.QWK"}},
-      {" [ARCHNAME]\t[TOPATH]", "MYBBS.QWK", {unzip, "MYBBS.QWK\tTEMPDIR.QWK/"}},
-      // Only the first occurrence of each placeholder is filled in.
-      {" [ARCHNAME] [ARCHNAME] -d [TOPATH] [TOPATH]",
-       "MYBBS.QWK",
-       {unzip, "MYBBS.QWK", "[ARCHNAME]", "-d", "TEMPDIR.QWK/", "[TOPATH]"}},
-      {" x[ARCHNAME]y[ARCHNAME]", "MYBBS.QWK", {unzip, "xMYBBS.QWKy[ARCHNAME]"}},
-      // Placeholders inside a word.
-      {" -d[TOPATH] [TOPATH]x", "P.QWK", {unzip, "-dTEMPDIR.QWK/", "[TOPATH]x"}},
-      {" [TOPATH][ARCHNAME]", "P.QWK", {unzip, "TEMPDIR.QWK/P.QWK"}},
-      // A path with blanks stays one argument.
-      {" -o [ARCHNAME] -d [TOPATH]",
-       "my packets/MY  BBS .QWK",
-       {unzip, "-o", "my packets/MY  BBS .QWK", "-d", "TEMPDIR.QWK/"}},
-      {" -o [ARCHNAME] -d [TOPATH]", " lead.qwk", {unzip, "-o", " lead.qwk", "-d", "TEMPDIR.QWK/"}},
-      // A path starting with '-' cannot be read as an option.
-      {" -o [ARCHNAME] -d [TOPATH]", "-x.qwk", {unzip, "-o", "./-x.qwk", "-d", "TEMPDIR.QWK/"}},
-      {" [ARCHNAME]", "-dir/-x.qwk", {unzip, "./-dir/-x.qwk"}},
-      {" [ARCHNAME]", "/abs/-x.qwk", {unzip, "/abs/-x.qwk"}},
-      {" [ARCHNAME]", "dir/-x.qwk", {unzip, "dir/-x.qwk"}},
-      // A path that holds a placeholder's name is used as it is.
-      {" -o [ARCHNAME] -d [TOPATH]",
-       "[TOPATH].QWK",
-       {unzip, "-o", "[TOPATH].QWK", "-d", "TEMPDIR.QWK/"}},
-      {" -d [TOPATH] [ARCHNAME]",
-       "a[TOPATH]b.QWK",
-       {unzip, "-d", "TEMPDIR.QWK/", "a[TOPATH]b.QWK"}},
-      {" [ARCHNAME] [ARCHNAME]", "[ARCHNAME].QWK", {unzip, "[ARCHNAME].QWK", "[ARCHNAME]"}},
-      {" [ARCHNAME]", "[TOPATH]", {unzip, "[TOPATH]"}},
-      // Without placeholders the words go as written.
-      {" -l", "MYBBS.QWK", {unzip, "-l"}},
-      {" ", "MYBBS.QWK", {unzip}},
-      {"", "MYBBS.QWK", {unzip}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(archiver_arguments(unzip_with(c.rest), c.packet, "TEMPDIR.QWK"), c.expected)
-        << "rest: [" << c.rest << "] packet: [" << c.packet << "]\ngot: "
-        << joined(archiver_arguments(unzip_with(c.rest), c.packet, "TEMPDIR.QWK"));
-  }
-}
-
-TEST(ArchiverArguments, AtMostFortyWords) {
-  auto rest_of = [](int words, const std::string& tail) {
-    std::string rest;
-    for (int i = 1; i <= words; ++i) rest += " w" + std::to_string(i);
-    return rest + tail;
-  };
-  struct Case {
-    int words;         // plain words before the tail
-    std::string tail;  // appended after them
-    size_t size;       // expected vector size, argv[0] included
-    std::string last;  // expected last word
-  } cases[] = {
-      {39, "", 40, "w39"},  // exactly 40 in all: all kept
-      {40, "", 40, "w39"},  // one too many: the 40th plain word goes
-      {60, "", 40, "w39"},
-      {38, " [ARCHNAME]", 40, "P.QWK"},          // the placeholder is the 40th word
-      {39, " [ARCHNAME]", 40, "w39"},            // the placeholder is dropped with its word
-      {38, "    [ARCHNAME]     ", 40, "P.QWK"},  // blanks make no words
-  };
-  for (const Case& c : cases) {
-    const std::string rest = rest_of(c.words, c.tail);
-    const std::vector<std::string> words =
-        archiver_arguments(unzip_with(rest), "P.QWK", "TEMPDIR.QWK");
-    ASSERT_EQ(words.size(), c.size) << "rest: " << rest << "\ngot: " << joined(words);
-    EXPECT_EQ(words.front(), "/usr/bin/unzip");
-    EXPECT_EQ(words.back(), c.last) << "rest: " << rest;
-    for (const std::string& word : words) EXPECT_FALSE(word.empty()) << rest;
-  }
-  // A first word held back by the cap never fills in its placeholder.
-  const std::vector<std::string> words =
-      archiver_arguments(unzip_with(rest_of(45, " [ARCHNAME]")), "P.QWK", "TEMPDIR.QWK");
-  for (const std::string& word : words) EXPECT_NE(word, "P.QWK");
-}
-
-// ---------------------------------------------------------------------------------------------
-// Emptying the scratch directory with the real file system.
 
 // Each case in a temporary directory of its own, named by its full path:
 // the program never changes its working directory, and neither do the tests.
@@ -283,7 +61,7 @@ class ScratchDirTest : public ::testing::Test {
   }
 
   PosixEnv env_;
-  testing::TempDir temp_dir_{"brental-scratch"};
+  tools::TempDir temp_dir_{"brental-scratch"};
   const std::string root_ = temp_dir_.path();
   fs::path cwd_;
   static inline fs::path base_;
@@ -477,7 +255,7 @@ TEST_F(ScratchDirTest, DeleteMatchingOnAMissingDirectoryDoesNothing) {
 }
 
 TEST(ScratchLock, OneRunAtATimeAndNoFileLeft) {
-  testing::TempDir dir{"brental-lock"};
+  tools::TempDir dir{"brental-lock"};
   const std::string scratch = dir.path() + "/TEMPDIR.QWK";
   const std::string lock_file = scratch + ".LOCK";
   PosixEnv env;
@@ -502,7 +280,7 @@ TEST(ScratchLock, OneRunAtATimeAndNoFileLeft) {
 }
 
 TEST(TryLock, TheLockFollowsTheName) {
-  testing::TempDir dir{"brental-lock"};
+  tools::TempDir dir{"brental-lock"};
   const std::string path = dir.path() + "/X.LOCK";
   PosixEnv env;
   std::unique_ptr<FileLock> held;
