@@ -61,7 +61,6 @@ bool parse_date(std::string_view text, int* year, int* month, int* day) {
          parse_number(text.substr(8, 2), day);
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/temp_dir.h"
 #include "tools/packet_builder.h"
+#include "tools/temp_dir.h"
 
 namespace brental::testing {
 

@@ -21,7 +21,9 @@ inline std::string le16(uint32_t value) {
   return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
 }
 
-inline std::string le32(uint32_t value) { return le16(value & 0xFFFF) + le16(value >> 16); }
+inline std::string le32(uint32_t value) {
+  return le16(value & 0xFFFF) + le16(value >> 16);
+}
 
 // One DayCount record: the count, then the day number.
 inline std::string day_number_record(int64_t count, int64_t day_number) {

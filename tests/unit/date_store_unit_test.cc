@@ -1,8 +1,6 @@
 // The date store in-process: the per-day table, the opening texts and the /C
 // option forms on the screen model, and the write-back under an Env that
 // fails, or dies, at a chosen step.
-#include "dates/date_store.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "dates/date_records.h"
+#include "dates/date_store.h"
 #include "platform/env_posix.h"
 #include "support/screen_model.h"
 #include "support/store_records.h"
@@ -29,8 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::day_number_record;
-using tools::TempDir;
 using testing::ScreenModel;
+using tools::TempDir;
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -103,8 +102,8 @@ TEST_F(StoreTest, CountsAreThirtyTwoBitAndSaturate) {
 }
 
 TEST_F(StoreTest, DuplicateDaysOfADamagedFileAddToTheFirst) {
-  write_file(store_file(".BR1"),
-             day_number_record(2, 2449519) + day_number_record(9, 2449400) + day_number_record(3, 2449519));
+  write_file(store_file(".BR1"), day_number_record(2, 2449519) + day_number_record(9, 2449400) +
+                                     day_number_record(3, 2449519));
   DateStore store;
   open(store);
   add_day_count(store, 2449519, 1);
@@ -167,7 +166,8 @@ TEST_F(StoreTest, OptionForms) {
       {"5-", false, "", Range::between(5, 0), false, "Will count dates for conference #5-0\r\n"},
       // A leading '-' is skipped, a run of them is one.
       {"-5", false, "", Range::between(5, 0), false, "Will count dates for conference #5-0\r\n"},
-      {"--3---7--", false, "", Range::between(3, 7), false, "Will count dates for conference #3-7\r\n"},
+      {"--3---7--", false, "", Range::between(3, 7), false,
+       "Will count dates for conference #3-7\r\n"},
       // Junk reads as far as it goes, as atoi does.
       {"3x-7y", false, "", Range::between(3, 7), false, "Will count dates for conference #3-7\r\n"},
       {"x-y", false, "", Range::between(0, 0), false, "Will count dates for conference #0-0\r\n"},
@@ -176,8 +176,7 @@ TEST_F(StoreTest, OptionForms) {
       {"OUNT", false, "", Range::between(0, 0), false, "Will count dates for conference #0-0\r\n"},
       {"!", false, "", none, true, "Date mode on, but I will NOT count any dates (again)...\r\n"},
       // /C! asks nothing, even for a registered packet.
-      {"!x", true, "y", none, true,
-       "Date mode on, but I will NOT count any dates (again)...\r\n"},
+      {"!x", true, "y", none, true, "Date mode on, but I will NOT count any dates (again)...\r\n"},
       {"", true, "y", all, true,
        "Warning!!! This packet has probably been counted already!\r\n"
        "Do you want to count it again? [y/N]\r\n"

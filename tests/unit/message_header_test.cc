@@ -1,12 +1,12 @@
 // Block numbers of index records: only whole numbers within MESSAGES.DAT
 // count, and the integer reading agrees with the float reading everywhere.
+#include "packet/message_header.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <string>
-
-#include "packet/message_header.h"
 
 namespace brental {
 namespace {

@@ -1,17 +1,19 @@
 // The archiver's argument vector: the words of the configuration line, the
 // placeholders filled in, the packet's path always one argument.
+#include "packet/packet_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "packet/packet_reader.h"
-
 namespace brental {
 namespace {
 
 // rest as the lookup leaves it: its leading blank included.
-ArchiverCommand unzip_with(const std::string& rest) { return {"/usr/bin/unzip", rest}; }
+ArchiverCommand unzip_with(const std::string& rest) {
+  return {"/usr/bin/unzip", rest};
+}
 
 std::string joined(const std::vector<std::string>& words) {
   std::string text;
@@ -71,8 +73,8 @@ TEST(ArchiverArguments, WordsAndPlaceholders) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(archiver_arguments(unzip_with(c.rest), c.packet, "TEMPDIR.QWK"), c.expected)
-        << "rest: [" << c.rest << "] packet: [" << c.packet << "]\ngot: "
-        << joined(archiver_arguments(unzip_with(c.rest), c.packet, "TEMPDIR.QWK"));
+        << "rest: [" << c.rest << "] packet: [" << c.packet
+        << "]\ngot: " << joined(archiver_arguments(unzip_with(c.rest), c.packet, "TEMPDIR.QWK"));
   }
 }
 
