@@ -12,7 +12,7 @@
 namespace brental::tools {
 
 struct MessagePlan {
-  char status = ' ';              // header byte 0; '*' = private
+  char status = ' ';              // header byte 0; '*' = private, 'V' = a vote (no index record)
   std::string number;             // header bytes 1..7, left-aligned, blank padded, e.g. "1"
   std::string date;               // bytes 8..15 "MM-DD-YY"
   std::string time;               // bytes 16..20 "HH:MM"

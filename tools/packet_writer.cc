@@ -224,7 +224,8 @@ bool write_packet_to(const PacketPlan& plan, Destination& destination,
         }
         for (int i = 0; i < text_blocks; ++i) messages->write(text_block);
       }
-      if (index_records) {
+      // A vote or poll record is listed in no index file.
+      if (index_records && m.status != 'V') {
         char* record = index->reserve(5);
         fill_mbf(static_cast<float>(next_block), record);
         record[4] = conference_byte;

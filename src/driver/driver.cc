@@ -47,11 +47,23 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
   if (program.settings.count_it_mode) sinks.add(program.date_store);
 
   bool first_file = true;
+  size_t number = 0;
   for (const std::string& name : packet_names) {
+    ++number;
     if (!first_file) reader.close_packet();
     reader.set_packet_path(directory + name);
     PacketFiles& files = reader.open_packet();
-    program.pager.print(packet_header_lines(files.header_block(), program.console.attribute()));
+    std::vector<StyledLine> header =
+        packet_header_lines(files.header_block(), program.console.attribute());
+    if (packet_names.size() > 1) {
+      // Which header belongs to which file: on the screen only, after the
+      // block's empty first line, so the log stays as it was.
+      program.pager.print({header.front()});
+      header.erase(header.begin());
+      program.printer.screen_printf("Packet file %s (%zu of %zu)\r\n", (directory + name).c_str(),
+                                    number, packet_names.size());
+    }
+    program.pager.print(header);
     program.list_writer.set_packet(files.header_block());
     const PacketHeaderBlock& block = files.header_block();
     program.packets_read.push_back(
@@ -109,7 +121,9 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
   }
   show_banner(program);
 
-  if (arguments.size() < 2) throw FatalError(kUsage);
+  if (arguments.size() < 2) {
+    throw FatalError(std::string(kUsage) + "\r\nRun 'brental --help' for the options.");
+  }
   settings.packet_argument = arguments[1];
   // The files are listed once: a list or log file that the options create
   // later is never taken for a packet.

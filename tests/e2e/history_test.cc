@@ -185,8 +185,8 @@ TEST(History, PausesAfterTwentyMatchesOfOneConference) {
     EXPECT_EQ(run.out.find("Top receivers"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("Top subjects"), std::string::npos) << run.out;
     EXPECT_EQ(count_of(run.out, "Top mail senders"), 1) << run.out;
-    // The prompts were erased, each by the line after it.
-    EXPECT_EQ(run.out.find("Press any key to continue..."), std::string::npos) << run.out;
+    // On the pipe each prompt stands once, on a line of its own.
+    EXPECT_EQ(count_of(run.out, "\nPress any key to continue...\n"), c.pauses) << run.out;
   }
 }
 

@@ -241,7 +241,8 @@ TEST(Messages, FatalTextsAlsoReachStandardError) {
        {},
        kUnzipConfig,
        "Usage: <QWK-file> [@listfile] [!logfile] [/Q] [/C[from#-to#] | /C!]\n"
-       "                  [/SYY-MM-DD | /SYY/MM/DD] [/BW]\n"},
+       "                  [/SYY-MM-DD | /SYY/MM/DD] [/BW]\n"
+       "Run 'brental --help' for the options.\n"},
       {"no packet", {"NONE.QWK"}, kUnzipConfig, "ERROR: File 'NONE.QWK' not found !\n"},
       {"no configuration",
        {"MYBBS.QWK"},

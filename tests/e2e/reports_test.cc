@@ -276,10 +276,13 @@ TEST(Reports, TopListPagesOnAPipe) {
   const std::vector<std::string> log = lines_of(sandbox.read_file("LOG"));
   ASSERT_GE(log.size(), 9u);
   expect_same_lines(std::vector<std::string>(log.begin() + 9, log.end()), expected, "log");
+  // On the pipe each prompt stands once, on a line of its own where the
+  // screen would overwrite it.
   std::vector<std::string> shown = expected;
+  shown.insert(shown.begin() + 17, "Press any key to continue...");
   shown.back() += "Press any key...";
   EXPECT_NE(run.out.find(joined(shown)), std::string::npos) << run.out;
-  EXPECT_EQ(run.out.find("Press any key to continue"), std::string::npos) << run.out;
+  EXPECT_EQ(count_of(run.out, "Press any key to continue"), 1) << run.out;
   // Both keys went to the report: the menu came back once, then the end of
   // input quit it.
   EXPECT_EQ(count_of(run.out, "ESC - quit"), 2) << run.out;

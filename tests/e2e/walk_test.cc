@@ -35,6 +35,25 @@ tools::PacketPlan generated(tools::IndexFiles index_files) {
   return tools::generate_packet(options);
 }
 
+// A vote record (status 'V', listed in no index file) after every seventh
+// message, some of them longer than a block.
+tools::PacketPlan with_votes(tools::PacketPlan plan) {
+  for (tools::ConferencePlan& conference : plan.conferences) {
+    std::vector<tools::MessagePlan> messages;
+    for (size_t i = 0; i < conference.messages.size(); ++i) {
+      messages.push_back(conference.messages[i]);
+      if (i % 7 != 3) continue;
+      tools::MessagePlan vote = conference.messages[i];
+      vote.status = 'V';
+      vote.from = "Voter " + std::to_string(i);
+      vote.text_blocks = static_cast<int>(i % 3);
+      messages.push_back(vote);
+    }
+    conference.messages = std::move(messages);
+  }
+  return plan;
+}
+
 struct ReportRun {
   RunResult result;
   std::string log;
@@ -71,10 +90,12 @@ TEST(Walk, SameReportsWithAndWithoutIndexFiles) {
   ASSERT_NE(indexed.log.find("History of " + first.from), std::string::npos) << indexed.log;
   ASSERT_EQ(count_of(indexed.list, "\n"), 900);
   EXPECT_EQ(indexed.result.out.find(kWalkNote), std::string::npos);
-  for (tools::IndexFiles other : {tools::IndexFiles::none, tools::IndexFiles::bare}) {
+  // Vote records among the messages change nothing either way.
+  for (tools::IndexFiles other :
+       {tools::IndexFiles::none, tools::IndexFiles::bare, tools::IndexFiles::padded}) {
     const bool walked = other == tools::IndexFiles::none;
-    SCOPED_TRACE(walked ? "without index files" : "with bare index names");
-    const ReportRun run = run_reports(generated(other), keys);
+    SCOPED_TRACE(walked ? "without index files" : "with index files, votes among the messages");
+    const ReportRun run = run_reports(with_votes(generated(other)), keys);
     ASSERT_EQ(run.result.status, 0) << run.result.out;
     EXPECT_EQ(run.log, indexed.log);
     EXPECT_EQ(run.list, indexed.list);

@@ -80,6 +80,27 @@ TEST(ListWriter, EveryPlaceholderFilled) {
             "MYBBS.QWK\n");
 }
 
+// [QWK-FILE] holds the packet argument cut as a DOS name: 8 characters of
+// name, 4 of extension with its dot.
+TEST(ListWriter, PacketFileNameCutAsADosName) {
+  struct Case {
+    const char* argument;
+    const char* value;
+  } cases[] = {
+      {"sub/LONGPACKETNAME.QWKX", "LONGPACK.QWK"},
+      {"EIGHTCHR.QWK", "EIGHTCHR.QWK"},
+      {"NINECHARS.Q", "NINECHAR.Q"},
+      {"A.QWKEXTRA", "A.QWK"},
+      {"dir/*.QWK", "*.QWK"},
+      {"NOEXTENSIONNAME", "NOEXTENS"},
+  };
+  for (const Case& c : cases) {
+    ListWriter writer;
+    writer.set_packet_file_name(c.argument);
+    EXPECT_EQ(writer.packet_file_name(), c.value) << c.argument;
+  }
+}
+
 TEST(ListWriter, WhichOccurrencesAreFilled) {
   struct Case {
     const char* what;

@@ -29,6 +29,13 @@ std::string message_blocks(int conference, int blocks, const char* count_field =
   return header + text;
 }
 
+// A vote or poll record: a header with status 'V'.
+std::string vote_blocks(int conference, int blocks) {
+  std::string record = message_blocks(conference, blocks);
+  record[0] = 'V';
+  return record;
+}
+
 std::string packet_block() {
   return std::string(128, ' ');
 }
@@ -79,6 +86,14 @@ TEST(WalkMessages, FindsEachHeaderByTheLengthOfTheOneBefore) {
            std::string(2 * 128, '\xFF') + message_blocks(1, 1),
        {{1, {2, 8}}},
        5},
+      {"a vote record (status V) of two blocks: stepped over by its count, no message",
+       packet_block() + message_blocks(1, 1) + vote_blocks(1, 2) + message_blocks(1, 1),
+       {{1, {2, 5}}},
+       0},
+      {"vote records alone, one of them last",
+       packet_block() + vote_blocks(2, 1) + vote_blocks(2, 3),
+       {},
+       0},
       {"a length that is no multiple of 128: the partial block is no header",
        packet_block() + message_blocks(6, 1) + message_blocks(6, 1).substr(0, 100),
        {{6, {2}}},
