@@ -5,6 +5,7 @@ namespace {
 
 constexpr size_t kBlockCountOffset = 116, kBlockCountWidth = 6;
 constexpr size_t kConferenceOffset = 123;
+constexpr char kVoteStatus = 'V';
 
 // The length in blocks of the message whose header this is, or 0 when the
 // block is no plausible header.
@@ -77,6 +78,12 @@ MessagePositions walk_messages(RandomAccessFile& messages) {
     }
     // Block numbers beyond 32 bits lie past any file this program reads.
     if (block > UINT32_MAX) break;
+    // A vote or poll record is a header of its own that no index file
+    // lists: it is no message, so both ways of reading agree.
+    if (header[MessageHeader::kStatus] == kVoteStatus) {
+      block += length;
+      continue;
+    }
     positions.blocks_by_conference[conference_of(header)].push_back(static_cast<uint32_t>(block));
     block += length;
   }

@@ -9,7 +9,9 @@
 // is no plausible header (status byte outside the printable range, a block
 // count that is no number from 1 up, a date or time field without its
 // separators) is stepped over one block at a time, so the walk always
-// advances and costs one pass over the file.
+// advances and costs one pass over the file. A header with status 'V' is a
+// vote or poll record, which no index file lists: it is stepped over by its
+// block count and is no message.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "console/cp437.h"
+#include "util/cp437.h"
 #include "reports/report_format.h"
 #include "reports/weekday_graph.h"
 #include "util/text_helpers.h"
@@ -33,11 +33,11 @@ table{border-collapse:collapse;width:100%}
 th,td{text-align:left;padding:3px 8px;border-bottom:1px solid var(--rule);vertical-align:middle}
 th{color:var(--muted);font-weight:600;font-size:13px}
 td.n,th.n{text-align:right;font-variant-numeric:tabular-nums;white-space:nowrap}
-.ranked td:nth-child(1),.ranked td:nth-child(3),.ranked td:nth-child(4){text-align:right;
+.names td:nth-child(1),.names td:nth-child(3),.names td:nth-child(4){text-align:right;
 font-variant-numeric:tabular-nums;white-space:nowrap}
-.ranked td:nth-child(2){white-space:pre;font-family:ui-monospace,"DejaVu Sans Mono",monospace;
+.names td:nth-child(2),.ranked td.t{white-space:pre;font-family:ui-monospace,"DejaVu Sans Mono",monospace;
 font-size:13px}
-.ranked td:nth-child(5){width:34%}
+.names td:nth-child(5),.conferences td:nth-child(7){width:34%}
 .ranked i{display:block;height:10px;border-radius:3px;background:var(--bar)}
 .facts{display:flex;flex-wrap:wrap;gap:10px 28px;margin:14px 0 0}
 .facts div{font-size:13px;color:var(--muted)}.facts b{display:block;font-size:22px;color:var(--fg)}
@@ -131,7 +131,7 @@ void ranked_table(std::string& out, const char* id, const char* title, const cha
   int32_t largest = 0;
   for (const NameTally& entry : entries) largest = std::max(largest, entry.count);
   out += string_printf(
-      "<table class=\"ranked\"><thead><tr><th class=\"n\">#</th><th>%s</th>"
+      "<table class=\"ranked names\"><thead><tr><th class=\"n\">#</th><th>%s</th>"
       "<th class=\"n\">Messages</th><th class=\"n\">Share</th><th></th></tr></thead><tbody>\n",
       noun);
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -143,6 +143,49 @@ void ranked_table(std::string& out, const char* id, const char* title, const cha
                          percent_of(entry.count, total).c_str(), scaled(entry.count, 100, largest));
   }
   out += "</tbody></table>\n</section>\n";
+}
+
+// A table's rows, the first `shown` of them in view and the rest folded
+// below in a table of their own that says how many it holds.
+void folded_rows(std::string& out, const std::string& table_head,
+                 const std::vector<std::string>& rows, size_t shown, const char* noun) {
+  out += table_head;
+  for (size_t i = 0; i < rows.size() && i < shown; ++i) out += rows[i];
+  out += "</tbody></table>\n";
+  if (rows.size() <= shown) return;
+  out += string_printf("<details><summary>%zu more %s</summary>", rows.size() - shown, noun);
+  out += table_head;
+  for (size_t i = shown; i < rows.size(); ++i) out += rows[i];
+  out += "</tbody></table></details>\n";
+}
+
+void conferences_section(std::string& out, const ReportModel& model) {
+  open_section(out, "conferences", "Messages by conference");
+  if (model.conferences.empty()) {
+    out += "<p class=\"sub\">No conference held a message.</p>\n</section>\n";
+    return;
+  }
+  int32_t largest = 0;
+  for (const ConferenceCount& conference : model.conferences) {
+    largest = std::max(largest, conference.messages_counted);
+  }
+  const std::string head =
+      "<table class=\"ranked conferences\"><thead><tr><th class=\"n\">#</th>"
+      "<th class=\"n\">Number</th><th>Conference</th><th class=\"n\">Read</th>"
+      "<th class=\"n\">Counted</th><th class=\"n\">Share</th><th></th></tr></thead><tbody>\n";
+  std::vector<std::string> rows;
+  for (const ConferenceCount& conference : model.conferences) {
+    rows.push_back(
+        string_printf("<tr><td class=\"n\">%zu</td><td class=\"n\">%d</td><td class=\"t\">%s</td>"
+                      "<td class=\"n\">%d</td><td class=\"n\">%d</td><td class=\"n\">%s</td>"
+                      "<td><i style=width:%d%%></i></td></tr>\n",
+                      rows.size() + 1, conference.number, html_text(conference.name).c_str(),
+                      conference.messages_read, conference.messages_counted,
+                      percent_of(conference.messages_counted, model.messages_counted).c_str(),
+                      scaled(conference.messages_counted, 100, largest)));
+  }
+  folded_rows(out, head, rows, 30, "conferences");
+  out += "</section>\n";
 }
 
 void packets_section(std::string& out, const ReportModel& model) {
@@ -415,6 +458,7 @@ std::string html_report(const ReportModel& model) {
   ranked_table(out, "subjects", "Top subjects", "Subject", model.subjects, model.messages_read);
   out += "</div>\n";
   ranked_table(out, "receivers", "Top receivers", "Receiver", model.receivers, model.messages_read);
+  conferences_section(out, model);
   days_section(out, model);
   out += "<footer>Written by Brental 1.0</footer>\n</main>\n</body>\n</html>\n";
   return out;

@@ -36,6 +36,8 @@ ReportModel report_model(const Statistics& statistics, std::vector<PacketSummary
   model.senders = ranked(statistics.senders);
   model.subjects = ranked(statistics.subjects);
   model.receivers = ranked(statistics.receivers);
+  model.conferences = statistics.conferences.entries();
+  std::sort(model.conferences.begin(), model.conferences.end(), ranks_before);
   model.count_it_mode = count_it_mode;
   std::stable_sort(days.begin(), days.end(), [](const DayTotal& a, const DayTotal& b) {
     return a.day_number < b.day_number;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dates/calendar_date.h"
+#include "util/calendar_date.h"
 #include "stats/statistics.h"
 
 namespace brental {
@@ -35,6 +35,7 @@ struct ReportModel {
   std::array<int32_t, 7> weekdays{};  // 0 = Sunday
   // In the order of the top lists: the larger count first, then the names.
   std::vector<NameTally> senders, subjects, receivers;
+  std::vector<ConferenceCount> conferences;  // by ranks_before
   bool count_it_mode = false;
   std::vector<DayTotal> days;  // ascending by day number
 };

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dates/calendar_date.h"
+#include "util/calendar_date.h"
 #include "packet/conference_walk.h"
 #include "packet/header_source.h"
 #include "packet/message_sink.h"
@@ -22,8 +22,8 @@ struct CountingRules {
 };
 
 // Counts every message of the conference: each header read adds to the
-// message total; one that passes the cut-off goes to the sink and adds to
-// the hours, weekdays and the three name tables. Throws FatalError when a
+// message total and the conference's; one that passes the cut-off goes to
+// the sink and adds to the hours, weekdays and the three name tables. Throws FatalError when a
 // name table passes its limit or memory runs out.
 void count_conference(const Conference& conference, HeaderSource& headers,
                       const CountingRules& rules, Statistics& statistics, MessageSink& sink,

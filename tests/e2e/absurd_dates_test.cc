@@ -88,7 +88,7 @@ TEST(AbsurdDates, HeaderDatesFarOutside) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.date_field);
     Sandbox sandbox;
-    tools::PacketSpec spec = one_message_packet("Dates BBS", "12-22-26");
+    tools::PacketPlan spec = one_message_packet("Dates BBS", "12-22-26");
     spec.conferences[0].messages.push_back(message(c.date_field, "10:00", "Eve", "All", "Far"));
     sandbox.make_packet(spec, "DATES.QWK");
     const RunResult first = run_page(sandbox);
