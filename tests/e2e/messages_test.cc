@@ -18,16 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t kBannerLines = 4;
 constexpr const char* kMessagesError =
     "Error: Could not open MESSAGES.DAT !Removing temporary directory...";
-
-// The lines of a run's output after the banner.
-std::vector<std::string> after_banner(const std::string& out) {
-  const std::vector<std::string> lines = lines_of(out);
-  if (lines.size() <= kBannerLines) return {};
-  return std::vector<std::string>(lines.begin() + kBannerLines, lines.end());
-}
 
 // The lines of a run's output from the first that starts with start.
 std::vector<std::string> lines_from(const std::string& out, const std::string& start) {
@@ -277,7 +269,7 @@ TEST(Messages, FatalTextsAlsoReachStandardError) {
       {"list file",
        {"MYBBS.QWK", "@no/such/dir/list"},
        kUnzipConfig,
-       "ERROR creating file no/such/dir/LIST !\n"},
+       "ERROR creating file no/such/dir/LIST (No such file or directory) !\n"},
   };
   for (const Case& c : cases) {
     if (c.config.empty()) {

@@ -7,7 +7,7 @@
 
 #include "config/config.h"
 #include "support/fake_places_env.h"
-#include "support/temp_dir.h"
+#include "tools/temp_dir.h"
 #include "util/fatal_error.h"
 
 namespace brental {
@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FakePlacesEnv;
-using testing::TempDir;
+using tools::TempDir;
 
 TEST(SystemConfigDirectory, BesideTheBinDirectoryAndEtcForUsr) {
   struct Case {

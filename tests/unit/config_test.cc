@@ -8,14 +8,14 @@
 
 #include "platform/env_posix.h"
 #include "support/fake_places_env.h"
-#include "support/temp_dir.h"
+#include "tools/temp_dir.h"
 #include "util/fatal_error.h"
 
 namespace brental {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using tools::TempDir;
 
 using PathEnv = testing::FakePlacesEnv;
 
