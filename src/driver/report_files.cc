@@ -31,7 +31,7 @@ void write_report_files(Program& program) {
   if (options.html_file.empty() && options.json_file.empty()) return;
   std::vector<DayTotal> days;
   if (program.settings.count_it_mode) {
-    for (const DayCount& day : program.date_store.day_table()) {
+    for (const DayCount& day : program.date_store.days_ascending()) {
       days.push_back(DayTotal{day.day_number, day.count});
     }
   }

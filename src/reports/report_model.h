@@ -37,13 +37,13 @@ struct ReportModel {
   std::vector<NameTally> senders, subjects, receivers;
   std::vector<ConferenceCount> conferences;  // by ranks_before
   bool count_it_mode = false;
-  std::vector<DayTotal> days;  // ascending by day number
+  std::vector<DayTotal> days;  // in the date store's order (DateStore::days_ascending)
 };
 
 // English month names, 1 = January (the weekdays are weekday_names).
 extern const char* const report_month_names[13];
 
-// Requires: days in any order; they are sorted here.
+// days: as they are to be shown.
 ReportModel report_model(const Statistics& statistics, std::vector<PacketSummary> packets,
                          const CalendarDate& cutoff, bool count_it_mode,
                          std::vector<DayTotal> days);
