@@ -4,10 +4,6 @@
 #include <cstdio>
 
 namespace brental {
-const char* const report_month_names[13] = {
-    "",     "January", "February",  "March",   "April",    "May",     "June",
-    "July", "August",  "September", "October", "November", "December"};
-
 ReportModel report_model(const Statistics& statistics, std::vector<PacketSummary> packets,
                          const CalendarDate& cutoff, bool count_it_mode,
                          std::vector<DayTotal> days) {
