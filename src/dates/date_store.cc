@@ -151,24 +151,10 @@ void DateStore::load_days(const std::string& records) {
   }
 }
 
-namespace {
-
-void sort_days(std::vector<DayCount>& days) {
-  std::stable_sort(days.begin(), days.end(), [](const DayCount& a, const DayCount& b) {
+const std::vector<DayCount>& DateStore::days_in_order() {
+  std::stable_sort(day_table_.begin(), day_table_.end(), [](const DayCount& a, const DayCount& b) {
     return static_cast<uint32_t>(a.day_number) < static_cast<uint32_t>(b.day_number);
   });
-}
-
-}  // namespace
-
-std::vector<DayCount> DateStore::days_ascending() const {
-  std::vector<DayCount> days = day_table_;
-  sort_days(days);
-  return days;
-}
-
-const std::vector<DayCount>& DateStore::days_in_order() {
-  sort_days(day_table_);
   day_index_.clear();
   for (size_t i = 0; i < day_table_.size(); ++i) {
     day_index_.try_emplace(day_table_[i].day_number, i);

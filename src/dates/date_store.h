@@ -84,9 +84,6 @@ class DateStore : public MessageSink {
   // holds, keep their order, where an exchange sort would have swapped some
   // of them about.
   const std::vector<DayCount>& days_in_order();
-  // The same order in a copy, the store left as it is: for the report page,
-  // which must not change the order the store is written back in.
-  std::vector<DayCount> days_ascending() const;
 
   bool is_open() const { return lock_ != nullptr; }
 

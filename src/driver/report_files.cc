@@ -13,10 +13,12 @@ namespace brental {
 namespace {
 
 void replace_file(Env& env, const std::string& path, const std::string& contents) {
-  FileReplacement replacement(env, path);
+  // Two runs may write the same page at once: each has a temporary file
+  // of its own.
+  FileReplacement replacement(env, path, TemporaryName::unique);
   int error = 0;
   if (replacement.prepare(contents, &error) && replacement.commit(&error) &&
-      sync_directory_of(env, path, &error)) {
+      replacement.sync_directory(&error)) {
     return;
   }
   throw FatalError("ERROR writing " + path + " (" + std::strerror(error) +
@@ -31,7 +33,7 @@ void write_report_files(Program& program) {
   if (options.html_file.empty() && options.json_file.empty()) return;
   std::vector<DayTotal> days;
   if (program.settings.count_it_mode) {
-    for (const DayCount& day : program.date_store.days_ascending()) {
+    for (const DayCount& day : program.date_store.day_table()) {
       days.push_back(DayTotal{day.day_number, day.count});
     }
   }

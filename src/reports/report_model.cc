@@ -23,13 +23,18 @@ ReportModel report_model(const Statistics& statistics, std::vector<PacketSummary
   model.conferences = statistics.conferences.entries();
   std::sort(model.conferences.begin(), model.conferences.end(), ranks_before);
   model.count_it_mode = count_it_mode;
+  // The page goes by the calendar, a negative day number of a damaged
+  // store first; the daily list keeps the store's own order.
+  std::stable_sort(days.begin(), days.end(), [](const DayTotal& a, const DayTotal& b) {
+    return a.day_number < b.day_number;
+  });
   model.days = std::move(days);
   return model;
 }
 
 std::string iso_date(int32_t day_number) {
-  const YearMonthDay date = CalendarDate(day_number).year_month_day();
-  char text[24];
+  const CheckedDate date = checked_date(day_number);
+  char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
   return text;
 }

@@ -37,15 +37,16 @@ struct ReportModel {
   std::vector<NameTally> senders, subjects, receivers;
   std::vector<ConferenceCount> conferences;  // by ranks_before
   bool count_it_mode = false;
-  std::vector<DayTotal> days;  // in the date store's order (DateStore::days_ascending)
+  std::vector<DayTotal> days;  // ascending by day number
 };
 
-// days: as they are to be shown.
+// Requires: days in any order; they are sorted here.
 ReportModel report_model(const Statistics& statistics, std::vector<PacketSummary> packets,
                          const CalendarDate& cutoff, bool count_it_mode,
                          std::vector<DayTotal> days);
 
-// "1994-03-01".
+// "1994-03-01"; any day number gives a date (a damaged store's
+// "-2937947-10-20" too).
 std::string iso_date(int32_t day_number);
 
 }  // namespace brental

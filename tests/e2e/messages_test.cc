@@ -263,7 +263,7 @@ TEST(Messages, FatalTextsAlsoReachStandardError) {
       {"list file",
        {"MYBBS.QWK", "@no/such/dir/list"},
        kUnzipConfig,
-       "ERROR creating file no/such/dir/LIST !\n"},
+       "ERROR creating file no/such/dir/LIST (No such file or directory) !\n"},
   };
   for (const Case& c : cases) {
     if (c.config.empty()) {

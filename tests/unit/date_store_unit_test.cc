@@ -120,10 +120,9 @@ TEST_F(StoreTest, SortIsAscendingUnsignedAndKeepsDuplicatesInOrder) {
   // Compared as unsigned 32-bit values: -1 is the largest.
   const std::vector<DayCount> ascending = {{5, 0},       {3, 2449400},   {1, 2449519},
                                            {4, 2449519}, {6, INT32_MAX}, {2, -1}};
-  // The page's copy leaves the store in the file's order; the daily list
-  // sorts the store itself, so it is written back in that order.
-  EXPECT_EQ(store.days_ascending(), ascending);
   EXPECT_EQ(store.day_table(), file_order);
+  // The daily list sorts the store itself, so it is written back in that
+  // order.
   EXPECT_EQ(store.days_in_order(), ascending);
   EXPECT_EQ(store.day_table(), ascending);
   // The index follows the records: a day added now lands on its record.

@@ -37,7 +37,7 @@ TEST(ReportModel, RankedTablesAndTotals) {
   const Statistics statistics = small_statistics();
   const ReportModel model =
       report_model(statistics, small_packets(), CalendarDate(YearMonthDay{1994, 5, 3}), true,
-                   {{2449475, 1}, {2449476, 2}});
+                   {{2449476, 2}, {2449475, 1}});
   EXPECT_EQ(model.messages_read, 5);
   EXPECT_EQ(model.messages_counted, 4);
   EXPECT_TRUE(model.has_cutoff);
@@ -45,7 +45,7 @@ TEST(ReportModel, RankedTablesAndTotals) {
   ASSERT_EQ(model.senders.size(), 2u);
   EXPECT_EQ(model.senders[0].name, "Alice");  // 2 each: byte order, capitals first
   EXPECT_EQ(model.senders[1].name, "bob");
-  // The days as the store gives them, ascending.
+  // The days in order, whatever the store's order.
   ASSERT_EQ(model.days.size(), 2u);
   EXPECT_EQ(model.days[0].day_number, 2449475);
   // The statistics themselves stay in the order of first appearance.
@@ -55,7 +55,7 @@ TEST(ReportModel, RankedTablesAndTotals) {
 TEST(JsonReport, TheWholeDocument) {
   const ReportModel model =
       report_model(small_statistics(), small_packets(), CalendarDate(YearMonthDay{1994, 5, 3}),
-                   true, {{2449475, 1}, {2449476, 2}});
+                   true, {{2449476, 2}, {2449475, 1}});
   // Packet text in UTF-8; the escape byte as its glyph, never raw.
   EXPECT_EQ(
       json_report(model),
@@ -119,7 +119,7 @@ TEST(HtmlReport, PacketTextIsTextAndNothingLeavesThePage) {
   statistics.subjects.tally_name("\"},{\"");
   statistics.subjects.tally_name("<img src=http://example.com/x>");
   const std::string page = html_report(report_model(statistics, small_packets(), CalendarDate(),
-                                                    true, {{2449475, 1}, {2449476, 2}}));
+                                                    true, {{2449476, 2}, {2449475, 1}}));
   EXPECT_EQ(page.find("<script"), std::string::npos);
   EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
   EXPECT_NE(page.find("&lt;img src=http://example.com/x&gt;"), std::string::npos);
