@@ -118,7 +118,17 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
   }
   // Help and version, as a Linux user expects them: no banner, status 0.
   if (settings.long_options.help || settings.long_options.version) {
-    console.write(settings.long_options.help ? kHelpText : kVersionText);
+    if (!settings.long_options.help) {
+      console.write(kVersionText);
+      return 0;
+    }
+    // The places in use, since they depend on the environment.
+    Config& config = program.config;
+    const bool found = read_config(program.env, arguments[0], config);
+    console.write(std::string(kHelpText) +
+                  "Configuration file: " + (found ? config.config_file : "none found") + "\r\n" +
+                  "Date store directory: " +
+                  (config.store_dir.empty() ? "none (HOME is not set)" : config.store_dir) + "\r\n");
     return 0;
   }
   show_banner(program);
