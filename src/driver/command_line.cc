@@ -2,10 +2,11 @@
 
 #include "util/fatal_error.h"
 #include "util/file_search.h"
+#include "util/version.h"
 
 namespace brental {
 
-const char* const kVersionText = "Brental 1.0\r\n";
+const std::string kVersionText = std::string(kProgramVersion) + "\r\n";
 
 const char* const kHelpText =
     "Usage: brental [--html FILE] [--json FILE] <QWK-file> [@listfile] [!logfile] [/Q]\r\n"

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "config/config.h"
-#include "util/cp437.h"
 #include "driver/command_line.h"
 #include "driver/menu.h"
 #include "driver/options.h"
@@ -12,9 +11,11 @@
 #include "reports/packet_header.h"
 #include "reports/progress_display.h"
 #include "stats/accounting.h"
+#include "util/cp437.h"
 #include "util/fatal_error.h"
 #include "util/file_search.h"
 #include "util/text_helpers.h"
+#include "util/version.h"
 
 namespace brental {
 namespace {
@@ -31,7 +32,8 @@ std::string banner_line(const std::string& marked_text) {
 void show_banner(Program& program) {
   const std::string border(kBannerInnerWidth, '\xC4');
   const std::string banner =
-      "\xDA" + border + "\xBF\r\n" + banner_line(" Brental 1.0 - QWK mail statistics") +
+      "\xDA" + border + "\xBF\r\n" +
+      banner_line(" " + std::string(kProgramVersion) + " - QWK mail statistics") +
       banner_line(" Written by the ~Brental~ ~team~") + "\xC0" + border + "\xD9\r\n";
   program.printer.screen_printf_marked(7, 15, "%s", banner.c_str());
 }
