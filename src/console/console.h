@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/typed_text.h"
+#include "util/typed_text.h"
 
 namespace brental {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/typed_text.h"
+#include "util/typed_text.h"
 
 namespace brental {
 

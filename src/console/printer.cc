@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "console/cp437.h"
-#include "console/typed_text.h"
+#include "util/cp437.h"
+#include "util/typed_text.h"
 #include "util/fatal_error.h"
 #include "util/text_helpers.h"
 

@@ -2,10 +2,11 @@
 
 #include "util/fatal_error.h"
 #include "util/file_search.h"
+#include "util/version.h"
 
 namespace brental {
 
-const char* const kVersionText = "Brental 1.0\r\n";
+const std::string kVersionText = std::string(kProgramVersion) + "\r\n";
 
 const char* const kHelpText =
     "Usage: brental [--html FILE] [--json FILE] [--no-limits] <QWK-file>\r\n"
@@ -23,11 +24,13 @@ const char* const kHelpText =
     "  @listfile    one line per counted message, as BRENTAL.CFG's template says\r\n"
     "  !logfile     a plain copy of every report screen\r\n"
     "  /Q           no menu: end after reading the packets\r\n"
-    "  /C /C3-7 /C! count-it mode: per-day counts kept beside the program\r\n"
+    "  /C /C3-7 /C! count-it mode: per-day counts kept across runs\r\n"
     "  /S94-05-03   count only messages written on that day or later\r\n"
     "  /BW          BlueWave mode (changes nothing)\r\n"
     "\r\n"
-    "BRENTAL.CFG lies beside the program; see the manual page brental(1).\r\n";
+    "BRENTAL.CFG is read from $BRENTAL_HOME, beside the program, ~/.config/brental/\r\n"
+    "or the system's directory, the first found; see the manual page brental(1).\r\n"
+    "\r\n";
 
 const char* const kUsage =
     "Usage: <QWK-file> [@listfile] [!logfile] [/Q] [/C[from#-to#] | /C!]\r\n"

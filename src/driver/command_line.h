@@ -23,7 +23,7 @@ struct LongOptions {
 // --help; the version of --version.
 extern const char* const kUsage;
 extern const char* const kHelpText;
-extern const char* const kVersionText;
+extern const std::string kVersionText;
 
 // Takes the long options from the front of the command line (after
 // argv[0]) and returns the command line without them. Throws FatalError

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "config/config.h"
-#include "console/cp437.h"
 #include "driver/command_line.h"
 #include "driver/menu.h"
 #include "driver/options.h"
@@ -12,9 +11,11 @@
 #include "reports/packet_header.h"
 #include "reports/progress_display.h"
 #include "stats/accounting.h"
+#include "util/cp437.h"
 #include "util/fatal_error.h"
 #include "util/file_search.h"
 #include "util/text_helpers.h"
+#include "util/version.h"
 
 namespace brental {
 namespace {
@@ -31,7 +32,8 @@ std::string banner_line(const std::string& marked_text) {
 void show_banner(Program& program) {
   const std::string border(kBannerInnerWidth, '\xC4');
   const std::string banner =
-      "\xDA" + border + "\xBF\r\n" + banner_line(" Brental 1.0 - QWK mail statistics") +
+      "\xDA" + border + "\xBF\r\n" +
+      banner_line(" " + std::string(kProgramVersion) + " - QWK mail statistics") +
       banner_line(" Written by the ~Brental~ ~team~") + "\xC0" + border + "\xD9\r\n";
   program.printer.screen_printf_marked(7, 15, "%s", banner.c_str());
 }
@@ -75,7 +77,7 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
       program.console.write(
           "This packet has no index files: its messages were found by reading MESSAGES.DAT.\r\n");
     }
-    ConferenceWalk& walk = files.conferences();
+    ConferenceWalk& walk = files.conference_walk();
     while (walk.next()) {
       count_conference(walk.conference(), walk.headers(), rules, program.statistics, sinks,
                        progress);
@@ -117,7 +119,17 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
   }
   // Help and version, as a Linux user expects them: no banner, status 0.
   if (settings.long_options.help || settings.long_options.version) {
-    console.write(settings.long_options.help ? kHelpText : kVersionText);
+    if (!settings.long_options.help) {
+      console.write(kVersionText);
+      return 0;
+    }
+    // The places in use, since they depend on the environment.
+    Config& config = program.config;
+    const bool found = read_config(program.env, arguments[0], config);
+    console.write(std::string(kHelpText) +
+                  "Configuration file: " + (found ? config.config_file : "none found") + "\r\n" +
+                  "Date store directory: " +
+                  (config.store_dir.empty() ? "none (HOME is not set)" : config.store_dir) + "\r\n");
     return 0;
   }
   show_banner(program);
@@ -138,16 +150,20 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
                      missing_config_help(program.env, arguments[0], program.config.program_dir));
   }
   resolve_archiver(program.env, program.config);
+  program.reader.set_archiver({program.config.archiver_path, program.config.archiver_rest});
+  // The packets, which no output may name: writing it would destroy it.
+  const std::string directory = split_path(settings.packet_argument).directory;
+  std::vector<std::string> packet_paths;
+  for (const std::string& name : packet_names) packet_paths.push_back(directory + name);
+  // The page and the document are written at the end: a name that cannot
+  // be used is told now, before the run has done anything.
+  check_report_file_names(program, packet_paths);
   // Before the options: a list file that cannot be created removes the
   // scratch directory, which must then be ours.
   program.scratch_lock =
       std::make_unique<ScratchLock>(program.env, program.console, program.scratch_dir);
   program.list_writer.set_packet_file_name(settings.packet_argument);
   program.list_writer.set_list_template(program.config.list_template, program.config.blank_quotes);
-  // The packets, which no list or log file may name: creating it would empty it.
-  const std::string directory = split_path(settings.packet_argument).directory;
-  std::vector<std::string> packet_paths;
-  for (const std::string& name : packet_names) packet_paths.push_back(directory + name);
   for (size_t i = 2; i < arguments.size() && i < 4; ++i) {
     apply_option(program, arguments[i], packet_paths);
   }

@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "console/key_source.h"
-#include "console/line_editor.h"
+#include "util/line_editor.h"
 #include "platform/terminal_modes_posix.h"
 
 namespace brental {

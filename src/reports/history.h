@@ -11,7 +11,7 @@
 #include <string>
 
 #include "console/pager.h"
-#include "console/typed_text.h"
+#include "util/typed_text.h"
 #include "packet/messages_walk.h"
 #include "packet/scratch_dir.h"
 #include "util/env.h"

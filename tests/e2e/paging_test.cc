@@ -19,8 +19,8 @@ constexpr const char* kClose = "Press any key...";
 constexpr int kSenders = 700;
 
 // 700 senders with 1 to 9 messages each, so that the bars differ.
-tools::PacketSpec many_senders() {
-  tools::ConferenceSpec board;
+tools::PacketPlan many_senders() {
+  tools::ConferencePlan board;
   board.number = 0;
   board.name = "Main Board";
   for (int i = 1; i <= kSenders; ++i) {
@@ -29,7 +29,7 @@ tools::PacketSpec many_senders() {
           message("03-14-26", "10:00", printf_string("Sender %03d", i), "All", "Many"));
     }
   }
-  tools::PacketSpec spec;
+  tools::PacketPlan spec;
   spec.conferences = {board};
   return spec;
 }

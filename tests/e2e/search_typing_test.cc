@@ -18,8 +18,8 @@ constexpr const char* kPacket = "NAMES.QWK";
 
 // Names as packets hold them, in code page 437: "Müller Hans" and
 // "Gróf Ödön".
-tools::PacketSpec names_packet() {
-  tools::PacketSpec spec;
+tools::PacketPlan names_packet() {
+  tools::PacketPlan spec;
   spec.conferences = {conference_of(
       0, "Main Board",
       {numbered_message("1", "M\x81ller Hans", "All", "Gr\x81\xE1" "e"),

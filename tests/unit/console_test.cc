@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/plain_console.h"
+#include "platform/plain_console_posix.h"
 #include "platform/terminal_posix.h"
 #include "util/file_search.h"
 

@@ -1,10 +1,10 @@
 // Typed text made into code page 437, and the line editor of the search
 // prompt.
-#include "console/typed_text.h"
+#include "util/typed_text.h"
 
 #include <gtest/gtest.h>
 
-#include "console/line_editor.h"
+#include "util/line_editor.h"
 
 namespace brental {
 namespace {

@@ -1,9 +1,9 @@
-#include "console/typed_text.h"
+#include "util/typed_text.h"
 
 #include <array>
 #include <unordered_map>
 
-#include "console/cp437.h"
+#include "util/cp437.h"
 
 namespace brental {
 namespace {

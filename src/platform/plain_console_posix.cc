@@ -1,8 +1,8 @@
-#include "platform/plain_console.h"
+#include "platform/plain_console_posix.h"
 
-#include "console/cp437.h"
-#include "console/typed_text.h"
-#include "platform/descriptor.h"
+#include "platform/descriptor_posix.h"
+#include "util/cp437.h"
+#include "util/typed_text.h"
 
 namespace brental {
 

@@ -1,6 +1,6 @@
-#include "console/line_editor.h"
+#include "util/line_editor.h"
 
-#include "console/typed_text.h"
+#include "util/typed_text.h"
 
 namespace brental {
 namespace {
