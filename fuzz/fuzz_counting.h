@@ -31,7 +31,7 @@ inline void count_packet(PacketFiles& packet, const LocalTime& today) {
   Statistics statistics;
   NoSink sink;
   NoProgress progress;
-  ConferenceWalk& walk = packet.conferences();
+  ConferenceWalk& walk = packet.conference_walk();
   while (walk.next()) {
     count_conference(walk.conference(), walk.headers(), rules, statistics, sink, progress);
   }

@@ -19,7 +19,10 @@ std::unique_ptr<SequentialFile> open_config_file(Env& env, const std::string& di
   *path = directory + kConfigFileName;
   if (auto file = env.open_sequential(*path)) return file;
   std::vector<DirectoryEntry> entries;
-  if (!env.list_directory(directory.empty() ? "." : directory, &entries)) return nullptr;
+  if (!env.list_directory(directory.empty() ? "." : directory, &entries)) {
+    path->clear();
+    return nullptr;
+  }
   std::vector<std::string> names;
   for (const DirectoryEntry& entry : entries) {
     if (equal_ignoring_ascii_case(entry.name, kConfigFileName)) names.push_back(entry.name);
@@ -44,31 +47,49 @@ std::string program_directory(Env& env, const std::string& argv0) {
 
 std::string missing_config_help(Env& env, const std::string& argv0,
                                 const std::string& program_dir) {
-  std::string help;
-  if (program_dir.empty()) {
-    help = "Looked for it in the current directory: the program's own directory is unknown.\r\n";
-  } else if (argv0.find('/') != std::string::npos) {
-    help = "Looked for it in " + program_dir + ", the directory of the program as started (" +
-           argv0 + ").\r\n";
-    // The link's own directory counts: say so, since a link in ~/bin is
-    // easily taken for the program itself.
-    if (env.status(argv0).type == FileType::symlink) {
-      help +=
-          "That is a symbolic link: the link's own directory counts, not the one it points "
-          "into.\r\n";
+  const std::vector<ConfigDirectory> places = config_directories(env, program_dir);
+  std::string help = "Looked for it in these places, in this order:\r\n";
+  std::string unreadable;
+  std::string user_config;
+  for (const ConfigDirectory& place : places) {
+    const std::string& directory = place.directory;
+    switch (place.place) {
+      case ConfigPlace::brental_home:
+        help += "  " + directory + ", named by BRENTAL_HOME\r\n";
+        break;
+      case ConfigPlace::program_dir:
+        if (directory.empty()) {
+          help += "  the current directory: the program's own directory is unknown\r\n";
+        } else if (argv0.find('/') != std::string::npos) {
+          help += "  " + directory + ", the directory of the program as started (" + argv0 + ")\r\n";
+          // The link's own directory counts: say so, since a link in ~/bin is
+          // easily taken for the program itself.
+          if (env.status(argv0).type == FileType::symlink) {
+            help +=
+                "  (that is a symbolic link: the link's own directory counts, not the one it "
+                "points into)\r\n";
+          }
+        } else {
+          help += "  " + directory +
+                  ", where the program file itself lies (it was started by name, along PATH)\r\n";
+        }
+        break;
+      case ConfigPlace::user_config:
+        user_config = directory;
+        help += "  " + directory + ", your own configuration directory\r\n";
+        break;
+      case ConfigPlace::system:
+        help += "  " + directory + ", the system's configuration directory\r\n";
+        break;
     }
-  } else {
-    help = "Looked for it in " + program_dir +
-           ", where the program file itself lies (it was started by name, along PATH).\r\n";
+    const std::string path = directory + kConfigFileName;
+    if (env.status(path).type != FileType::missing) {
+      unreadable += path + " is there but cannot be read: it must be a readable file.\r\n";
+    }
   }
-  const std::string path = program_dir + kConfigFileName;
-  if (env.status(path).type != FileType::missing) {
-    help += path + " is there but cannot be read: it must be a readable file.\r\n";
-  } else {
-    help +=
-        "Copy the example there: sample/BRENTAL.CFG in Brental's sources (a build puts one into "
-        "build/).\r\n";
-  }
+  help += unreadable;
+  help += "Copy the example (sample/BRENTAL.CFG in Brental's sources; a build puts one into build/)";
+  help += user_config.empty() ? " into one of them.\r\n" : " into " + user_config + " for yourself.\r\n";
   return help;
 }
 
@@ -82,8 +103,18 @@ size_t clean_config_line(std::string& line) {
 
 bool read_config(Env& env, const std::string& argv0, Config& config) {
   config.program_dir = program_directory(env, argv0);
-  std::unique_ptr<SequentialFile> file =
-      open_config_file(env, config.program_dir, &config.config_file);
+  std::unique_ptr<SequentialFile> file;
+  bool found = false;
+  ConfigDirectory found_place{ConfigPlace::system, ""};
+  for (const ConfigDirectory& place : config_directories(env, config.program_dir)) {
+    file = open_config_file(env, place.directory, &config.config_file);
+    if (file) {
+      found = true;
+      found_place = place;
+      break;
+    }
+  }
+  config.store_dir = store_directory(env, found, found_place);
   if (!file) return false;
   LineReader reader(*file);
   std::string line;
@@ -116,74 +147,90 @@ bool names_builtin_reader(const std::string& value_line) {
          equal_ignoring_ascii_case(std::string_view(value_line).substr(first), "built-in");
 }
 
-void resolve_archiver(Env& env, Config& config) {
-  if (config.builtin_reader) return;
-  const std::string& line = config.archiver_line;
+namespace {
+
+// The first word of the archiver line and the rest, which keeps its blanks
+// as written; a bare name gets a single blank.
+struct ArchiverWords {
+  std::string name;
+  std::string rest;
+};
+
+ArchiverWords split_archiver_line(const std::string& line) {
   const size_t name_start = std::min(line.find_first_not_of(' '), line.size());
   const size_t name_end = std::min(line.find(' ', name_start), line.size());
-  const std::string name = line.substr(name_start, name_end - name_start);
-  // The rest keeps its blanks as written; a bare name gets a single blank.
-  const std::string rest = " " + (name_end < line.size() ? line.substr(name_end + 1) : "");
+  return {line.substr(name_start, name_end - name_start),
+          " " + (name_end < line.size() ? line.substr(name_end + 1) : "")};
+}
 
-  std::string resolved;
-  bool found_not_executable = false;
-  auto consider = [&](const std::string& candidate) {
+// The first regular, executable file the name leads to; "" when none.
+// found_not_executable tells whether a regular file was passed over.
+std::string find_archiver(Env& env, const std::string& name, bool& found_not_executable) {
+  found_not_executable = false;
+  auto usable = [&](const std::string& candidate) {
     if (env.target_status(candidate).type != FileType::regular) return false;
     if (!env.is_executable_file(candidate)) {
       found_not_executable = true;
       return false;
     }
-    resolved = candidate;
     return true;
   };
-
-  if (!name.empty()) {
-    if (name.find('/') != std::string::npos) {
-      consider(name);
-    } else {
-      const std::string search = env.search_path();
-      size_t start = 0;
-      while (start <= search.size()) {
-        size_t end = search.find(':', start);
-        if (end == std::string::npos) end = search.size();
-        std::string directory = search.substr(start, end - start);
-        start = end + 1;
-        // An empty entry would mean the current directory: never searched.
-        if (directory.empty()) continue;
-        if (directory.back() != '/') directory.push_back('/');
-        if (consider(directory + name)) break;
-      }
-    }
+  if (name.empty()) return "";
+  if (name.find('/') != std::string::npos) return usable(name) ? name : "";
+  const std::string search = env.search_path();
+  size_t start = 0;
+  while (start <= search.size()) {
+    size_t end = search.find(':', start);
+    if (end == std::string::npos) end = search.size();
+    std::string directory = search.substr(start, end - start);
+    start = end + 1;
+    // An empty entry would mean the current directory: never searched.
+    if (directory.empty()) continue;
+    if (directory.back() != '/') directory.push_back('/');
+    if (usable(directory + name)) return directory + name;
   }
+  return "";
+}
 
+// Where the archiver was looked for, and what to do about it.
+std::string archiver_not_found_help(const Config& config, const std::string& name) {
+  const std::string& config_path = config.config_file;
+  if (config.archiver_line.empty()) {
+    return config_path +
+           " has no value lines, only empty lines and comments.\r\n"
+           "Its first value line names the archiver, as in: unzip -o -qq [ARCHNAME] -d "
+           "[TOPATH]\r\n";
+  }
+  std::string help;
+  if (name.find('/') == std::string::npos) {
+    help =
+        "Looked for " + name + " in the directories of PATH, never in the current directory.\r\n";
+  } else if (name[0] == '/') {
+    help = "Looked for " + name + " as written.\r\n";
+  } else {
+    help = "Looked for " + name + " as written, from the current directory.\r\n";
+  }
+  return help + "Install it, or name another archiver in " + config_path + ".\r\n";
+}
+
+}  // namespace
+
+void resolve_archiver(Env& env, Config& config) {
+  if (config.builtin_reader) return;
+  const ArchiverWords words = split_archiver_line(config.archiver_line);
+  bool found_not_executable = false;
+  const std::string resolved = find_archiver(env, words.name, found_not_executable);
   if (resolved.empty()) {
     if (found_not_executable) {
-      throw FatalError("ERROR: Archiver specified in config file is not executable: " + name +
+      throw FatalError("ERROR: Archiver specified in config file is not executable: " + words.name +
                        "\r\nMake it executable (chmod +x) or name another archiver.\r\n");
     }
-    const std::string config_path = config.program_dir + kConfigFileName;
-    std::string help;
-    if (line.empty()) {
-      help = config_path +
-             " has no value lines, only empty lines and comments.\r\n"
-             "Its first value line names the archiver, as in: unzip -o -qq [ARCHNAME] -d "
-             "[TOPATH]\r\n";
-    } else {
-      if (name.find('/') == std::string::npos) {
-        help = "Looked for " + name +
-               " in the directories of PATH, never in the current directory.\r\n";
-      } else if (name[0] == '/') {
-        help = "Looked for " + name + " as written.\r\n";
-      } else {
-        help = "Looked for " + name + " as written, from the current directory.\r\n";
-      }
-      help += "Install it, or name another archiver in " + config_path + ".\r\n";
-    }
-    throw FatalError("ERROR: Archiver specified in config file not found !\r\n" + help);
+    throw FatalError("ERROR: Archiver specified in config file not found !\r\n" +
+                     archiver_not_found_help(config, words.name));
   }
   config.archiver_path = resolved;
-  config.archiver_rest = rest;
-  config.archiver_line = resolved + rest;
+  config.archiver_rest = words.rest;
+  config.archiver_line = resolved + words.rest;
 }
 
 }  // namespace brental

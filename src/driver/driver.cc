@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "config/config.h"
-#include "console/cp437.h"
 #include "driver/command_line.h"
 #include "driver/menu.h"
 #include "driver/options.h"
@@ -12,9 +11,11 @@
 #include "reports/packet_header.h"
 #include "reports/progress_display.h"
 #include "stats/accounting.h"
+#include "util/cp437.h"
 #include "util/fatal_error.h"
 #include "util/file_search.h"
 #include "util/text_helpers.h"
+#include "util/version.h"
 
 namespace brental {
 namespace {
@@ -31,7 +32,8 @@ std::string banner_line(const std::string& marked_text) {
 void show_banner(Program& program) {
   const std::string border(kBannerInnerWidth, '\xC4');
   const std::string banner =
-      "\xDA" + border + "\xBF\r\n" + banner_line(" Brental 1.0 - QWK mail statistics") +
+      "\xDA" + border + "\xBF\r\n" +
+      banner_line(" " + std::string(kProgramVersion) + " - QWK mail statistics") +
       banner_line(" Written by the ~Brental~ ~team~") + "\xC0" + border + "\xD9\r\n";
   program.printer.screen_printf_marked(7, 15, "%s", banner.c_str());
 }
@@ -40,18 +42,31 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
   PacketReader& reader = program.reader;
   const std::string directory = split_path(program.settings.packet_argument).directory;
   const CountingRules rules{program.settings.cutoff_date, program.config.blank_quotes,
-                            program.env.now()};
+                            program.env.now(), program.settings.long_options.no_limits};
   ProgressDisplay progress(program.printer);
   MessageSinks sinks;
   if (program.list_writer.has_list_file()) sinks.add(program.list_writer);
   if (program.settings.count_it_mode) sinks.add(program.date_store);
 
   bool first_file = true;
+  size_t number = 0;
   for (const std::string& name : packet_names) {
+    ++number;
     if (!first_file) reader.close_packet();
     reader.set_packet_path(directory + name);
     PacketFiles& files = reader.open_packet();
-    program.pager.print(packet_header_lines(files.header_block(), program.console.attribute()));
+    std::vector<StyledLine> header =
+        packet_header_lines(files.header_block(), program.console.attribute());
+    if (packet_names.size() > 1) {
+      // Which header belongs to which file: on the screen only, after the
+      // block's empty first line, so the log stays as it was.
+      program.printer.print(header.front());
+      header.erase(header.begin());
+      program.printer.screen_printf("Packet file %s (%zu of %zu)\r\n", (directory + name).c_str(),
+                                    number, packet_names.size());
+    }
+    // No pauses while the packets are read.
+    program.printer.print(header);
     program.list_writer.set_packet(files.header_block());
     const PacketHeaderBlock& block = files.header_block();
     program.packets_read.push_back(
@@ -62,7 +77,7 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
       program.console.write(
           "This packet has no index files: its messages were found by reading MESSAGES.DAT.\r\n");
     }
-    ConferenceWalk& walk = files.conferences();
+    ConferenceWalk& walk = files.conference_walk();
     while (walk.next()) {
       count_conference(walk.conference(), walk.headers(), rules, program.statistics, sinks,
                        progress);
@@ -106,12 +121,24 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
   }
   // Help and version, as a Linux user expects them: no banner, status 0.
   if (settings.long_options.help || settings.long_options.version) {
-    console.write(settings.long_options.help ? kHelpText : kVersionText);
+    if (!settings.long_options.help) {
+      console.write(kVersionText);
+      return 0;
+    }
+    // The places in use, since they depend on the environment.
+    Config& config = program.config;
+    const bool found = read_config(program.env, arguments[0], config);
+    console.write(std::string(kHelpText) +
+                  "Configuration file: " + (found ? config.config_file : "none found") + "\r\n" +
+                  "Date store directory: " +
+                  (config.store_dir.empty() ? "none (HOME is not set)" : config.store_dir) + "\r\n");
     return 0;
   }
   show_banner(program);
 
-  if (arguments.size() < 2) throw FatalError(kUsage);
+  if (arguments.size() < 2) {
+    throw FatalError(std::string(kUsage) + "\r\nRun 'brental --help' for the options.");
+  }
   settings.packet_argument = arguments[1];
   // The files are listed once: a list or log file that the options create
   // later is never taken for a packet.
@@ -125,6 +152,15 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
                      missing_config_help(program.env, arguments[0], program.config.program_dir));
   }
   resolve_archiver(program.env, program.config);
+  program.reader.set_archiver({program.config.archiver_path, program.config.archiver_rest,
+                               program.config.builtin_reader});
+  // The packets, which no output may name: writing it would destroy it.
+  const std::string directory = split_path(settings.packet_argument).directory;
+  std::vector<std::string> packet_paths;
+  for (const std::string& name : packet_names) packet_paths.push_back(directory + name);
+  // The page and the document are written at the end: a name that cannot
+  // be used is told now, before the run has done anything.
+  check_report_file_names(program, packet_paths);
   // Before the options: a list file that cannot be created removes the
   // scratch directory, which must then be ours. The built-in reader has
   // none.
@@ -134,10 +170,6 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
   }
   program.list_writer.set_packet_file_name(settings.packet_argument);
   program.list_writer.set_list_template(program.config.list_template, program.config.blank_quotes);
-  // The packets, which no list or log file may name: creating it would empty it.
-  const std::string directory = split_path(settings.packet_argument).directory;
-  std::vector<std::string> packet_paths;
-  for (const std::string& name : packet_names) packet_paths.push_back(directory + name);
   for (size_t i = 2; i < arguments.size() && i < 4; ++i) {
     apply_option(program, arguments[i], packet_paths);
   }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "util/typed_text.h"
 #include "driver/program.h"
 #include "reports/history.h"
 #include "reports/hour_graphs.h"
@@ -56,9 +57,12 @@ void wait_with_text(Program& program, const char* text) {
   program.console.write("\r\n");
 }
 
-std::string read_search_text(Program& program, const char* prompt) {
+// The search prompt's edge: the typed text, in whatever encoding it came,
+// becomes the one inner form the searches compare, show and log.
+SearchText read_search_text(Program& program, const char* prompt) {
   program.console.write(prompt);
-  return program.console.read_line();
+  const std::string typed = program.console.read_line();
+  return search_text_of(typed, program.console.typed_encoding());
 }
 
 // The reports that need at least one counted message.
@@ -130,7 +134,7 @@ void run_menu_loop(Program& program) {
         break;
       case MenuChoice::daily_counts:
         if (program.settings.count_it_mode) {
-          show_daily_counts(pager, program.date_store);
+          show_daily_counts(pager, program.date_store.days_in_order());
         } else {
           program.console.write(
               "Sorry, but QWK/date mode is not activated (look at option /C)\r\n");

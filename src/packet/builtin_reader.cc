@@ -91,14 +91,15 @@ class MessagesCollector {
 
  private:
   void block(uint64_t number, const char* bytes) {
-    uint64_t walked_length = 0;
+    uint64_t walked_length = 0;  // of a message's header the walk stands on
     if (walking_ && number >= walk_next_ && number >= 2) {
       // Block numbers beyond 32 bits lie past any file this program reads.
       if (number > UINT32_MAX) {
         walking_ = false;
       } else {
-        walked_length = plausible_header_blocks(bytes);
-        walk_next_ = number + (walked_length == 0 ? 1 : walked_length);
+        const WalkStep step = walk_step(bytes);
+        walk_next_ = number + step.blocks;
+        if (step.message) walked_length = step.blocks;
       }
     }
     bool keep = walked_length > 0;

@@ -5,6 +5,7 @@ namespace {
 
 constexpr size_t kBlockCountOffset = 116, kBlockCountWidth = 6;
 constexpr size_t kConferenceOffset = 123;
+constexpr char kVoteStatus = 'V';
 
 }  // namespace
 
@@ -35,6 +36,18 @@ uint16_t conference_of(const char* block) {
   const auto low = static_cast<unsigned char>(block[kConferenceOffset]);
   const auto high = static_cast<unsigned char>(block[kConferenceOffset + 1]);
   return high == 0x20 ? low : static_cast<uint16_t>(low | high << 8);
+}
+
+WalkStep walk_step(const char* block) {
+  WalkStep step;
+  const uint64_t length = plausible_header_blocks(block);
+  if (length == 0) return step;
+  step.blocks = length;
+  step.plausible = true;
+  // A vote or poll record is a header of its own that no index file lists:
+  // it is no message, so both ways of reading agree.
+  step.message = block[MessageHeader::kStatus] != kVoteStatus;
+  return step;
 }
 
 namespace {
@@ -71,16 +84,19 @@ MessagePositions walk_messages(RandomAccessFile& messages) {
   for (uint64_t block = 2; block <= total_blocks;) {
     const char* header = window.view((block - 1) * kHeaderSize, kHeaderSize);
     if (header == nullptr) break;
-    const uint64_t length = plausible_header_blocks(header);
-    if (length == 0) {
+    const WalkStep step = walk_step(header);
+    if (!step.plausible) {
       ++positions.blocks_stepped_over;
       ++block;
       continue;
     }
     // Block numbers beyond 32 bits lie past any file this program reads.
     if (block > UINT32_MAX) break;
-    positions.blocks_by_conference[conference_of(header)].push_back(static_cast<uint32_t>(block));
-    block += length;
+    if (step.message) {
+      positions.blocks_by_conference[conference_of(header)].push_back(
+          static_cast<uint32_t>(block));
+    }
+    block += step.blocks;
   }
   return positions;
 }

@@ -1,8 +1,9 @@
 #include "reports/json_report.h"
 
-#include "console/cp437.h"
-#include "reports/weekday_graph.h"
+#include "util/calendar_date.h"
+#include "util/cp437.h"
 #include "util/text_helpers.h"
+#include "util/version.h"
 
 namespace brental {
 namespace {
@@ -41,7 +42,8 @@ std::string json_string(std::string_view cp437) {
 }
 
 std::string json_report(const ReportModel& model) {
-  std::string out = "{\n  \"format\": 1,\n  \"generator\": \"Brental 1.0\",\n  \"packets\": [";
+  std::string out = "{\n  \"format\": 1,\n  \"generator\": \"" + std::string(kProgramVersion) +
+                    "\",\n  \"packets\": [";
   for (size_t i = 0; i < model.packets.size(); ++i) {
     const PacketSummary& packet = model.packets[i];
     out += i == 0 ? "\n    " : ",\n    ";
@@ -66,6 +68,16 @@ std::string json_report(const ReportModel& model) {
   name_list(out, "senders", model.senders);
   name_list(out, "subjects", model.subjects);
   name_list(out, "receivers", model.receivers);
+  out += ",\n  \"conferences\": [";
+  for (size_t i = 0; i < model.conferences.size(); ++i) {
+    const ConferenceCount& conference = model.conferences[i];
+    out +=
+        string_printf("%s\n    {\"number\": %d, \"name\": ", i == 0 ? "" : ",", conference.number) +
+        json_string(conference.name) +
+        string_printf(", \"messages_read\": %d, \"messages_counted\": %d}",
+                      conference.messages_read, conference.messages_counted);
+  }
+  out += model.conferences.empty() ? "]" : "\n  ]";
   out += string_printf(",\n  \"count_it_mode\": %s,\n  \"days\": [",
                        model.count_it_mode ? "true" : "false");
   for (size_t i = 0; i < model.days.size(); ++i) {

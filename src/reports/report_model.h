@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "dates/calendar_date.h"
 #include "stats/statistics.h"
+#include "util/calendar_date.h"
 
 namespace brental {
 
@@ -35,19 +35,18 @@ struct ReportModel {
   std::array<int32_t, 7> weekdays{};  // 0 = Sunday
   // In the order of the top lists: the larger count first, then the names.
   std::vector<NameTally> senders, subjects, receivers;
+  std::vector<ConferenceCount> conferences;  // by ranks_before
   bool count_it_mode = false;
   std::vector<DayTotal> days;  // ascending by day number
 };
-
-// English month names, 1 = January (the weekdays are weekday_names).
-extern const char* const report_month_names[13];
 
 // Requires: days in any order; they are sorted here.
 ReportModel report_model(const Statistics& statistics, std::vector<PacketSummary> packets,
                          const CalendarDate& cutoff, bool count_it_mode,
                          std::vector<DayTotal> days);
 
-// "1994-03-01".
+// "1994-03-01"; any day number gives a date (a damaged store's
+// "-2937947-10-20" too).
 std::string iso_date(int32_t day_number);
 
 }  // namespace brental

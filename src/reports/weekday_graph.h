@@ -2,19 +2,14 @@
 // with their counts, oldest first.
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include "console/pager.h"
 #include "console/styled_text.h"
 #include "dates/date_records.h"
-#include "dates/date_store.h"
 #include "stats/statistics.h"
 
 namespace brental {
-
-// Indexed 0 = Sunday.
-extern const std::array<const char*, 7> weekday_names;
 
 // attribute is the one in use when the report starts (its heading is shown
 // in it).
@@ -25,8 +20,7 @@ std::vector<StyledLine> weekday_graph_lines(const Statistics& statistics, int at
 std::vector<StyledLine> daily_count_lines(const std::vector<DayCount>& day_table, int attribute);
 
 void show_weekday_graph(Pager& pager, const Statistics& statistics);
-// Sorts the store's table by day number first, so the write-back at the
-// end of the run stores the days in ascending order too.
-void show_daily_counts(Pager& pager, DateStore& store);
+// day_table: the date store's days in the order to show them.
+void show_daily_counts(Pager& pager, const std::vector<DayCount>& day_table);
 
 }  // namespace brental

@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "dates/calendar_rules.h"
+#include "util/calendar_rules.h"
 #include "util/fatal_error.h"
 #include "util/interrupt.h"
 #include "util/text_helpers.h"
@@ -27,13 +27,21 @@ struct MessageFields {
   std::string name;
 };
 
-// The text of the first limit passed, or nullptr.
-const char* limit_passed(const Statistics& statistics, bool memory_low) {
-  if (statistics.senders.over_capacity()) return kPeopleLimitText;
-  if (statistics.receivers.over_capacity()) return kPeopleLimitText;
-  if (statistics.subjects.over_capacity()) return kSubjectLimitText;
+// The second line of a limit's text: the way past it.
+constexpr const char* kNoLimitsHint =
+    "\r\nRun 'brental --no-limits PACKET' to let the name tables grow as needed.";
+
+// The text of the first limit passed, or "" for none. The name tables
+// have none with no_limits.
+std::string limit_passed(const Statistics& statistics, bool memory_low, bool no_limits) {
+  if (!no_limits) {
+    if (statistics.senders.over_capacity() || statistics.receivers.over_capacity()) {
+      return std::string(kPeopleLimitText) + kNoLimitsHint;
+    }
+    if (statistics.subjects.over_capacity()) return std::string(kSubjectLimitText) + kNoLimitsHint;
+  }
   if (memory_low) return kMemoryText;
-  return nullptr;
+  return "";
 }
 
 // The digits of a two-digit field, or -1.
@@ -133,17 +141,20 @@ void count_conference(const Conference& conference, HeaderSource& headers,
   MessageFields fields;
   MessageHeader header_buffer;
   auto dates = std::make_unique<DateCache>();
+  int32_t read = 0, counted = 0;
   while (headers.next(header_buffer)) {
     if (pending_interrupt() != 0) {
       progress.show();
       check_interrupt();
     }
     ++statistics.message_total;
+    ++read;
 
     const HeaderDate date =
         dates->read(header_buffer.field(MessageHeader::kDate), rules.today, fields.date);
     if (date.day_number < rules.cutoff_date.day_number()) continue;
 
+    ++counted;
     sink.count_message(header_buffer, date.day_number);
 
     // The hour is the first two characters of the time.
@@ -164,11 +175,15 @@ void count_conference(const Conference& conference, HeaderSource& headers,
     } catch (const std::bad_alloc&) {
       memory_low = true;
     }
-    if (const char* limit = limit_passed(statistics, memory_low)) {
+    // Three flag reads per message; the text is built only when one is set.
+    if (memory_low || (!rules.no_limits && (statistics.senders.over_capacity() ||
+                                            statistics.receivers.over_capacity() ||
+                                            statistics.subjects.over_capacity()))) {
       progress.show();  // the text stands right after the counter
-      throw FatalError(limit);
+      throw FatalError(limit_passed(statistics, memory_low, rules.no_limits));
     }
   }
+  statistics.conferences.add(conference.number, conference.name, read, counted);
   progress.finish(headers.damaged_records());
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "stats/conference_table.h"
 #include "stats/name_tally.h"
 
 namespace brental {
@@ -22,6 +23,7 @@ struct Statistics {
   SenderTable senders;
   SubjectTable subjects;
   ReceiverTable receivers;
+  ConferenceTable conferences;
 };
 
 }  // namespace brental

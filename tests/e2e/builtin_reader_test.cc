@@ -29,8 +29,8 @@ std::string unzip_config() {
 // Three conferences, their messages out of conference order in
 // MESSAGES.DAT, one index record naming the packet's own block and one
 // naming none; or the same without index files, read by the walk.
-tools::PacketSpec mixed_packet(bool index_files) {
-  tools::PacketSpec spec;
+tools::PacketPlan mixed_packet(bool index_files) {
+  tools::PacketPlan spec;
   spec.conferences = {
       conference_of(0, "Main Board",
                     {message("03-14-26", "10:15", "Alice", "Bob", "Hello"),
@@ -47,7 +47,7 @@ tools::PacketSpec mixed_packet(bool index_files) {
     spec.conferences[1].raw_index = tools::index_record(6, 7) + tools::index_record(2, 7) +
                                     tools::index_record(1, 7) + tools::index_record(999, 7);
   } else {
-    for (tools::ConferenceSpec& c : spec.conferences) c.write_index = false;
+    for (tools::ConferencePlan& c : spec.conferences) c.write_index = false;
   }
   return spec;
 }
@@ -62,7 +62,7 @@ void shell(const std::string& command) {
 }
 
 // The packet's files in a directory of their own, for an archiver to pack.
-std::string packet_files(const Sandbox& sandbox, const tools::PacketSpec& spec,
+std::string packet_files(const Sandbox& sandbox, const tools::PacketPlan& spec,
                          const std::string& name) {
   const std::string dir = sandbox.root() + "/files-" + name;
   std::string error;
@@ -130,7 +130,7 @@ TEST(BuiltinReader, ArchiveFormatsGiveTheAnswersOfUnzip) {
   };
   for (bool index_files : {true, false}) {
     Sandbox sandbox;
-    const tools::PacketSpec spec = mixed_packet(index_files);
+    const tools::PacketPlan spec = mixed_packet(index_files);
     sandbox.make_packet(spec, "REFERENCE.QWK");
     sandbox.write_config(unzip_config());
     const Reading expected = read_packet(sandbox, "REFERENCE.QWK");
@@ -173,7 +173,7 @@ std::string flip_byte(std::string bytes, size_t at) {
 TEST(BuiltinReader, UnreadablePacketsSayWhy) {
   Sandbox sandbox;
   sandbox.write_config(builtin_config());
-  const tools::PacketSpec spec = mixed_packet(true);
+  const tools::PacketPlan spec = mixed_packet(true);
   std::map<std::string, std::string> files;
   std::string error;
   ASSERT_TRUE(tools::packet_file_contents(spec, &files, &error)) << error;
@@ -275,7 +275,7 @@ TEST(BuiltinReader, NamesAreFoundAsOnDisk) {
   // in the unpacked directory; other entries are skipped unread, even when
   // they could not be read.
   Sandbox sandbox;
-  tools::PacketSpec first = mixed_packet(true), second = mixed_packet(false);
+  tools::PacketPlan first = mixed_packet(true), second = mixed_packet(false);
   second.bbs_name = "Second BBS";
   second.conferences[0].messages[0].from = "Mallory";
   std::map<std::string, std::string> a, b;
@@ -310,7 +310,7 @@ TEST(BuiltinReader, SmallFilesAreCapped) {
   Sandbox sandbox;
   sandbox.write_config(builtin_config());
   for (const char* name : {"CONTROL.DAT", "005.NDX"}) {
-    tools::PacketSpec spec = mixed_packet(true);
+    tools::PacketPlan spec = mixed_packet(true);
     sandbox.make_packet(spec, "BIG.QWK", [&](const std::string& dir) {
       std::ofstream(dir + "/" + name, std::ios::binary | std::ios::app)
           << std::string((8 << 20) + 1, '0');

@@ -20,13 +20,20 @@ using Blocks = std::vector<uint32_t>;
 // A header of the given length in blocks and conference; the text blocks
 // that follow read like message text.
 std::string message_blocks(int conference, int blocks, const char* count_field = nullptr) {
-  tools::MessageSpec m = testing::message("12-22-26", "10:15", "Alice", "Bob", "Walk");
+  tools::MessagePlan m = testing::message("12-22-26", "10:15", "Alice", "Bob", "Walk");
   m.text_blocks = blocks - 1;
   std::string header = tools::build_header(m, conference);
   if (count_field != nullptr) header.replace(116, 6, count_field);
   std::string text(static_cast<size_t>(blocks - 1) * 128, 'x');
   for (size_t i = 0; i < text.size(); i += 128) text.replace(i, 12, "Hello there.");
   return header + text;
+}
+
+// A vote or poll record: a header with status 'V'.
+std::string vote_blocks(int conference, int blocks) {
+  std::string record = message_blocks(conference, blocks);
+  record[0] = 'V';
+  return record;
 }
 
 std::string packet_block() {
@@ -79,6 +86,14 @@ TEST(WalkMessages, FindsEachHeaderByTheLengthOfTheOneBefore) {
            std::string(2 * 128, '\xFF') + message_blocks(1, 1),
        {{1, {2, 8}}},
        5},
+      {"a vote record (status V) of two blocks: stepped over by its count, no message",
+       packet_block() + message_blocks(1, 1) + vote_blocks(1, 2) + message_blocks(1, 1),
+       {{1, {2, 5}}},
+       0},
+      {"vote records alone, one of them last",
+       packet_block() + vote_blocks(2, 1) + vote_blocks(2, 3),
+       {},
+       0},
       {"a length that is no multiple of 128: the partial block is no header",
        packet_block() + message_blocks(6, 1) + message_blocks(6, 1).substr(0, 100),
        {{6, {2}}},

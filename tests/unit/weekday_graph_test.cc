@@ -10,6 +10,7 @@
 
 #include "console/styled_text.h"
 #include "support/styled_lines.h"
+#include "util/calendar_date.h"
 #include "support/test_text.h"
 
 namespace brental {
@@ -22,10 +23,7 @@ using testing::shown;
 using testing::shown_lines;
 
 using testing::repeated;
-
-std::string stars(int n) {
-  return std::string(static_cast<size_t>(n), '*');
-}
+using testing::stars;
 
 TEST(WeekdayGraph, LinesAndColours) {
   Statistics statistics;
