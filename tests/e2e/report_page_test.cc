@@ -121,14 +121,16 @@ TEST(ReportPage, TheDocumentAndThePageOfATwoRunStore) {
 
   if (chromium().empty()) GTEST_SKIP() << "chromium is not installed: the browser checks need it";
   const std::string dom = browse(page_path, {"--dump-dom"}, sandbox.root() + "/profile");
-  // 24 hour bars, four blocks, seven weekdays; a cell for each day from the
-  // store's first to its last (20 December 2026 to 1 March 2027).
+  // 24 hour bars, four blocks, seven weekdays; a cell for each day of the
+  // two years that hold days, 726 of them empty; the days of 1 message on
+  // the lowest level, those of 2 (half of them) higher.
   EXPECT_EQ(count_of(dom, "<rect class=\"bar c"), 24 + 4) << dom;
   EXPECT_EQ(count_of(dom, "<rect class=\"bar wd\""), 7);
-  EXPECT_EQ(count_of(dom, "<rect class=\"q") + count_of(dom, "<rect class=\"s"), 72);
-  EXPECT_NE(dom.find("<title>2027-03-01 Mon: 1</title>"), std::string::npos);
-  // Eleven Sundays, the first with messages.
-  EXPECT_EQ(count_of(dom, "<rect class=\"s0\""), 10);
+  EXPECT_EQ(count_of(dom, "<rect class=\"q"), 365 + 365);
+  EXPECT_EQ(count_of(dom, "<rect class=\"q0\""), 726);
+  EXPECT_NE(dom.find("<rect class=\"q1\" x=\"151\" y=\"29\"><title>2027-03-01 Mon: 1</title>"),
+            std::string::npos);
+  EXPECT_EQ(count_of(dom, "<rect class=\"q3\""), 2);
   // The ranked tables' rows.
   const auto rows_of = [&](const std::string& id) {
     const size_t start = dom.find("<section id=\"" + id + "\">");

@@ -137,10 +137,10 @@ TEST(HtmlReport, PacketTextIsTextAndNothingLeavesThePage) {
     EXPECT_EQ(page.find(outside), std::string::npos) << outside;
   }
   EXPECT_NE(page.find("default-src 'none'"), std::string::npos);
-  // 24 hour bars, four blocks, seven weekdays, one cell a day of the store.
+  // 24 hour bars, four blocks, seven weekdays, one cell a day of the year.
   EXPECT_EQ(testing::count_of(page, "<rect class=\"bar c"), 24 + 4);
   EXPECT_EQ(testing::count_of(page, "<rect class=\"bar wd\""), 7);
-  EXPECT_EQ(testing::count_of(page, "<rect class=q") + testing::count_of(page, "<rect class=s"), 2);
+  EXPECT_EQ(testing::count_of(page, "<rect class=q"), 365);
   EXPECT_NE(page.find("<title>1994-05-03 Tue: 2</title>"), std::string::npos);
 }
 
