@@ -31,7 +31,7 @@ h3{font-size:15px;margin:22px 0 8px}
 .sub{color:var(--muted);margin:0 0 20px}
 section{background:var(--panel);border:1px solid var(--rule);border-radius:10px;
 padding:18px 20px;margin:0 0 18px;min-width:0}
-.grid{display:grid;grid-template-columns:repeat(auto-fit,minmax(min(100%,max(340px,calc(50% - 9px))),1fr));gap:18px;
+.grid{display:grid;grid-template-columns:repeat(auto-fit,minmax(min(100%,max(420px,calc(50% - 9px))),1fr));gap:18px;
 align-items:start;margin:0 0 18px}
 .grid section{margin:0}
 table{border-collapse:collapse;width:100%}
@@ -44,7 +44,8 @@ td.d{text-align:left}
 font-variant-numeric:tabular-nums;white-space:nowrap}
 .names td:nth-child(2),.ranked td.t{white-space:pre-wrap;
 font-family:ui-monospace,"DejaVu Sans Mono",monospace;font-size:13px}
-.names td:nth-child(5),.conferences td:nth-child(7){width:30%;min-width:40px}
+.names td:nth-child(2),.conferences td:nth-child(3){width:45%}
+.names td:nth-child(5),.conferences td:nth-child(7){width:25%}
 .ranked i{display:block;height:10px;border-radius:3px;background:var(--bar)}
 .m{color:var(--muted);font-style:italic;font-family:system-ui,sans-serif}
 .vh{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);white-space:nowrap}
@@ -68,10 +69,10 @@ margin:0 4px 0 10px}
 .key.c10{background:var(--c10)}.key.c14{background:var(--c14)}
 .key.q0{background:var(--q0)}.key.q1{background:var(--q1)}.key.q2{background:var(--q2)}
 .key.q3{background:var(--q3)}.key.q4{background:var(--q4)}
-.legend{font-size:13px;color:var(--muted);margin:6px 0 0;display:flex;flex-wrap:wrap;
+.nw{white-space:nowrap}.legend{font-size:13px;color:var(--muted);margin:6px 0 0;display:flex;flex-wrap:wrap;
 gap:2px 0;align-items:center}.legend span{white-space:nowrap}.legend .end{margin-left:10px}
 p.gap{color:var(--muted);margin:2px 0}
-details{margin-top:10px}summary{cursor:pointer;color:var(--muted);font-size:13px}
+table.numbers{width:auto;min-width:min(100%,320px)}details{margin-top:10px}summary{cursor:pointer;color:var(--muted);font-size:13px}
 footer{color:var(--muted);font-size:12px;text-align:center}
 @media (max-width:600px){main{padding:16px 10px 32px}section{padding:14px 12px}
 h1{font-size:22px}th,td{padding:3px 5px}.plot text.o{display:none}
@@ -161,10 +162,11 @@ int64_t scale_top(int64_t largest) {
 void vertical_bars(std::string& out, const ChartShape& shape, const std::vector<Bar>& bars,
                    int64_t total) {
   if (bars.empty()) return;
-  constexpr int kAxis = 48, kTop = 18, kBottom = 34;
+  constexpr int kTop = 18, kBottom = 34;
   int64_t largest = 0;
   for (const Bar& bar : bars) largest = std::max(largest, bar.count);
   const int64_t top = scale_top(largest);
+  const int kAxis = static_cast<int>(with_separators(top).size()) * 7 + 12;
   const int chart = shape.height - kTop - kBottom;
   const double step = 100.0 / static_cast<double>(bars.size());
   const double step_px = static_cast<double>(shape.min_width) / static_cast<double>(bars.size());
@@ -237,7 +239,7 @@ void vertical_bars(std::string& out, const ChartShape& shape, const std::vector<
 void numbers_table(std::string& out, const char* what, const std::vector<Bar>& bars,
                    int64_t total) {
   out += string_printf(
-      "<details><summary>%s as numbers</summary><table><thead><tr><th>%s</th>"
+      "<details><summary>%s as numbers</summary><table class=\"numbers\"><thead><tr><th>%s</th>"
       "<th class=\"n\">Messages</th><th class=\"n\">Share</th></tr></thead><tbody>\n",
       what, what);
   for (const Bar& bar : bars) {
@@ -372,14 +374,14 @@ void hours_section(std::string& out, const ReportModel& model) {
   }
   open_section(out, "hours", "Messages by hour of the day");
   vertical_bars(out,
-                ChartShape{"hour-chart", "Messages in each hour of the day, 00 to 23h", 264, 230},
+                ChartShape{"hour-chart", "Messages in each hour of the day, 00 to 23h", 216, 230},
                 bars, model.messages_read);
   busiest_line(out, "hour", bars, model.messages_read);
   out += "<p class=\"note\">Bar colour by the share of the busiest hour, as on the console:";
   for (size_t i = std::size(kHourColours); i-- > 0;) {
     const ColourStep& step = kHourColours[i];
-    out += string_printf("<span class=\"key %s\"></span>%s%s", step.css_class,
-                         step.above < 0 ? "up to 10%" : "over ",
+    out += string_printf("<span class=\"nw\"><span class=\"key %s\"></span>%s%s</span>",
+                         step.css_class, step.above < 0 ? "up to 10%" : "over ",
                          step.above < 0 ? "" : (std::to_string(step.above) + "%").c_str());
   }
   out += "</p>\n";
@@ -397,7 +399,7 @@ void six_hours_and_weekdays(std::string& out, const ReportModel& model) {
         Bar{hours, model.six_hour_blocks[static_cast<size_t>(block)], kBlockClasses[block], hours});
   }
   open_section(out, "six-hours", "Six-hour split");
-  vertical_bars(out, ChartShape{"six-hour-chart", "Messages in each quarter of the day", 220, 210},
+  vertical_bars(out, ChartShape{"six-hour-chart", "Messages in each quarter of the day", 200, 210},
                 blocks, model.messages_read);
   numbers_table(out, "Hours", blocks, model.messages_read);
   out += "</section>\n";
@@ -408,7 +410,7 @@ void six_hours_and_weekdays(std::string& out, const ReportModel& model) {
   }
   open_section(out, "weekdays", "Messages by weekday");
   vertical_bars(out,
-                ChartShape{"weekday-chart", "Messages on each weekday, Sunday first", 250, 210},
+                ChartShape{"weekday-chart", "Messages on each weekday, Sunday first", 210, 210},
                 days, model.messages_counted);
   busiest_line(out, "weekday", days, model.messages_counted);
   numbers_table(out, "Weekday", days, model.messages_counted);
