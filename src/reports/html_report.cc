@@ -105,24 +105,6 @@ const char* hour_bar_class(int32_t percent) {
   return kHourColours[4].css_class;
 }
 
-// 200000 as "200,000".
-std::string with_separators(int64_t number) {
-  std::string digits = std::to_string(number < 0 ? -number : number);
-  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return number < 0 ? "-" + digits : digits;
-}
-
-// Whole per cents from 10% on, one decimal below (truncated, so "9.9%"
-// never stands for 10%), and "<0.1%" for a share too small for that.
-std::string share_of(int64_t count, int64_t total) {
-  if (total <= 0 || count <= 0) return "0%";
-  const int64_t per_mille = count * 1000 / total;
-  if (per_mille >= 100) return std::to_string(per_mille / 10) + "%";
-  if (per_mille == 0) return "<0.1%";
-  return string_printf("%lld.%lld%%", static_cast<long long>(per_mille / 10),
-                       static_cast<long long>(per_mille % 10));
-}
-
 void open_section(std::string& out, const char* id, const std::string& title) {
   out += string_printf("<section id=\"%s\">\n<h2>%s</h2>\n", id, title.c_str());
 }
@@ -166,7 +148,7 @@ void vertical_bars(std::string& out, const ChartShape& shape, const std::vector<
   int64_t largest = 0;
   for (const Bar& bar : bars) largest = std::max(largest, bar.count);
   const int64_t top = scale_top(largest);
-  const int kAxis = static_cast<int>(with_separators(top).size()) * 7 + 12;
+  const int kAxis = static_cast<int>(page_number(top).size()) * 7 + 12;
   const int chart = shape.height - kTop - kBottom;
   const double step = 100.0 / static_cast<double>(bars.size());
   const double step_px = static_cast<double>(shape.min_width) / static_cast<double>(bars.size());
@@ -175,7 +157,7 @@ void vertical_bars(std::string& out, const ChartShape& shape, const std::vector<
   bool counts_fit = true;
   for (const Bar& bar : bars) {
     counts_fit =
-        counts_fit && static_cast<double>(with_separators(bar.count).size()) * 7 <= step_px;
+        counts_fit && static_cast<double>(page_number(bar.count).size()) * 7 <= step_px;
   }
   out += string_printf(
       "<div class=\"chart\"><div class=\"plot\" style=\"min-width:%dpx\"><svg class=\"axis\" "
@@ -186,7 +168,7 @@ void vertical_bars(std::string& out, const ChartShape& shape, const std::vector<
     if (mark == top / 2 && (top < 2 || top % 2 != 0)) continue;
     const int y = kTop + chart - scaled(mark, chart, top);
     out += string_printf("<text x=\"%d\" y=\"%d\" text-anchor=\"end\">%s</text>", kAxis - 6, y + 4,
-                         with_separators(mark).c_str());
+                         page_number(mark).c_str());
     grid += string_printf("<line x1=\"0\" x2=\"100%%\" y1=\"%d\" y2=\"%d\"/>", y, y);
   }
   out += string_printf(
@@ -203,11 +185,11 @@ void vertical_bars(std::string& out, const ChartShape& shape, const std::vector<
           "<rect class=\"bar %s\" x=\"%.3f%%\" y=\"%d\" width=\"%.3f%%\" height=\"%d\"><title>%s: "
           "%s messages (%s)</title></rect>\n",
           bar.css_class.c_str(), x + step * 0.1, kTop + chart - bar_height, step * 0.8, bar_height,
-          bar.row.c_str(), with_separators(bar.count).c_str(), share_of(bar.count, total).c_str());
+          bar.row.c_str(), page_number(bar.count).c_str(), page_share(bar.count, total).c_str());
       if (counts_fit && bar.count > 0) {
         out += string_printf(
             "<text class=\"v\" x=\"%.3f%%\" y=\"%d\" text-anchor=\"middle\">%s</text>\n",
-            x + step / 2, kTop + chart - bar_height - 4, with_separators(bar.count).c_str());
+            x + step / 2, kTop + chart - bar_height - 4, page_number(bar.count).c_str());
       }
     }
     if (bar.label.empty()) continue;
@@ -246,7 +228,7 @@ void numbers_table(std::string& out, const char* what, const std::vector<Bar>& b
     if (bar.gap) continue;
     out += string_printf(
         "<tr><td class=\"d\">%s</td><td class=\"n\">%s</td><td class=\"n\">%s</td></tr>\n",
-        bar.row.c_str(), with_separators(bar.count).c_str(), share_of(bar.count, total).c_str());
+        bar.row.c_str(), page_number(bar.count).c_str(), page_share(bar.count, total).c_str());
   }
   out += "</tbody></table></details>\n";
 }
@@ -260,7 +242,7 @@ void folded_rows(std::string& out, const std::string& table_head,
   out += "</tbody></table>\n";
   if (rows.size() <= shown) return;
   out += string_printf("<details><summary>%s more %s</summary>",
-                       with_separators(static_cast<int64_t>(rows.size() - shown)).c_str(), noun);
+                       page_number(static_cast<int64_t>(rows.size() - shown)).c_str(), noun);
   out += table_head;
   for (size_t i = shown; i < rows.size(); ++i) out += rows[i];
   out += "</tbody></table></details>\n";
@@ -292,8 +274,8 @@ void ranked_table(std::string& out, const char* id, const char* title, const cha
     // are left out, and the cells' classes come from their column.
     rows.push_back(
         string_printf("<tr><td>%zu<td>%s<td>%s<td>%s<td><i style=width:%d%%></i>\n", i + 1,
-                      name_text(entry.name, empty).c_str(), with_separators(entry.count).c_str(),
-                      share_of(entry.count, total).c_str(), scaled(entry.count, 100, largest)));
+                      name_text(entry.name, empty).c_str(), page_number(entry.count).c_str(),
+                      page_share(entry.count, total).c_str(), scaled(entry.count, 100, largest)));
   }
   folded_rows(out, head, rows, 25, plural);
   out += "</section>\n";
@@ -319,9 +301,9 @@ void conferences_section(std::string& out, const ReportModel& model) {
         "<td class=\"n\">%s</td><td class=\"n\">%s</td><td class=\"n\">%s</td>"
         "<td><i style=width:%d%%></i></td></tr>\n",
         rows.size() + 1, conference.number, name_text(conference.name, "(no name)").c_str(),
-        with_separators(conference.messages_read).c_str(),
-        with_separators(conference.messages_counted).c_str(),
-        share_of(conference.messages_counted, model.messages_counted).c_str(),
+        page_number(conference.messages_read).c_str(),
+        page_number(conference.messages_counted).c_str(),
+        page_share(conference.messages_counted, model.messages_counted).c_str(),
         scaled(conference.messages_counted, 100, largest)));
   }
   folded_rows(out, head, rows, 30, "conferences");
@@ -341,13 +323,13 @@ void packets_section(std::string& out, const ReportModel& model) {
            "</td></tr>\n";
   }
   out += "</tbody></table>\n<div class=\"facts\">";
-  out += "<div><b>" + with_separators(model.messages_read) + "</b>messages read</div><div><b>" +
-         with_separators(model.messages_counted) + "</b>messages counted</div>";
+  out += "<div><b>" + page_number(model.messages_read) + "</b>messages read</div><div><b>" +
+         page_number(model.messages_counted) + "</b>messages counted</div>";
   if (model.has_cutoff) {
     out += "<div><b>" + iso_date(model.cutoff.day_number()) + "</b>counted from</div>";
   }
   if (model.count_it_mode) {
-    out += "<div><b>" + with_separators(static_cast<int64_t>(model.days.size())) +
+    out += "<div><b>" + page_number(static_cast<int64_t>(model.days.size())) +
            "</b>days in the date store</div>";
   }
   out += "</div>\n</section>\n";
@@ -358,8 +340,8 @@ void busiest_line(std::string& out, const char* what, const std::vector<Bar>& ba
   const auto busiest = std::max_element(
       bars.begin(), bars.end(), [](const Bar& a, const Bar& b) { return a.count < b.count; });
   out += string_printf("<p class=\"note\">Busiest %s: <b>%s</b>, %s messages (%s)</p>\n", what,
-                       busiest->row.c_str(), with_separators(busiest->count).c_str(),
-                       share_of(busiest->count, total).c_str());
+                       busiest->row.c_str(), page_number(busiest->count).c_str(),
+                       page_share(busiest->count, total).c_str());
 }
 
 void hours_section(std::string& out, const ReportModel& model) {
@@ -479,8 +461,8 @@ void heat_legend(std::string& out, const HeatLevels& levels) {
     if (to < from) continue;  // a level that no day reaches
     out += string_printf("<span><span class=\"key q%zu\"></span>%s</span>", k + 1,
                          from == to
-                             ? with_separators(to).c_str()
-                             : (with_separators(from) + "&#8211;" + with_separators(to)).c_str());
+                             ? page_number(to).c_str()
+                             : (page_number(from) + "&#8211;" + page_number(to)).c_str());
     from = to + 1;
   }
   out += "<span class=\"end\">More</span></p>\n";
@@ -524,7 +506,7 @@ void heat_map(std::string& out, const DrawnDays& drawn, const HeatLevels& levels
       out += string_printf("<rect class=q%d x=%d y=%d><title>%s %.3s: %s</title></rect>\n",
                            levels.level(count), kLeft + (day - january_first + offset) / 7 * kCell,
                            kTop + weekday * kCell, iso_date(day).c_str(), weekday_names[weekday],
-                           with_separators(count).c_str());
+                           page_number(count).c_str());
     }
     out += "</svg>\n";
   }
@@ -595,6 +577,21 @@ void nothing_counted(std::string& out, const ReportModel& model) {
 }
 
 }  // namespace
+
+std::string page_number(int64_t number) {
+  std::string digits = std::to_string(number < 0 ? -number : number);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return number < 0 ? "-" + digits : digits;
+}
+
+std::string page_share(int64_t count, int64_t total) {
+  if (total <= 0 || count <= 0) return "0%";
+  const int64_t per_mille = count * 1000 / total;
+  if (per_mille >= 100) return std::to_string(per_mille / 10) + "%";
+  if (per_mille == 0) return "<0.1%";
+  return string_printf("%lld.%lld%%", static_cast<long long>(per_mille / 10),
+                       static_cast<long long>(per_mille % 10));
+}
 
 std::string html_text(std::string_view cp437) {
   std::string utf8;
