@@ -1,6 +1,6 @@
 #include "driver/options.h"
 
-#include "dates/calendar_rules.h"
+#include "util/calendar_rules.h"
 #include "driver/program.h"
 #include "util/fatal_error.h"
 #include "util/text_helpers.h"
@@ -55,17 +55,43 @@ std::unique_ptr<WritableFile> create_output_file(Program& program, const std::st
   return file;
 }
 
+// Whether each of the three fields holds a digit and the day they name is
+// the day the calendar made of them (no month 13, no 30 February).
+bool names_its_day(std::string_view text, const YearMonthDay& typed, const CalendarDate& day) {
+  std::string_view parts[3];
+  if (split_fields(text, "-/", parts, 3) != 3) return false;
+  for (std::string_view part : parts) {
+    if (part.find_first_of("0123456789") == std::string_view::npos) return false;
+  }
+  return day.year_month_day() == typed;
+}
+
 void read_cutoff_date(Program& program, std::string_view text) {
   // Year, month and day.
   const DateFields fields = read_date_fields(text, "-/");
-  program.settings.cutoff_date = YearMonthDay{full_year(fields.first), fields.second, fields.third};
-  program.printer.screen_printf("Will count only letters written after %s\r\n",
-                                program.settings.cutoff_date.text().c_str());
+  const YearMonthDay typed{full_year(fields.first), fields.second, fields.third};
+  program.settings.cutoff_date = typed;
+  const std::string day = program.settings.cutoff_date.text();
+  program.printer.screen_printf("Will count only letters written after %s\r\n", day.c_str());
+  // The day is read as it always was; the user learns when it was made up.
+  if (!names_its_day(text, typed, program.settings.cutoff_date)) {
+    program.printer.screen_printf("Warning: '%.*s' is no valid date; the run counts from %s\r\n",
+                                  static_cast<int>(text.size()), text.data(), day.c_str());
+  }
 }
 
 }  // namespace
 
 void show_ignored_argument(Program& program, const std::string& argument, const char* why) {
+  // A long option after the packet is the usual slip, not an expanded wildcard.
+  if (argument.rfind("--", 0) == 0) {
+    const bool needs_file = argument == "--html" || argument == "--json";
+    program.printer.screen_printf(
+        "Ignoring '%s': long options come before the packet: brental %s%s %s\r\n",
+        argument.c_str(), argument.c_str(), needs_file ? " FILE" : "",
+        program.settings.packet_argument.c_str());
+    return;
+  }
   program.printer.screen_printf("Ignoring '%s': %s. Quote wildcards: brental '*.QWK' /Q\r\n",
                                 argument.c_str(), why);
 }

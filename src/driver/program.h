@@ -13,7 +13,6 @@
 #include "console/console.h"
 #include "console/pager.h"
 #include "console/printer.h"
-#include "dates/calendar_date.h"
 #include "dates/date_store.h"
 #include "driver/command_line.h"
 #include "listing/list_writer.h"
@@ -21,6 +20,7 @@
 #include "packet/scratch_dir.h"
 #include "reports/report_model.h"
 #include "stats/statistics.h"
+#include "util/calendar_date.h"
 #include "util/env.h"
 
 namespace brental {
@@ -42,7 +42,7 @@ struct Program {
         printer(console),
         pager(printer),
         scratch_dir(std::move(scratch)),
-        reader(env, console, config, scratch_dir) {}
+        reader(env, console, scratch_dir) {}
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 

@@ -14,8 +14,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/child_process.h"
-#include "platform/descriptor.h"
+#include "platform/child_process_posix.h"
+#include "platform/descriptor_posix.h"
 #include "util/interrupt.h"
 
 namespace brental {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "console/cp437.h"
+#include "util/cp437.h"
 #include "reports/report_format.h"
 #include "reports/weekday_graph.h"
 #include "util/text_helpers.h"

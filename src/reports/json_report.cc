@@ -1,6 +1,6 @@
 #include "reports/json_report.h"
 
-#include "console/cp437.h"
+#include "util/cp437.h"
 #include "reports/weekday_graph.h"
 #include "util/text_helpers.h"
 

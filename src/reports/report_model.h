@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dates/calendar_date.h"
+#include "util/calendar_date.h"
 #include "stats/statistics.h"
 
 namespace brental {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "dates/calendar_rules.h"
+#include "util/calendar_rules.h"
 #include "util/fatal_error.h"
 #include "util/interrupt.h"
 #include "util/text_helpers.h"

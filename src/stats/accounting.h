@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dates/calendar_date.h"
+#include "util/calendar_date.h"
 #include "packet/conference_walk.h"
 #include "packet/header_source.h"
 #include "packet/message_sink.h"

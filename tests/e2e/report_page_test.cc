@@ -20,10 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // Two packets of one name (so one date store) read in two runs.
-tools::PacketSpec first_packet() {
-  tools::PacketSpec spec;
-  spec.bbs_name = "Page <BBS> & \"Co\"";
-  tools::ConferenceSpec main_board;
+tools::PacketPlan first_packet() {
+  tools::PacketPlan plan;
+  plan.bbs_name = "Page <BBS> & \"Co\"";
+  tools::ConferencePlan main_board;
   main_board.number = 0;
   main_board.name = "Main";
   main_board.messages = {
@@ -32,17 +32,17 @@ tools::PacketSpec first_packet() {
       message("12-21-26", "23:00", "<script>alert(1)</script>", "All", "\"}]\\n"),
       message("12-22-26", "00:30", "Tilde~Ctl\x1b[31m", "Alice", "~~"),
   };
-  spec.conferences = {main_board};
-  return spec;
+  plan.conferences = {main_board};
+  return plan;
 }
 
-tools::PacketSpec second_packet() {
-  tools::PacketSpec spec = first_packet();
-  spec.conferences[0].messages = {
+tools::PacketPlan second_packet() {
+  tools::PacketPlan plan = first_packet();
+  plan.conferences[0].messages = {
       message("12-22-26", "10:00", "Bob", "Alice", "News"),
       message("03-01-27", "10:30", "Bob", "All", "News"),
   };
-  return spec;
+  return plan;
 }
 
 std::string chromium() {
@@ -181,17 +181,17 @@ TEST(ReportPage, HostileNamesAreText) {
 TEST(ReportPage, MessagesByConference) {
   const std::string hostile = "<u>Loud</u> & \"Co\" \x01";
   const auto dated = [](const std::string& date, int n) {
-    std::vector<tools::MessageSpec> messages;
+    std::vector<tools::MessagePlan> messages;
     for (int i = 0; i < n; ++i) messages.push_back(message(date, "10:00", "Al", "All", "Hi"));
     return messages;
   };
-  tools::PacketSpec first = one_message_packet();
+  tools::PacketPlan first = one_message_packet();
   first.conferences = {conference_of(0, "Main", dated("12-20-26", 5)),
                        conference_of(1, "Quiet", {}),
                        conference_of(2, "Single", dated("01-05-25", 1)),
                        conference_of(300, hostile, dated("12-21-26", 2)),
                        conference_of(9, "Own A", dated("12-22-26", 1))};
-  tools::PacketSpec second = one_message_packet();
+  tools::PacketPlan second = one_message_packet();
   second.conferences = {conference_of(0, "Main", dated("12-23-26", 2)),
                         conference_of(1, "Quiet", {}), conference_of(2, "Single", {}),
                         conference_of(9, "Own B", dated("12-24-26", 3))};

@@ -1,6 +1,6 @@
 // Tests of the calendar date value: day numbers, the calendar's roll-over of
 // out-of-range fields, weekdays, day arithmetic and the text forms.
-#include "dates/calendar_date.h"
+#include "util/calendar_date.h"
 
 #include <gtest/gtest.h>
 

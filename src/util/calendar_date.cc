@@ -4,7 +4,7 @@
 // 30.6001 days a month, counted from March. They are evaluated here with
 // exact integer fractions (1461/4, 306001/10000, 1221/10); C++ integer
 // division truncates toward zero, which is the truncation the formulas need.
-#include "dates/calendar_date.h"
+#include "util/calendar_date.h"
 
 #include <cstdio>
 
