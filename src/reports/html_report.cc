@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 
-#include "util/cp437.h"
 #include "reports/report_format.h"
 #include "reports/weekday_graph.h"
+#include "util/cp437.h"
 #include "util/text_helpers.h"
 
 namespace brental {
@@ -105,6 +105,11 @@ const char* hour_bar_class(int32_t percent) {
   return kHourColours[4].css_class;
 }
 
+// "1 message", "1,234 messages".
+std::string messages_text(int64_t count) {
+  return page_number(count) + (count == 1 ? " message" : " messages");
+}
+
 void open_section(std::string& out, const char* id, const std::string& title) {
   out += string_printf("<section id=\"%s\">\n<h2>%s</h2>\n", id, title.c_str());
 }
@@ -126,12 +131,13 @@ struct ChartShape {
   bool labels_from_left = false;  // labels wider than a bar
 };
 
-// The scale's top: the largest count rounded up to 1, 2, 2.5 or 5 times a
-// power of ten.
+// The scale's top: a count up to 10 itself, a larger one rounded up to a
+// round number (1, 1.2, 1.5, 2, 2.5, 3, 4, 5, 6 or 8 times a power of ten),
+// so that the tallest bar fills most of the chart.
 int64_t scale_top(int64_t largest) {
   if (largest <= 10) return std::max<int64_t>(largest, 1);
-  for (int64_t power = 1;; power *= 10) {
-    for (int64_t step : {10, 20, 25, 50}) {
+  for (int64_t power = 10;; power *= 10) {
+    for (int64_t step : {10, 12, 15, 20, 25, 30, 40, 50, 60, 80}) {
       if (step * power >= largest * 10) return step * power / 10;
     }
   }
@@ -156,8 +162,7 @@ void vertical_bars(std::string& out, const ChartShape& shape, const std::vector<
   // (a digit of 11 px is about 7 px wide).
   bool counts_fit = true;
   for (const Bar& bar : bars) {
-    counts_fit =
-        counts_fit && static_cast<double>(page_number(bar.count).size()) * 7 <= step_px;
+    counts_fit = counts_fit && static_cast<double>(page_number(bar.count).size()) * 7 <= step_px;
   }
   out += string_printf(
       "<div class=\"chart\"><div class=\"plot\" style=\"min-width:%dpx\"><svg class=\"axis\" "
@@ -183,9 +188,9 @@ void vertical_bars(std::string& out, const ChartShape& shape, const std::vector<
     if (!bar.gap) {
       out += string_printf(
           "<rect class=\"bar %s\" x=\"%.3f%%\" y=\"%d\" width=\"%.3f%%\" height=\"%d\"><title>%s: "
-          "%s messages (%s)</title></rect>\n",
+          "%s (%s)</title></rect>\n",
           bar.css_class.c_str(), x + step * 0.1, kTop + chart - bar_height, step * 0.8, bar_height,
-          bar.row.c_str(), page_number(bar.count).c_str(), page_share(bar.count, total).c_str());
+          bar.row.c_str(), messages_text(bar.count).c_str(), page_share(bar.count, total).c_str());
       if (counts_fit && bar.count > 0) {
         out += string_printf(
             "<text class=\"v\" x=\"%.3f%%\" y=\"%d\" text-anchor=\"middle\">%s</text>\n",
@@ -339,8 +344,8 @@ void packets_section(std::string& out, const ReportModel& model) {
 void busiest_line(std::string& out, const char* what, const std::vector<Bar>& bars, int64_t total) {
   const auto busiest = std::max_element(
       bars.begin(), bars.end(), [](const Bar& a, const Bar& b) { return a.count < b.count; });
-  out += string_printf("<p class=\"note\">Busiest %s: <b>%s</b>, %s messages (%s)</p>\n", what,
-                       busiest->row.c_str(), page_number(busiest->count).c_str(),
+  out += string_printf("<p class=\"note\">Busiest %s: <b>%s</b>, %s (%s)</p>\n", what,
+                       busiest->row.c_str(), messages_text(busiest->count).c_str(),
                        page_share(busiest->count, total).c_str());
 }
 
@@ -460,9 +465,8 @@ void heat_legend(std::string& out, const HeatLevels& levels) {
     const int32_t to = levels.upper[k];
     if (to < from) continue;  // a level that no day reaches
     out += string_printf("<span><span class=\"key q%zu\"></span>%s</span>", k + 1,
-                         from == to
-                             ? page_number(to).c_str()
-                             : (page_number(from) + "&#8211;" + page_number(to)).c_str());
+                         from == to ? page_number(to).c_str()
+                                    : (page_number(from) + "&#8211;" + page_number(to)).c_str());
     from = to + 1;
   }
   out += "<span class=\"end\">More</span></p>\n";

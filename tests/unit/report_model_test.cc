@@ -338,3 +338,48 @@ TEST(HtmlReport, RankedListsFoldAfter25Rows) {
 
 }  // namespace
 }  // namespace brental
+
+namespace brental {
+namespace {
+
+// Each chart has its scale: 0, the half and a round top above the tallest
+// bar; counts stand over the bars only where every one fits.
+TEST(HtmlReport, ChartsCarryTheirScale) {
+  struct Case {
+    int32_t busiest_hour;
+    const char* top;
+    const char* half;
+  };
+  const Case cases[] = {{3, "3", nullptr},  // small counts are their own top; 3 has no half
+                        {10, "10", "5"},
+                        {11, "12", "6"},
+                        {261, "300", "150"},
+                        {1671, "2,000", "1,000"},
+                        {16663, "20,000", "10,000"},
+                        {100000, "100,000", "50,000"}};
+  for (const Case& c : cases) {
+    Statistics statistics;
+    statistics.message_total = c.busiest_hour + 1;
+    statistics.hour_counts[20] = c.busiest_hour;
+    statistics.hour_counts[3] = 1;
+    statistics.weekday_counts[1] = c.busiest_hour + 1;
+    const std::string page = html_report(report_model(statistics, {}, CalendarDate(), false, {}));
+    const std::string hours = part_of(page, "<section id=\"hours\">", "</section>");
+    const std::string axis = part_of(hours, "<svg class=\"axis\"", "</svg>");
+    EXPECT_NE(axis.find(std::string(">") + c.top + "</text>"), std::string::npos) << axis;
+    EXPECT_NE(axis.find(">0</text>"), std::string::npos) << axis;
+    if (c.half != nullptr) {
+      EXPECT_NE(axis.find(std::string(">") + c.half + "</text>"), std::string::npos) << axis;
+    } else {
+      EXPECT_EQ(testing::count_of(axis, "<text"), 2) << axis;
+    }
+    // The weekday chart's one bar has room for its count.
+    const std::string weekdays = part_of(page, "<section id=\"weekdays\">", "</section>");
+    EXPECT_EQ(testing::count_of(weekdays, "<text class=\"v\""),
+              page_number(c.busiest_hour + 1).size() * 7 <= 30 ? 1 : 0)
+        << c.busiest_hour;
+  }
+}
+
+}  // namespace
+}  // namespace brental
