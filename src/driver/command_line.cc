@@ -22,11 +22,13 @@ const char* const kHelpText =
     "  @listfile    one line per counted message, as BRENTAL.CFG's template says\r\n"
     "  !logfile     a plain copy of every report screen\r\n"
     "  /Q           no menu: end after reading the packets\r\n"
-    "  /C /C3-7 /C! count-it mode: per-day counts kept beside the program\r\n"
+    "  /C /C3-7 /C! count-it mode: per-day counts kept across runs\r\n"
     "  /S94-05-03   count only messages written on that day or later\r\n"
     "  /BW          BlueWave mode (changes nothing)\r\n"
     "\r\n"
-    "BRENTAL.CFG lies beside the program; see the manual page brental(1).\r\n";
+    "BRENTAL.CFG is read from $BRENTAL_HOME, beside the program, ~/.config/brental/\r\n"
+    "or the system's directory, the first found; see the manual page brental(1).\r\n"
+    "\r\n";
 
 const char* const kUsage =
     "Usage: <QWK-file> [@listfile] [!logfile] [/Q] [/C[from#-to#] | /C!]\r\n"

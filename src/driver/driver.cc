@@ -116,7 +116,17 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
   }
   // Help and version, as a Linux user expects them: no banner, status 0.
   if (settings.long_options.help || settings.long_options.version) {
-    console.write(settings.long_options.help ? kHelpText : kVersionText);
+    if (!settings.long_options.help) {
+      console.write(kVersionText);
+      return 0;
+    }
+    // The places in use, since they depend on the environment.
+    Config& config = program.config;
+    const bool found = read_config(program.env, arguments[0], config);
+    console.write(std::string(kHelpText) +
+                  "Configuration file: " + (found ? config.config_file : "none found") + "\r\n" +
+                  "Date store directory: " +
+                  (config.store_dir.empty() ? "none (HOME is not set)" : config.store_dir) + "\r\n");
     return 0;
   }
   show_banner(program);
@@ -138,16 +148,19 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
   }
   resolve_archiver(program.env, program.config);
   program.reader.set_archiver({program.config.archiver_path, program.config.archiver_rest});
+  // The packets, which no output may name: writing it would destroy it.
+  const std::string directory = split_path(settings.packet_argument).directory;
+  std::vector<std::string> packet_paths;
+  for (const std::string& name : packet_names) packet_paths.push_back(directory + name);
+  // The page and the document are written at the end: a name that cannot
+  // be used is told now, before the run has done anything.
+  check_report_file_names(program, packet_paths);
   // Before the options: a list file that cannot be created removes the
   // scratch directory, which must then be ours.
   program.scratch_lock =
       std::make_unique<ScratchLock>(program.env, program.console, program.scratch_dir);
   program.list_writer.set_packet_file_name(settings.packet_argument);
   program.list_writer.set_list_template(program.config.list_template, program.config.blank_quotes);
-  // The packets, which no list or log file may name: creating it would empty it.
-  const std::string directory = split_path(settings.packet_argument).directory;
-  std::vector<std::string> packet_paths;
-  for (const std::string& name : packet_names) packet_paths.push_back(directory + name);
   for (size_t i = 2; i < arguments.size() && i < 4; ++i) {
     apply_option(program, arguments[i], packet_paths);
   }

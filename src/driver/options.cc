@@ -1,7 +1,10 @@
 #include "driver/options.h"
 
-#include "util/calendar_rules.h"
+#include <cerrno>
+#include <cstring>
+
 #include "driver/program.h"
+#include "util/calendar_rules.h"
 #include "util/fatal_error.h"
 #include "util/text_helpers.h"
 
@@ -19,38 +22,20 @@ std::string file_name_of_option(const std::string& rest) {
   return name;
 }
 
-// Creating a file empties it: a name that leads to a packet, to the
-// configuration or to the date store (in another case, through a link)
-// would destroy it.
-void refuse_input_file(Program& program, const std::string& name,
-                       const std::vector<std::string>& packet_paths) {
-  Env& env = program.env;
-  const FileStatus target = env.target_status(name);
-  if (target.type == FileType::missing) return;
-  const auto refuse = [&](const std::string& what) {
-    throw FatalError("ERROR creating file " + name + ": it is the " + what + " !\r\n",
-                     ScratchCleanup::remove);
-  };
-  for (const std::string& packet : packet_paths) {
-    if (same_file(target, env.target_status(packet))) refuse("packet file " + packet);
-  }
-  const std::string& config_file = program.config.config_file;
-  if (same_file(target, env.target_status(config_file))) {
-    refuse("configuration file " + config_file);
-  }
-  const StorePaths store =
-      store_paths(program.config.program_dir, program.settings.packet_argument);
-  for (const std::string& store_file : {store.day_file, store.register_file}) {
-    if (same_file(target, env.target_status(store_file))) refuse("date store file " + store_file);
-  }
-}
-
 std::unique_ptr<WritableFile> create_output_file(Program& program, const std::string& name,
                                                  const char* purpose,
                                                  const std::vector<std::string>& packet_paths) {
-  refuse_input_file(program, name, packet_paths);
-  std::unique_ptr<WritableFile> file = program.env.create_writable(name);
-  if (!file) throw FatalError("ERROR creating file " + name + " !\r\n", ScratchCleanup::remove);
+  // Creating a file empties it: a name that leads to an input or to
+  // another output of the run would destroy it.
+  refuse_input_or_output(program, name, packet_paths);
+  int error = 0;
+  std::unique_ptr<WritableFile> file = program.env.create_writable(name, &error);
+  if (!file) {
+    throw FatalError(
+        "ERROR creating file " + name + " (" + std::strerror(error != 0 ? error : EIO) + ") !\r\n",
+        ScratchCleanup::remove);
+  }
+  program.outputs.push_back(NamedOutput{name, std::string(purpose) + " file"});
   program.printer.screen_printf("Opening file %s for %s output...\r\n", name.c_str(), purpose);
   return file;
 }
@@ -134,7 +119,11 @@ void apply_option(Program& program, std::string argument,
     case 'C':
       program.settings.count_it_mode = true;
       program.printer.screen_printf("Count-it mode on\r\n");
-      open_date_store(program.date_store, program.env, program.console, program.config.program_dir,
+      // Made on first use, so that a run without /C writes nothing.
+      if (!program.date_store.is_open()) {
+        prepare_store_directory(program.env, program.config.store_dir);
+      }
+      open_date_store(program.date_store, program.env, program.console, program.config.store_dir,
                       program.settings.packet_argument, std::string_view(argument).substr(2));
       break;
     default:

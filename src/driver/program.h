@@ -15,6 +15,7 @@
 #include "console/printer.h"
 #include "dates/date_store.h"
 #include "driver/command_line.h"
+#include "driver/output_names.h"
 #include "listing/list_writer.h"
 #include "packet/packet_reader.h"
 #include "packet/scratch_dir.h"
@@ -62,6 +63,8 @@ struct Program {
   PacketReader reader;
   DateStore date_store;
   ListWriter list_writer;
+  // The output files named so far, which no later output may name again.
+  std::vector<NamedOutput> outputs;
   // The packets read, for the report page and the JSON document.
   std::vector<PacketSummary> packets_read;
 };

@@ -404,7 +404,8 @@ void six_hours_and_weekdays(std::string& out, const ReportModel& model) {
   out += "</section>\n</div>\n";
 }
 
-// The store's days summed by day, and the years that hold them, ascending.
+// The days of the store that the calendar draws (1900 to 2200), their
+// counts summed by day, and the years that hold them, ascending.
 struct DrawnDays {
   std::map<int32_t, int32_t> counts;
   std::vector<int> years;
@@ -413,8 +414,9 @@ struct DrawnDays {
 DrawnDays drawn_days(const ReportModel& model) {
   DrawnDays drawn;
   for (const DayTotal& day : model.days) {
+    if (!in_drawn_calendar(day.day_number)) continue;
     drawn.counts[day.day_number] += day.count;
-    const int year = CalendarDate(day.day_number).year_month_day().year;
+    const int year = checked_date(day.day_number).year;
     if (drawn.years.empty() || drawn.years.back() != year) drawn.years.push_back(year);
   }
   return drawn;
@@ -525,7 +527,7 @@ void month_chart(std::string& out, const DrawnDays& drawn) {
   std::map<int64_t, int64_t> per_month;  // year * 12 + month - 1
   int64_t total = 0;
   for (const auto& [day_number, count] : drawn.counts) {
-    const YearMonthDay date = CalendarDate(day_number).year_month_day();
+    const CheckedDate date = checked_date(day_number);
     per_month[int64_t{date.year} * 12 + date.month - 1] += count;
     total += count;
   }
@@ -554,6 +556,29 @@ void month_chart(std::string& out, const DrawnDays& drawn) {
   numbers_table(out, "Month", months, total);
 }
 
+// Days that no calendar of these years holds (a damaged store, a header
+// dated 9999): listed with their numbers, never drawn.
+void outside_calendar_table(std::string& out, const ReportModel& model) {
+  std::string rows;
+  size_t listed = 0;
+  for (const DayTotal& day : model.days) {
+    if (in_drawn_calendar(day.day_number)) continue;
+    rows += string_printf(
+        "<tr><td class=\"d\">%s</td><td class=\"n\">%d</td><td class=\"n\">%s</td></tr>\n",
+        iso_date(day.day_number).c_str(), day.day_number, page_number(day.count).c_str());
+    ++listed;
+  }
+  if (listed == 0) return;
+  out += string_printf(
+      "<h3>Days outside the calendar</h3>\n<p class=\"sub\">%zu %s of the date store %s outside "
+      "the years 1900 to 2200 and %s not drawn above.</p>\n<table id=\"outside-calendar\">"
+      "<thead><tr><th>Date</th><th class=\"n\">Day number</th><th class=\"n\">Messages</th>"
+      "</tr></thead><tbody>\n",
+      listed, listed == 1 ? "day" : "days", listed == 1 ? "lies" : "lie",
+      listed == 1 ? "is" : "are");
+  out += rows + "</tbody></table>\n";
+}
+
 void days_section(std::string& out, const ReportModel& model) {
   if (!model.count_it_mode) return;
   open_section(out, "days", "Messages on each day (date store)");
@@ -562,8 +587,11 @@ void days_section(std::string& out, const ReportModel& model) {
     return;
   }
   const DrawnDays drawn = drawn_days(model);
-  heat_map(out, drawn, heat_levels(drawn));
-  month_chart(out, drawn);
+  if (!drawn.counts.empty()) {
+    heat_map(out, drawn, heat_levels(drawn));
+    month_chart(out, drawn);
+  }
+  outside_calendar_table(out, model);
   out += "</section>\n";
 }
 

@@ -47,8 +47,8 @@ ReportModel report_model(const Statistics& statistics, std::vector<PacketSummary
 }
 
 std::string iso_date(int32_t day_number) {
-  const YearMonthDay date = CalendarDate(day_number).year_month_day();
-  char text[24];
+  const CheckedDate date = checked_date(day_number);
+  char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
   return text;
 }

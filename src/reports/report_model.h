@@ -48,7 +48,8 @@ ReportModel report_model(const Statistics& statistics, std::vector<PacketSummary
                          const CalendarDate& cutoff, bool count_it_mode,
                          std::vector<DayTotal> days);
 
-// "1994-03-01".
+// "1994-03-01"; any day number gives a date (a damaged store's
+// "-2937947-10-20" too).
 std::string iso_date(int32_t day_number);
 
 }  // namespace brental

@@ -196,7 +196,10 @@ TEST_F(CountItFaults, ARunThatEndsEarlyWritesNothing) {
        {kPacket, "/C"},
        [](const std::string& dir) { fs::remove(dir + "/MESSAGES.DAT"); },
        "Error: Could not open MESSAGES.DAT !"},
-      {"a second option that fails", {kPacket, "/C", "@"}, {}, "ERROR creating file  !\n"},
+      {"a second option that fails",
+       {kPacket, "/C", "@"},
+       {},
+       "ERROR creating file  (No such file or directory) !\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -307,21 +307,26 @@ TEST_F(Options, FilesThatCannotBeCreated) {
     std::vector<std::string> left;   // files created before the failure, left empty
   } cases[] = {
       // An empty name cannot be created.
-      {{"@"}, {"ERROR creating file  !"}, {}},
-      {{"!"}, {"ERROR creating file  !"}, {}},
-      {{"@   "}, {"ERROR creating file  !"}, {}},
-      {{"@!"}, {"Opening file !" + list, "ERROR creating file  !"}, {"!"}},
+      {{"@"}, {"ERROR creating file  (No such file or directory) !"}, {}},
+      {{"!"}, {"ERROR creating file  (No such file or directory) !"}, {}},
+      {{"@   "}, {"ERROR creating file  (No such file or directory) !"}, {}},
+      {{"@!"},
+       {"Opening file !" + list, "ERROR creating file  (No such file or directory) !"},
+       {"!"}},
       // A directory that does not exist; the name is shown upper-cased.
-      {{"@nodir/list"}, {"ERROR creating file nodir/LIST !"}, {}},
-      {{"!nodir/log"}, {"ERROR creating file nodir/LOG !"}, {}},
+      {{"@nodir/list"}, {"ERROR creating file nodir/LIST (No such file or directory) !"}, {}},
+      {{"!nodir/log"}, {"ERROR creating file nodir/LOG (No such file or directory) !"}, {}},
       // What the first option created stays behind.
       {{"@list", "!nodir/log"},
-       {"Opening file LIST" + list, "ERROR creating file nodir/LOG !"},
+       {"Opening file LIST" + list, "ERROR creating file nodir/LOG (No such file or directory) !"},
        {"LIST"}},
       {{"!log", "@nodir/x"},
-       {"Opening file LOG for log output...", "ERROR creating file nodir/X !"},
+       {"Opening file LOG for log output...",
+        "ERROR creating file nodir/X (No such file or directory) !"},
        {"LOG"}},
-      {{"/BW", "@"}, {"BlueWave mode on", "ERROR creating file  !"}, {}},
+      {{"/BW", "@"},
+       {"BlueWave mode on", "ERROR creating file  (No such file or directory) !"},
+       {}},
   };
   const std::set<std::string> before = files_in(sandbox_);
   for (const Case& c : cases) {
@@ -358,35 +363,35 @@ TEST_F(Options, APacketOrTheConfigurationIsNeverEmptied) {
     std::vector<std::string> left;   // files created before the refusal, left empty
   } cases[] = {
       // The name upper-cased is the packet's own.
-      {{"T1.QWK", "!t1.qwk"}, {"ERROR creating file T1.QWK: it is the packet file T1.QWK !"}, {}},
-      {{"t1.qwk", "@t1.qwk"}, {"ERROR creating file T1.QWK: it is the packet file T1.QWK !"}, {}},
+      {{"T1.QWK", "!t1.qwk"}, {"ERROR: will not write T1.QWK: it is the packet file T1.QWK !"}, {}},
+      {{"t1.qwk", "@t1.qwk"}, {"ERROR: will not write T1.QWK: it is the packet file T1.QWK !"}, {}},
       // Any packet the argument matched, by another path, in a directory.
       {{"T*.QWK", "@./t2.qwk"},
-       {"ERROR creating file ./T2.QWK: it is the packet file T2.QWK !"},
+       {"ERROR: will not write ./T2.QWK: it is the packet file T2.QWK !"},
        {}},
       {{"sub/p.qwk", "!sub/p.qwk"},
-       {"ERROR creating file sub/P.QWK: it is the packet file sub/P.QWK !"},
+       {"ERROR: will not write sub/P.QWK: it is the packet file sub/P.QWK !"},
        {}},
       // Another name of the same file: a hard link, a symbolic link.
       {{"T1.QWK", "@hard.lnk"},
-       {"ERROR creating file HARD.LNK: it is the packet file T1.QWK !"},
+       {"ERROR: will not write HARD.LNK: it is the packet file T1.QWK !"},
        {}},
-      {{"T1.QWK", "!alias"}, {"ERROR creating file ALIAS: it is the packet file T1.QWK !"}, {}},
+      {{"T1.QWK", "!alias"}, {"ERROR: will not write ALIAS: it is the packet file T1.QWK !"}, {}},
       // The configuration file beside the program.
       {{"T1.QWK", "!" + sandbox_.program_dir() + "/brental.cfg"},
-       {"ERROR creating file " + config + ": it is the configuration file " + config + " !"},
+       {"ERROR: will not write " + config + ": it is the configuration file " + config + " !"},
        {}},
       // The date store of the packet's name, whether or not /C is given.
       {{"T1.QWK", "!" + sandbox_.program_dir() + "/t1.br1"},
-       {"ERROR creating file " + store + ": it is the date store file " + store + " !"},
+       {"ERROR: will not write " + store + ": it is the date store file " + store + " !"},
        {}},
       // What the first option created stays behind.
       {{"T1.QWK", "@list", "!t1.qwk"},
-       {"Opening file LIST" + list, "ERROR creating file T1.QWK: it is the packet file T1.QWK !"},
+       {"Opening file LIST" + list, "ERROR: will not write T1.QWK: it is the packet file T1.QWK !"},
        {"LIST"}},
       {{"T1.QWK", "@!t1.qwk"},
        {"Opening file !T1.QWK" + list,
-        "ERROR creating file T1.QWK: it is the packet file T1.QWK !"},
+        "ERROR: will not write T1.QWK: it is the packet file T1.QWK !"},
        {"!T1.QWK"}},
   };
   const std::set<std::string> before = files_in(sandbox_);

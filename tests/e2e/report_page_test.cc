@@ -363,14 +363,15 @@ TEST(ReportPage, NeitherFileAfterAFatalErrorAndAFailedWriteSaysSo) {
   const RunResult missing = sandbox.run({"--html", "old.html", "NOPE.QWK"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(sandbox.read_file("old.html"), "older page");
-  // A directory where the page should go.
+  // A directory that is not there, found only when the page is written.
   sandbox.make_packet(first_packet(), "PAGE.QWK");
-  fs::create_directory(sandbox.path("dir.html"));
-  const RunResult failed = sandbox.run({"--html", "dir.html", "PAGE.QWK", "/Q"});
+  const RunResult failed = sandbox.run({"--html", "nodir/p.html", "PAGE.QWK", "/Q"});
   EXPECT_EQ(failed.status, 1) << failed.out;
-  EXPECT_NE(failed.out.find("ERROR writing dir.html ("), std::string::npos) << failed.out;
+  EXPECT_NE(failed.out.find("ERROR writing nodir/p.html (No such file or directory) ! The file "
+                            "was not changed.\n"),
+            std::string::npos)
+      << failed.out;
   EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK"));
-  EXPECT_FALSE(sandbox.exists("dir.html.tmp"));
 }
 
 }  // namespace

@@ -343,7 +343,8 @@ TEST_F(TerminalTest, AFatalErrorLeavesTheTerminalAsFound) {
     const char* error;
   } cases[] = {
       {{"BROKEN.QWK"}, "Error: Could not open MESSAGES.DAT !"},
-      {{"MYBBS.QWK", "@nodir/list"}, "ERROR creating file nodir/LIST !"},
+      {{"MYBBS.QWK", "@nodir/list"},
+       "ERROR creating file nodir/LIST (No such file or directory) !"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);

@@ -29,18 +29,29 @@ class MemEnv : public Env {
   std::function<ProgramExit(const std::string& path, const std::vector<std::string>& argv)>
       on_run_program;
   LocalTime today{2026, 12, 22, 12, 0, 0};
+  // The environment variables and where the program lies.
+  std::map<std::string, std::string> variables;
+  std::string executable;
 
   std::unique_ptr<SequentialFile> open_sequential(const std::string& path) override;
   std::unique_ptr<RandomAccessFile> open_random_access(const std::string& path) override;
-  std::unique_ptr<WritableFile> create_writable(const std::string& path) override;
+  std::unique_ptr<WritableFile> create_writable(const std::string& path,
+                                                int* error = nullptr) override;
   std::unique_ptr<ReadWriteFile> open_read_write(const std::string& path, int* error) override;
   bool write_file_synced(const std::string& path, std::string_view contents, int* error) override;
+  bool write_new_file_synced(const std::string& prefix, std::string_view contents,
+                             std::string* path, int* error) override;
+  std::string link_target(const std::string& path) override { return path; }
   bool rename_file(const std::string& from, const std::string& to, int* error) override;
   bool sync_directory(const std::string&, int*) override { return true; }
   bool list_directory(const std::string& path, std::vector<DirectoryEntry>* entries) override;
   FileStatus status(const std::string& path) override;
   FileStatus target_status(const std::string& path) override { return status(path); }
   bool make_directory(const std::string& path, int* error = nullptr) override;
+  bool make_private_directory(const std::string& path, int* error) override {
+    return make_directory(path, error);
+  }
+  bool can_write_directory(const std::string& path, int*) override { return exists(path); }
   bool remove_file(const std::string& path) override;
   bool remove_directory(const std::string& path) override;
   LockResult try_lock(const std::string& path, std::unique_ptr<FileLock>* lock,
@@ -48,7 +59,11 @@ class MemEnv : public Env {
   bool is_executable_file(const std::string&) override { return false; }
   ProgramExit run_program(const std::string& path, const std::vector<std::string>& argv) override;
   std::string search_path() override { return ""; }
-  std::string executable_path() override { return ""; }
+  std::string environment_variable(const std::string& name) override {
+    const auto it = variables.find(name);
+    return it == variables.end() ? "" : it->second;
+  }
+  std::string executable_path() override { return executable; }
   LocalTime now() override { return today; }
   LocalTime local_time(int64_t) override { return today; }
   void sleep_milliseconds(int) override {}
@@ -58,6 +73,7 @@ class MemEnv : public Env {
   std::set<std::string> directories_;
   std::set<std::string> failing_;
   std::set<std::string> locked_;
+  int new_files_ = 0;
 };
 
 }  // namespace brental::testing
