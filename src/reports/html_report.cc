@@ -4,9 +4,10 @@
 #include <map>
 
 #include "reports/report_format.h"
-#include "reports/weekday_graph.h"
+#include "util/calendar_date.h"
 #include "util/cp437.h"
 #include "util/text_helpers.h"
+#include "util/version.h"
 
 namespace brental {
 namespace {
@@ -501,7 +502,7 @@ void heat_map(std::string& out, const DrawnDays& drawn, const HeatLevels& levels
           day_number_from(static_cast<int16_t>(year), static_cast<int16_t>(month), 1);
       out += string_printf("<text x=\"%d\" y=\"%d\">%.3s</text>",
                            kLeft + (day - january_first + offset) / 7 * kCell, kTop - 4,
-                           report_month_names[month]);
+                           month_names[month]);
     }
     out += "\n";
     for (int32_t day = january_first; day < next_year; ++day) {
@@ -660,8 +661,9 @@ std::string html_report(const ReportModel& model) {
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-      "style-src 'unsafe-inline'\">\n<meta name=\"generator\" content=\"Brental 1.0\">\n<title>" +
-      title + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<main>\n";
+      "style-src 'unsafe-inline'\">\n<meta name=\"generator\" content=\"" +
+      std::string(kProgramVersion) + "\">\n<title>" + title + "</title>\n<style>" + kStyle +
+      "</style>\n</head>\n<body>\n<main>\n";
   out += "<h1>" + title + "</h1>\n<p class=\"sub\">Message statistics from the headers of " +
          std::to_string(model.packets.size()) +
          (model.packets.size() == 1 ? " QWK packet" : " QWK packets") + "</p>\n";
@@ -683,7 +685,8 @@ std::string html_report(const ReportModel& model) {
                  model.receivers, model.messages_read);
     conferences_section(out, model);
   }
-  out += "<footer>Written by Brental 1.0</footer>\n</main>\n</body>\n</html>\n";
+  out += "<footer>Written by " + std::string(kProgramVersion) +
+         "</footer>\n</main>\n</body>\n</html>\n";
   return out;
 }
 
