@@ -1,6 +1,6 @@
 // The long options that may come before the packet argument, as Linux tools
-// take them: --help (-h), --version (-V), --html FILE, --json FILE, and "--"
-// to end them. An argument that names an existing file is always the packet
+// take them: --help (-h), --version (-V), --html FILE, --json FILE,
+// --no-limits, and "--" to end them. An argument that names an existing file is always the packet
 // argument, so a packet called "--help" is still read.
 #pragma once
 
@@ -14,6 +14,7 @@ namespace brental {
 struct LongOptions {
   bool help = false;
   bool version = false;
+  bool no_limits = false;  // the name tables grow past 799 people, 1499 subjects
   std::string html_file;  // the report page to write; empty: none
   std::string json_file;  // the JSON document to write; empty: none
 };

@@ -42,7 +42,7 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
   PacketReader& reader = program.reader;
   const std::string directory = split_path(program.settings.packet_argument).directory;
   const CountingRules rules{program.settings.cutoff_date, program.config.blank_quotes,
-                            program.env.now()};
+                            program.env.now(), program.settings.long_options.no_limits};
   ProgressDisplay progress(program.printer);
   MessageSinks sinks;
   if (program.list_writer.has_list_file()) sinks.add(program.list_writer);
@@ -60,12 +60,13 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
     if (packet_names.size() > 1) {
       // Which header belongs to which file: on the screen only, after the
       // block's empty first line, so the log stays as it was.
-      program.pager.print({header.front()});
+      program.printer.print(header.front());
       header.erase(header.begin());
       program.printer.screen_printf("Packet file %s (%zu of %zu)\r\n", (directory + name).c_str(),
                                     number, packet_names.size());
     }
-    program.pager.print(header);
+    // No pauses while the packets are read.
+    program.printer.print(header);
     program.list_writer.set_packet(files.header_block());
     const PacketHeaderBlock& block = files.header_block();
     program.packets_read.push_back(

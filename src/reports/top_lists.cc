@@ -63,7 +63,7 @@ std::vector<StyledLine> top_list_lines(const Statistics& statistics, TopList lis
     lines.colour(number % 2 == 1 ? 10 : 2);
     lines.text(string_printf("%-25s %3d  %2d%% : ", entry.name.c_str(), entry.count,
                              scaled(entry.count, 100, statistics.message_total)));
-    lines.text(stars(scaled(entry.count, 40, largest))).end_line();
+    lines.bar(stars(scaled(entry.count, 40, largest))).end_line();
   }
   lines.colour(7).text(string_printf("[Total: %d %s]      ", table.size(), texts.total_noun));
   return lines.take();

@@ -31,7 +31,7 @@ std::vector<StyledLine> weekday_graph_lines(const Statistics& statistics, int at
     lines.marked(
         kCurrentAttribute, 7,
         string_printf("%3d,%3d%% ~:~", count, scaled(count, 100, statistics.message_total)));
-    lines.colour(4).text(stars(scaled(count, kWeekdayBarWidth, largest))).end_line();
+    lines.colour(4).bar(stars(scaled(count, kWeekdayBarWidth, largest))).end_line();
   }
   return lines.take();
 }
@@ -52,7 +52,7 @@ std::vector<StyledLine> daily_count_lines(const std::vector<DayCount>& day_table
     lines.colour(date.weekday() == 0 ? kSundayColour : kWeekdayColour);
     lines.text(string_printf("%02d.%02d.%02d :", ymd.year, ymd.month, ymd.day));
     lines.colour(3).text(string_printf(" %3d ", record.count));
-    lines.colour(2).text(stars(scaled(record.count, kDayBarWidth, largest))).end_line();
+    lines.colour(2).bar(stars(scaled(record.count, kDayBarWidth, largest))).end_line();
   }
   lines.colour(7).text(string_printf("[Total: %zu days logged]      ", day_table.size()));
   return lines.take();
