@@ -8,8 +8,9 @@ namespace brental {
 const char* const kVersionText = "Brental 1.0\r\n";
 
 const char* const kHelpText =
-    "Usage: brental [--html FILE] [--json FILE] <QWK-file> [@listfile] [!logfile] [/Q]\r\n"
-    "               [/C[from#-to#] | /C!] [/SYY-MM-DD | /SYY/MM/DD] [/BW]\r\n"
+    "Usage: brental [--html FILE] [--json FILE] [--full-names] <QWK-file>\r\n"
+    "               [@listfile] [!logfile] [/Q] [/C[from#-to#] | /C!]\r\n"
+    "               [/SYY-MM-DD | /SYY/MM/DD] [/BW]\r\n"
     "       brental --help | --version\r\n"
     "\r\n"
     "Reads QWK mail packets and shows what their message headers tell: messages\r\n"
@@ -19,6 +20,7 @@ const char* const kHelpText =
     "\r\n"
     "  --html FILE  write the statistics as a page at the end of the run\r\n"
     "  --json FILE  write the statistics as a JSON document\r\n"
+    "  --full-names names and subjects in full, from HEADERS.DAT or QWKE lines\r\n"
     "  @listfile    one line per counted message, as BRENTAL.CFG's template says\r\n"
     "  !logfile     a plain copy of every report screen\r\n"
     "  /Q           no menu: end after reading the packets\r\n"
@@ -54,6 +56,10 @@ std::vector<std::string> take_long_options(Env& env, const std::vector<std::stri
     }
     if (argument == "--version") {
       options.version = true;
+      continue;
+    }
+    if (argument == "--full-names") {
+      options.full_names = true;
       continue;
     }
     // "--html FILE" or "--html=FILE".

@@ -1,5 +1,5 @@
 // The long options that may come before the packet argument, as Linux tools
-// take them: --help, --version, --html FILE, --json FILE, and "--" to end
+// take them: --help, --version, --html FILE, --json FILE, --full-names, and "--" to end
 // them. An argument that names an existing file is always the packet
 // argument, so a packet called "--help" is still read.
 #pragma once
@@ -16,6 +16,7 @@ struct LongOptions {
   bool version = false;
   std::string html_file;  // the report page to write; empty: none
   std::string json_file;  // the JSON document to write; empty: none
+  bool full_names = false;  // names and subjects from HEADERS.DAT and QWKE lines
 };
 
 // The usage of a command line that names no packet; the help text of
