@@ -41,8 +41,13 @@ void Printer::flush_log() {
 void Printer::print(const StyledLine& line) {
   for (const TextRun& run : line.runs) {
     console_.set_attribute(run.attribute);
-    console_.write(run.text);
-    write_log(run.log);
+    if (run.utf8) {
+      console_.write_utf8(run.text);
+      if (log_file_ && !log_failure_shown_) log_file_->append(run.log);
+    } else {
+      console_.write(run.text);
+      write_log(run.log);
+    }
   }
   // After the whole line is on the screen. A flag read: the file buffers,
   // so a full disk shows a little after the text it hit, and flush_log()

@@ -31,7 +31,8 @@ LineBuilder& LineBuilder::attribute(int attribute) {
 
 void LineBuilder::append(std::string_view text, std::string_view log) {
   if (text.empty() && log.empty()) return;
-  if (!current_.runs.empty() && current_.runs.back().attribute == attribute_) {
+  if (!current_.runs.empty() && current_.runs.back().attribute == attribute_ &&
+      !current_.runs.back().utf8) {
     current_.runs.back().text += text;
     current_.runs.back().log += log;
   } else {
@@ -53,6 +54,13 @@ LineBuilder& LineBuilder::text_and_log(std::string_view text, std::string_view l
     start = at + 1;
   }
   append(text.substr(start), split ? (log.empty() ? "" : text.substr(start)) : log);
+  return *this;
+}
+
+LineBuilder& LineBuilder::utf8_text(std::string_view text) {
+  if (!text.empty()) {
+    current_.runs.push_back(TextRun{attribute_, std::string(text), std::string(text), true});
+  }
   return *this;
 }
 

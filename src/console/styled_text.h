@@ -16,6 +16,7 @@ struct TextRun {
   int attribute = 7;  // the whole attribute byte: background high, foreground low
   std::string text;   // CP437 as shown on the screen
   std::string log;    // what the log receives for it; its carriage returns are dropped
+  bool utf8 = false;  // text and log are clean UTF-8 (full names), not CP437
 };
 
 struct StyledLine {
@@ -46,6 +47,8 @@ class LineBuilder {
   LineBuilder& text(std::string_view text) { return text_and_log(text, text); }
   // Text that the log receives in another form (no colours there).
   LineBuilder& text_and_log(std::string_view text, std::string_view log);
+  // Clean UTF-8 text (a full name), shown and logged alike; no line end.
+  LineBuilder& utf8_text(std::string_view text);
   // A marked text: a '~' switches between base and highlight, "~~" shows
   // one '~'; the marks are neither shown nor logged. base -1 is the
   // attribute in use. Afterwards the attribute is base.

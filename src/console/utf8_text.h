@@ -16,6 +16,15 @@ namespace brental {
 // U+FFFD, so that no value can send an escape sequence.
 void append_clean_utf8(std::string& out, std::string_view bytes);
 
+// The first character of non-empty UTF-8 text: its length in bytes and its
+// columns; a byte that starts no valid sequence is one U+FFFD.
+struct Utf8Character {
+  char32_t value;
+  size_t length;
+  int width;
+};
+Utf8Character first_character(std::string_view utf8);
+
 // The columns a terminal gives clean UTF-8 text: two for a wide (East
 // Asian) character, none for a combining mark, one for any other.
 int display_width(std::string_view utf8);

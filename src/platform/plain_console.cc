@@ -1,6 +1,7 @@
 #include "platform/plain_console.h"
 
 #include "console/cp437.h"
+#include "console/utf8_text.h"
 #include "platform/descriptor.h"
 
 namespace brental {
@@ -15,12 +16,51 @@ void PlainConsole::end_line() {
     pending_.push_back('\n');
     emitted_ = 0;
   }
-  append_cp437_as_utf8(pending_, std::string_view(line_).substr(emitted_));
+  append_cells(emitted_);
   pending_.push_back('\n');
   line_.clear();
   emitted_ = 0;
   emitted_changed_ = false;
   if (pending_.size() >= 64 * 1024) write_pending();
+}
+
+void PlainConsole::put_cell(uint32_t cell) {
+  if (column_ < emitted_) emitted_changed_ = true;
+  if (column_ < line_.size()) {
+    line_[column_] = cell;
+  } else {
+    line_.resize(column_, ' ');
+    line_.push_back(cell);
+  }
+  ++column_;
+}
+
+void PlainConsole::append_cells(size_t from) {
+  for (size_t i = from; i < line_.size(); ++i) {
+    const uint32_t cell = line_[i];
+    if (cell == kSecondHalf) continue;
+    if ((cell & kUnicode) == 0) {
+      const char byte = static_cast<char>(cell);
+      append_cp437_as_utf8(pending_, std::string_view(&byte, 1));
+      continue;
+    }
+    const uint32_t c = cell & ~kUnicode;
+    if (c < 0x80) {
+      pending_.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      pending_.push_back(static_cast<char>(0xC0 | c >> 6));
+      pending_.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      pending_.push_back(static_cast<char>(0xE0 | c >> 12));
+      pending_.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+      pending_.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      pending_.push_back(static_cast<char>(0xF0 | c >> 18));
+      pending_.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+      pending_.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+      pending_.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
 }
 
 void PlainConsole::write(std::string_view text) {
@@ -30,15 +70,18 @@ void PlainConsole::write(std::string_view text) {
     } else if (c == '\n') {
       end_line();  // the column stays, as on the screen
     } else {
-      if (column_ < emitted_) emitted_changed_ = true;
-      if (column_ < line_.size()) {
-        line_[column_] = c;
-      } else {
-        line_.append(column_ - line_.size(), ' ');
-        line_.push_back(c);
-      }
-      ++column_;
+      put_cell(static_cast<unsigned char>(c));
     }
+  }
+}
+
+void PlainConsole::write_utf8(std::string_view text) {
+  while (!text.empty()) {
+    const Utf8Character c = first_character(text);
+    text.remove_prefix(c.length);
+    // A combining mark takes a cell of its own here, so that it is kept.
+    put_cell(kUnicode | c.value);
+    if (c.width == 2) put_cell(kSecondHalf);
   }
 }
 
@@ -70,7 +113,7 @@ std::string PlainConsole::read_line() {
 
 void PlainConsole::flush() {
   if (!emitted_changed_ && emitted_ < line_.size()) {
-    append_cp437_as_utf8(pending_, std::string_view(line_).substr(emitted_));
+    append_cells(emitted_);
     emitted_ = line_.size();
   }
   write_pending();

@@ -6,7 +6,9 @@
 // a line is awaited.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/key_source.h"
@@ -20,6 +22,7 @@ class PlainConsole : public Console {
   ~PlainConsole() override;
 
   void write(std::string_view text) override;
+  void write_utf8(std::string_view text) override;
   void move_to_column(int column) override;
   void clear_to_end_of_line() override;
   int read_key() override;
@@ -33,10 +36,15 @@ class PlainConsole : public Console {
  private:
   void end_line();
   void write_pending();
+  void put_cell(uint32_t cell);
+  void append_cells(size_t from);
 
   int output_fd_;
   KeySource& keys_;
-  std::string line_;  // CP437 cells of the line being built
+  // The cells of the line being built: a CP437 byte, or a character of a
+  // UTF-8 text (kUnicode set), or the second cell of a wide one.
+  static constexpr uint32_t kUnicode = 0x80000000u, kSecondHalf = 0xFFFFFFFFu;
+  std::vector<uint32_t> line_;
   size_t column_ = 0;
   size_t emitted_ = 0;            // how much of line_ flush() has written already
   bool emitted_changed_ = false;  // and whether that part changed since

@@ -207,6 +207,14 @@ void AnsiConsole::emit_pending_move() {
 }
 
 void AnsiConsole::write(std::string_view text) {
+  write_text(text, false);
+}
+
+void AnsiConsole::write_utf8(std::string_view text) {
+  write_text(text, true);
+}
+
+void AnsiConsole::write_text(std::string_view text, bool utf8) {
   if (text.empty()) return;
   // Text left of the last rewrite's column would not be erased by the next
   // one, so that rewrite may no longer be dropped.
@@ -217,7 +225,11 @@ void AnsiConsole::write(std::string_view text) {
     if (c == '\r' || c == '\n') tail_valid_ = false;
   }
   line_open_ = text.back() != '\n';
-  append_cp437_as_utf8(out_, text);
+  if (utf8) {
+    out_.append(text);  // clean: no control character in it
+  } else {
+    append_cp437_as_utf8(out_, text);
+  }
   if (out_.size() >= 64 * 1024) flush();
 }
 

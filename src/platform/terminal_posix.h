@@ -70,6 +70,7 @@ class AnsiConsole : public Console {
   ~AnsiConsole() override;
 
   void write(std::string_view text) override;
+  void write_utf8(std::string_view text) override;
   void move_to_column(int column) override;
   void clear_to_end_of_line() override;
   int read_key() override;
@@ -77,6 +78,7 @@ class AnsiConsole : public Console {
   void flush() override;
 
  private:
+  void write_text(std::string_view text, bool utf8);
   void emit_pending_move();
   void emit_attribute();
   void flush_now_and_then();
