@@ -4,6 +4,7 @@
 #include <map>
 
 #include "console/cp437.h"
+#include "console/utf8_text.h"
 #include "reports/report_format.h"
 #include "reports/weekday_graph.h"
 #include "util/text_helpers.h"
@@ -123,7 +124,7 @@ void numbers_table(std::string& out, const char* what, const std::vector<Bar>& b
 }
 
 void ranked_table(std::string& out, const char* id, const char* title, const char* noun,
-                  const std::vector<NameTally>& entries, int64_t total) {
+                  const std::vector<NameTally>& entries, int64_t total, bool utf8) {
   open_section(out, id, title);
   int32_t largest = 0;
   for (const NameTally& entry : entries) largest = std::max(largest, entry.count);
@@ -136,7 +137,7 @@ void ranked_table(std::string& out, const char* id, const char* title, const cha
     // A list may hold thousands of names: the end tags that HTML lets go
     // are left out, and the cells' classes come from their column.
     out += string_printf("<tr><td>%zu<td>%s<td>%d<td>%s<td><i style=width:%d%%></i>\n", i + 1,
-                         html_text(entry.name).c_str(), entry.count,
+                         html_text(entry.name, utf8).c_str(), entry.count,
                          percent_of(entry.count, total).c_str(), scaled(entry.count, 100, largest));
   }
   out += "</tbody></table>\n</section>\n";
@@ -298,8 +299,16 @@ void days_section(std::string& out, const ReportModel& model) {
 }  // namespace
 
 std::string html_text(std::string_view cp437) {
+  return html_text(cp437, false);
+}
+
+std::string html_text(std::string_view text, bool is_utf8) {
   std::string utf8;
-  append_cp437_glyphs(utf8, cp437);
+  if (is_utf8) {
+    append_clean_utf8(utf8, text);
+  } else {
+    append_cp437_glyphs(utf8, text);
+  }
   std::string out;
   for (char c : utf8) {
     switch (c) {
@@ -343,10 +352,13 @@ std::string html_report(const ReportModel& model) {
   hours_section(out, model);
   six_hours_and_weekdays(out, model);
   out += "<div class=\"grid\">\n";
-  ranked_table(out, "senders", "Top senders", "Sender", model.senders, model.messages_read);
-  ranked_table(out, "subjects", "Top subjects", "Subject", model.subjects, model.messages_read);
+  ranked_table(out, "senders", "Top senders", "Sender", model.senders, model.messages_read,
+               model.full_names);
+  ranked_table(out, "subjects", "Top subjects", "Subject", model.subjects, model.messages_read,
+               model.full_names);
   out += "</div>\n";
-  ranked_table(out, "receivers", "Top receivers", "Receiver", model.receivers, model.messages_read);
+  ranked_table(out, "receivers", "Top receivers", "Receiver", model.receivers, model.messages_read,
+               model.full_names);
   days_section(out, model);
   out += "<footer>Written by Brental 1.0</footer>\n</main>\n</body>\n</html>\n";
   return out;
