@@ -3,8 +3,6 @@
 // read through index files and by walking MESSAGES.DAT alike.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -61,11 +59,6 @@ tools::PacketSpec long_names_packet(tools::IndexFiles index_files = tools::Index
     for (tools::ConferenceSpec& c : spec.conferences) c.write_index = false;
   }
   return spec;
-}
-
-std::string file_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 struct FullRun {
@@ -162,15 +155,15 @@ TEST(FullNames, UnusableSectionsAreCountedAndFallBack) {
   spec.headers_line_end = "\n";
   Sandbox sandbox;
   sandbox.write_config("unzip -o -qq [ARCHNAME] -d [TOPATH]\n[MSG-FROM]\nno\n");
-  sandbox.make_packet(spec, "MYBBS.QWK", [](const std::string& dir) {
+  sandbox.make_packet(spec, "MYBBS.QWK", [&sandbox](const std::string& dir) {
     // A second section for the first message, one for an offset that is no
     // header's, one for no block, and a line of 10 MB in the last one.
-    std::string text = file_text(dir + "/HEADERS.DAT");
+    std::string text = sandbox.read_file(dir + "/HEADERS.DAT");
     const size_t last = text.rfind("\n[");  // the last message's section
     ASSERT_NE(last, std::string::npos) << text;
     text.insert(text.find('\n', last + 1) + 1, "X-Long: " + std::string(10 << 20, 'x') + "\n");
     text += std::string("[80]\nFrom: Somebody Else\n\n[100]\nFrom: No\0body\n\n[81]\nFrom: X", 59);
-    std::ofstream(dir + "/HEADERS.DAT", std::ios::binary) << text;
+    sandbox.write_file(dir + "/HEADERS.DAT", text);
   });
   const RunResult r = sandbox.run({"--full-names", "MYBBS.QWK", "@LIST", "/Q"});
   ASSERT_EQ(r.status, 0) << r.out;
@@ -179,6 +172,15 @@ TEST(FullNames, UnusableSectionsAreCountedAndFallBack) {
   ASSERT_EQ(list.size(), 5u);
   EXPECT_EQ(list[0], kSmithson);             // the first section counts
   EXPECT_EQ(list[4], "Juergen Mueller");  // its field
+}
+
+TEST(FullNames, MessagesBeforeTheCutOffUseTheirSections) {
+  // Read but not counted: their sections are no unusable ones.
+  Sandbox sandbox;
+  sandbox.make_packet(long_names_packet(), "MYBBS.QWK");
+  const RunResult r = sandbox.run({"--full-names", "MYBBS.QWK", "/S26-03-15", "/Q"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("HEADERS.DAT"), std::string::npos) << r.out;
 }
 
 TEST(FullNames, UtfEightNamesOnATerminal) {
