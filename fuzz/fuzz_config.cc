@@ -21,6 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     config.archiver_path = "bin/unzip";
     config.archiver_rest = config.archiver_line;
   }
-  archiver_arguments(config, "MY BBS.QWK", "TEMPDIR.QWK");
+  archiver_arguments({config.archiver_path, config.archiver_rest}, "MY BBS.QWK", "TEMPDIR.QWK");
   return 0;
 }

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       store.start_conference(Conference{3, "Area"});
       store.count_message(MessageHeader{}, day);
     }
-    store.sort_day_table();
+    store.days_in_order();
     write_date_store(store, env);
   } catch (const FatalError&) {
     // A store that cannot be used ends the run with its message.

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/utf8_text.h"
+#include "util/utf8_text.h"
 #include "packet/full_names.h"
 
 namespace {

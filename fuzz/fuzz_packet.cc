@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Statistics statistics;
     NoSink sink;
     NoProgress progress;
-    ConferenceWalk& walk = packet.conferences();
+    ConferenceWalk& walk = packet.conference_walk();
     while (walk.next()) {
       count_conference(walk.conference(), walk.headers(), rules, statistics, sink, progress);
     }

@@ -1,9 +1,7 @@
 // make_packet: writes a generated QWK packet, for the sample packet and for benchmarks.
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -12,6 +10,7 @@
 #include <system_error>
 
 #include "tools/packet_builder.h"
+#include "tools/temp_dir.h"
 
 namespace {
 
@@ -61,16 +60,6 @@ bool parse_date(std::string_view text, int* year, int* month, int* day) {
          parse_number(text.substr(0, 4), year) && parse_number(text.substr(5, 2), month) &&
          parse_number(text.substr(8, 2), day);
 }
-
-// Removes the temporary directory however main returns.
-struct TempDir {
-  std::string path;
-  ~TempDir() {
-    if (path.empty()) return;
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
 
 }  // namespace
 
@@ -149,7 +138,8 @@ int main(int argc, char** argv) {
     return failure("cannot write " + *output + ": no directory " + parent.string());
   }
 
-  TempDir temp;
+  // Removed however main returns.
+  std::optional<brental::tools::TempDir> temp;
   std::string dir;
   if (keep_dir) {
     std::error_code ec;
@@ -159,14 +149,12 @@ int main(int argc, char** argv) {
     }
     dir = *keep_dir;
   } else {
-    const char* tmpdir = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp") + "/make_packet.XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      return failure("cannot create a temporary directory " + pattern + ": " +
-                     std::strerror(errno));
+    try {
+      temp.emplace("make_packet");
+    } catch (const std::runtime_error& not_made) {
+      return failure(not_made.what());
     }
-    dir = temp.path = pattern;
+    dir = temp->path();
   }
 
   if (!brental::tools::write_generated_packet(options, dir, &error)) return failure(error);

@@ -5,7 +5,7 @@
 
 #include "tools/packet_generator.h"
 #include "tools/packet_records.h"
-#include "tools/packet_spec.h"
+#include "tools/packet_plan.h"
 #include "tools/packet_writer.h"
 #include "tools/program_runner.h"
 

@@ -201,32 +201,32 @@ class Generator {
     for (size_t k = 0; assigned < total; k = (k + 1) % counts_.size(), ++assigned) ++counts_[k];
   }
 
-  PacketSpec skeleton() const {
-    PacketSpec spec;
+  PacketPlan skeleton() const {
+    PacketPlan plan;
     const Civil last = civil_from_days(options_.last_day);
     char date_time[32];
     std::snprintf(date_time, sizeof date_time, "%02d-%02d-%02d,23:59:59", last.month, last.day,
                   static_cast<int>(last.year % 100));
-    spec.date_time = date_time;
-    spec.message_count_line = std::to_string(options_.messages);
-    spec.conferences.resize(counts_.size());
+    plan.date_time = date_time;
+    plan.message_count_line = std::to_string(options_.messages);
+    plan.conferences.resize(counts_.size());
     for (size_t k = 0; k < counts_.size(); ++k) {
-      spec.conferences[k].number = static_cast<int>(k);
-      spec.conferences[k].name = k < kConferenceNames.size() ? std::string(kConferenceNames[k])
+      plan.conferences[k].number = static_cast<int>(k);
+      plan.conferences[k].name = k < kConferenceNames.size() ? std::string(kConferenceNames[k])
                                                              : "Conference " + std::to_string(k);
-      spec.conferences[k].write_index = options_.index_files != IndexFiles::none;
+      plan.conferences[k].write_index = options_.index_files != IndexFiles::none;
       if (options_.index_files == IndexFiles::bare) {
-        spec.conferences[k].index_name = std::to_string(k) + ".NDX";
+        plan.conferences[k].index_name = std::to_string(k) + ".NDX";
       }
     }
-    return spec;
+    return plan;
   }
 
   int64_t count(size_t conference) const { return counts_[conference]; }
 
   // Fills *m with the next message; number is its number within its conference. Reusing one
-  // MessageSpec keeps the strings' storage, so a message costs no allocation.
-  void next(int64_t number, MessageSpec* m) {
+  // MessagePlan keeps the strings' storage, so a message costs no allocation.
+  void next(int64_t number, MessagePlan* m) {
     Random& r = messages_random_;
     const uint64_t ordinal = produced_++;
     const uint64_t status = r.below(100);
@@ -333,28 +333,28 @@ bool validate_options(const GeneratorOptions& o, std::string* error) {
   return true;
 }
 
-PacketSpec generate_packet(const GeneratorOptions& options) {
+PacketPlan generate_packet(const GeneratorOptions& options) {
   Generator generator(options);
-  PacketSpec spec = generator.skeleton();
-  for (size_t k = 0; k < spec.conferences.size(); ++k) {
-    std::vector<MessageSpec>& messages = spec.conferences[k].messages;
+  PacketPlan plan = generator.skeleton();
+  for (size_t k = 0; k < plan.conferences.size(); ++k) {
+    std::vector<MessagePlan>& messages = plan.conferences[k].messages;
     messages.resize(static_cast<size_t>(generator.count(k)));
     for (size_t i = 0; i < messages.size(); ++i) {
       generator.next(static_cast<int64_t>(i) + 1, &messages[i]);
     }
   }
-  return spec;
+  return plan;
 }
 
 bool write_generated_packet(const GeneratorOptions& options, const std::string& dir,
                             std::string* error) {
   if (!validate_options(options, error)) return false;
   Generator generator(options);
-  const PacketSpec spec = generator.skeleton();
-  MessageSpec m;
+  const PacketPlan plan = generator.skeleton();
+  MessagePlan m;
   return write_packet(
-      spec, dir,
-      [&](size_t k, const std::function<bool(const MessageSpec&)>& emit) {
+      plan, dir,
+      [&](size_t k, const std::function<bool(const MessagePlan&)>& emit) {
         for (int64_t i = 1; i <= generator.count(k); ++i) {
           generator.next(i, &m);
           if (!emit(m)) return false;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/packet_spec.h"
+#include "tools/packet_plan.h"
 
 namespace brental::tools {
 
@@ -41,7 +41,7 @@ bool validate_options(const GeneratorOptions& options, std::string* error);
 // receiver occurs (distinct without regard to case and a leading "Re: "). The receivers are
 // "All" and the first of the senders' names (new names beyond them); some subjects carry "Re: "
 // or "RE: ", some names appear in upper or lower case. Names and subjects fit their fields.
-PacketSpec generate_packet(const GeneratorOptions& options);
+PacketPlan generate_packet(const GeneratorOptions& options);
 
 // Writes the same files as write_packet_files(generate_packet(options), ...), streaming the
 // messages so that memory does not grow with their count. Fails on invalid options.

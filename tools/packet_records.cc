@@ -15,7 +15,7 @@ void put_field(char* out, size_t width, std::string_view text) {
   std::memset(out + n, ' ', width - n);
 }
 
-void fill_header(const MessageSpec& m, int conference, char* out) {
+void fill_header(const MessagePlan& m, int conference, char* out) {
   std::memset(out, ' ', kBlockSize);
   out[0] = m.status;
   put_field(out + 1, 7, m.number);
@@ -69,7 +69,7 @@ void fill_mbf(float value, char* out) {
   out[3] = static_cast<char>(mbf_exponent);
 }
 
-std::string build_header(const MessageSpec& m, int conference) {
+std::string build_header(const MessagePlan& m, int conference) {
   std::string header(kBlockSize, ' ');
   fill_header(m, conference, header.data());
   return header;

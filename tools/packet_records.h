@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/packet_spec.h"
+#include "tools/packet_plan.h"
 
 namespace brental::tools {
 
@@ -16,7 +16,7 @@ inline constexpr size_t kBlockSize = 128;
 // 128-byte header for one message: blank padded fields, blank password and reference number,
 // active flag 0xE1 at 122, conference number at 123..124 little-endian, logical number 0 at
 // 125..126, blank tag-line flag at 127.
-std::string build_header(const MessageSpec& m, int conference);
+std::string build_header(const MessagePlan& m, int conference);
 
 // 4-byte Microsoft Binary Format single, in file order. Exact for every finite float that MBF
 // can hold (the mantissas have the same width); zero, and magnitudes below the MBF range, give
@@ -30,7 +30,7 @@ std::string index_record(float block, uint8_t conference_byte);
 void put_field(char* out, size_t width, std::string_view text);
 
 // The same, written into the caller's 128 or 4 bytes.
-void fill_header(const MessageSpec& m, int conference, char* out);
+void fill_header(const MessagePlan& m, int conference, char* out);
 void fill_mbf(float value, char* out);
 
 }  // namespace brental::tools

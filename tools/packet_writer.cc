@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/descriptor.h"
+#include "platform/descriptor_posix.h"
 #include "tools/packet_records.h"
 #include "tools/program_runner.h"
 
@@ -144,43 +144,43 @@ class Destination {
   std::map<std::string, std::string>* files_;
 };
 
-std::string index_file_name(const ConferenceSpec& c) {
+std::string index_file_name(const ConferencePlan& c) {
   if (!c.index_name.empty()) return c.index_name;
   char name[32];
   std::snprintf(name, sizeof name, "%03d.NDX", c.number);
   return name;
 }
 
-std::string control_text(const PacketSpec& spec) {
-  if (spec.raw_control) return *spec.raw_control;
+std::string control_text(const PacketPlan& plan) {
+  if (plan.raw_control) return *plan.raw_control;
   std::string text;
   auto line = [&text](std::string_view s) {
     text.append(s);
     text.append("\r\n");
   };
   for (const std::string* s :
-       {&spec.bbs_name, &spec.city, &spec.phone, &spec.sysop, &spec.registration, &spec.date_time,
-        &spec.user, &spec.menu, &spec.network, &spec.message_count_line}) {
+       {&plan.bbs_name, &plan.city, &plan.phone, &plan.sysop, &plan.registration, &plan.date_time,
+        &plan.user, &plan.menu, &plan.network, &plan.message_count_line}) {
     line(*s);
   }
-  line(spec.conference_count_line
-           ? *spec.conference_count_line
-           : std::to_string(static_cast<long long>(spec.conferences.size()) - 1));
-  for (const ConferenceSpec& c : spec.conferences) {
+  line(plan.conference_count_line
+           ? *plan.conference_count_line
+           : std::to_string(static_cast<long long>(plan.conferences.size()) - 1));
+  for (const ConferencePlan& c : plan.conferences) {
     line(std::to_string(c.number));
     line(c.name);
   }
-  for (const std::string& s : spec.trailing_lines) line(s);
+  for (const std::string& s : plan.trailing_lines) line(s);
   return text;
 }
 
-bool write_packet_to(const PacketSpec& spec, Destination& destination,
+bool write_packet_to(const PacketPlan& plan, Destination& destination,
                      const MessageSource& for_each_message, std::string* error) {
   if (!destination.prepare(error)) return false;
 
   std::unique_ptr<OutputFile> messages;
-  if (spec.write_messages) {
-    messages = destination.create(spec.messages_name, 1 << 20, error);
+  if (plan.write_messages) {
+    messages = destination.create(plan.messages_name, 1 << 20, error);
     if (!messages) return false;
     put_field(messages->reserve(kBlockSize), kBlockSize, "Produced by the Brental packet builder");
   }
@@ -192,11 +192,11 @@ bool write_packet_to(const PacketSpec& spec, Destination& destination,
 
   std::unique_ptr<OutputFile> headers;  // HEADERS.DAT, once a message needs it
   std::string kludge_text;
-  MessageSpec grown;  // a message whose text blocks grew to hold its QWKE lines
+  MessagePlan grown;  // a message whose text blocks grew to hold its QWKE lines
 
   uint64_t next_block = 2;
-  for (size_t k = 0; k < spec.conferences.size(); ++k) {
-    const ConferenceSpec& conference = spec.conferences[k];
+  for (size_t k = 0; k < plan.conferences.size(); ++k) {
+    const ConferencePlan& conference = plan.conferences[k];
     std::unique_ptr<OutputFile> index;
     if (conference.write_index) {
       index = destination.create(index_file_name(conference), 1 << 16, error);
@@ -207,10 +207,10 @@ bool write_packet_to(const PacketSpec& spec, Destination& destination,
     const auto conference_byte = static_cast<char>(conference.number & 0xFF);
     std::string failure;
 
-    auto emit = [&](const MessageSpec& message) -> bool {
-      const MessageSpec* spec_of = &message;
+    auto emit = [&](const MessagePlan& message) -> bool {
+      const MessagePlan* spec_of = &message;
       kludge_text.clear();
-      if (message.full_form == MessageSpec::FullForm::kludge_lines) {
+      if (message.full_form == MessagePlan::FullForm::kludge_lines) {
         const char* end = message.utf8 ? "\n" : "\xE3";
         for (auto [key, value] : {std::pair{"From: ", &message.full_from},
                                   std::pair{"To: ", &message.full_to},
@@ -224,19 +224,19 @@ bool write_packet_to(const PacketSpec& spec, Destination& destination,
         kludge_text.resize(static_cast<size_t>(grown.text_blocks) * kBlockSize, ' ');
         spec_of = &grown;
       }
-      const MessageSpec& m = *spec_of;
-      if (m.full_form == MessageSpec::FullForm::headers_dat && !headers) {
-        headers = destination.create(spec.headers_name, 1 << 16, &failure);
+      const MessagePlan& m = *spec_of;
+      if (m.full_form == MessagePlan::FullForm::headers_dat && !headers) {
+        headers = destination.create(plan.headers_name, 1 << 16, &failure);
         if (!headers) return false;
       }
-      if (m.full_form == MessageSpec::FullForm::headers_dat) {
-        const std::string& eol = spec.headers_line_end;
+      if (m.full_form == MessagePlan::FullForm::headers_dat) {
+        const std::string& eol = plan.headers_line_end;
         char heading[32];
         std::snprintf(heading, sizeof heading, "[%llx]",
                       static_cast<unsigned long long>((next_block - 1) * kBlockSize));
         headers->write(heading + eol);
         if (m.utf8) headers->write("Utf8 = true" + eol);
-        for (auto [key, value] : {std::pair{spec.sender_key.c_str(), &m.full_from},
+        for (auto [key, value] : {std::pair{plan.sender_key.c_str(), &m.full_from},
                                   std::pair{"To", &m.full_to},
                                   std::pair{"Subject", &m.full_subject}}) {
           if (!value->empty()) headers->write(key + (": " + *value) + eol);
@@ -286,18 +286,18 @@ bool write_packet_to(const PacketSpec& spec, Destination& destination,
   if (messages && !messages->close(error)) return false;
   if (headers && !headers->close(error)) return false;
 
-  if (spec.write_control) {
-    std::unique_ptr<OutputFile> control = destination.create(spec.control_name, 1 << 16, error);
+  if (plan.write_control) {
+    std::unique_ptr<OutputFile> control = destination.create(plan.control_name, 1 << 16, error);
     if (!control) return false;
-    control->write(control_text(spec));
+    control->write(control_text(plan));
     if (!control->close(error)) return false;
   }
   return true;
 }
 
-bool each_listed_message(const PacketSpec& spec, size_t k,
-                         const std::function<bool(const MessageSpec&)>& emit) {
-  for (const MessageSpec& m : spec.conferences[k].messages) {
+bool each_listed_message(const PacketPlan& plan, size_t k,
+                         const std::function<bool(const MessagePlan&)>& emit) {
+  for (const MessagePlan& m : plan.conferences[k].messages) {
     if (!emit(m)) return false;
   }
   return true;
@@ -325,25 +325,25 @@ std::string safe_path(const std::string& path) {
 
 }  // namespace
 
-bool write_packet(const PacketSpec& spec, const std::string& dir, const MessageSource& messages,
+bool write_packet(const PacketPlan& plan, const std::string& dir, const MessageSource& messages,
                   std::string* error) {
   Destination destination(dir, nullptr);
-  return write_packet_to(spec, destination, messages, error);
+  return write_packet_to(plan, destination, messages, error);
 }
 
-bool write_packet_files(const PacketSpec& spec, const std::string& dir, std::string* error) {
+bool write_packet_files(const PacketPlan& plan, const std::string& dir, std::string* error) {
   return write_packet(
-      spec, dir, [&spec](size_t k, const auto& emit) { return each_listed_message(spec, k, emit); },
+      plan, dir, [&plan](size_t k, const auto& emit) { return each_listed_message(plan, k, emit); },
       error);
 }
 
-bool packet_file_contents(const PacketSpec& spec, std::map<std::string, std::string>* files,
+bool packet_file_contents(const PacketPlan& plan, std::map<std::string, std::string>* files,
                           std::string* error) {
   files->clear();
   Destination destination("", files);
   return write_packet_to(
-      spec, destination,
-      [&spec](size_t k, const auto& emit) { return each_listed_message(spec, k, emit); }, error);
+      plan, destination,
+      [&plan](size_t k, const auto& emit) { return each_listed_message(plan, k, emit); }, error);
 }
 
 bool zip_directory(const std::string& dir, const std::string& zip_path, std::string* error) {

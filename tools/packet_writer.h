@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "tools/packet_spec.h"
+#include "tools/packet_plan.h"
 
 namespace brental::tools {
 
@@ -18,7 +18,7 @@ namespace brental::tools {
 // gives the block number of its message's header. CONTROL.DAT lines end in CR LF.
 // Returns false (with a reason in *error) on I/O failure, a raw_header that is not 128 bytes,
 // or a header block beyond kMaxExactBlock.
-bool write_packet_files(const PacketSpec& spec, const std::string& dir, std::string* error);
+bool write_packet_files(const PacketPlan& plan, const std::string& dir, std::string* error);
 
 // Zips every regular file of dir (flat, no directory entries, paths junked, names in byte
 // order: zip -q -1 -j -X) into zip_path, replacing it; zip_path is used exactly as given (no
@@ -31,17 +31,17 @@ bool zip_directory(const std::string& dir, const std::string& zip_path, std::str
 bool set_file_times(const std::string& dir, std::time_t when, std::string* error);
 
 // The same files as write_packet_files, by name, in memory.
-bool packet_file_contents(const PacketSpec& spec, std::map<std::string, std::string>* files,
+bool packet_file_contents(const PacketPlan& plan, std::map<std::string, std::string>* files,
                           std::string* error);
 
-// The messages of conference k (an index into spec.conferences), each passed to emit in order;
+// The messages of conference k (an index into plan.conferences), each passed to emit in order;
 // returns false as soon as emit does.
 using MessageSource =
-    std::function<bool(size_t k, const std::function<bool(const MessageSpec&)>& emit)>;
+    std::function<bool(size_t k, const std::function<bool(const MessagePlan&)>& emit)>;
 
 // The one writer behind the functions above and the generator, so all give the same bytes:
-// the messages come from messages, everything else from spec.
-bool write_packet(const PacketSpec& spec, const std::string& dir, const MessageSource& messages,
+// the messages come from messages, everything else from plan.
+bool write_packet(const PacketPlan& plan, const std::string& dir, const MessageSource& messages,
                   std::string* error);
 
 }  // namespace brental::tools

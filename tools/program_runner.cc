@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/child_process.h"
+#include "platform/child_process_posix.h"
 
 namespace brental::tools {
 

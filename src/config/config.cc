@@ -109,73 +109,89 @@ bool read_config(Env& env, const std::string& argv0, Config& config) {
   return true;
 }
 
-void resolve_archiver(Env& env, Config& config) {
-  const std::string& line = config.archiver_line;
+namespace {
+
+// The first word of the archiver line and the rest, which keeps its blanks
+// as written; a bare name gets a single blank.
+struct ArchiverWords {
+  std::string name;
+  std::string rest;
+};
+
+ArchiverWords split_archiver_line(const std::string& line) {
   const size_t name_start = std::min(line.find_first_not_of(' '), line.size());
   const size_t name_end = std::min(line.find(' ', name_start), line.size());
-  const std::string name = line.substr(name_start, name_end - name_start);
-  // The rest keeps its blanks as written; a bare name gets a single blank.
-  const std::string rest = " " + (name_end < line.size() ? line.substr(name_end + 1) : "");
+  return {line.substr(name_start, name_end - name_start),
+          " " + (name_end < line.size() ? line.substr(name_end + 1) : "")};
+}
 
-  std::string resolved;
-  bool found_not_executable = false;
-  auto consider = [&](const std::string& candidate) {
+// The first regular, executable file the name leads to; "" when none.
+// found_not_executable tells whether a regular file was passed over.
+std::string find_archiver(Env& env, const std::string& name, bool& found_not_executable) {
+  found_not_executable = false;
+  auto usable = [&](const std::string& candidate) {
     if (env.target_status(candidate).type != FileType::regular) return false;
     if (!env.is_executable_file(candidate)) {
       found_not_executable = true;
       return false;
     }
-    resolved = candidate;
     return true;
   };
-
-  if (!name.empty()) {
-    if (name.find('/') != std::string::npos) {
-      consider(name);
-    } else {
-      const std::string search = env.search_path();
-      size_t start = 0;
-      while (start <= search.size()) {
-        size_t end = search.find(':', start);
-        if (end == std::string::npos) end = search.size();
-        std::string directory = search.substr(start, end - start);
-        start = end + 1;
-        // An empty entry would mean the current directory: never searched.
-        if (directory.empty()) continue;
-        if (directory.back() != '/') directory.push_back('/');
-        if (consider(directory + name)) break;
-      }
-    }
+  if (name.empty()) return "";
+  if (name.find('/') != std::string::npos) return usable(name) ? name : "";
+  const std::string search = env.search_path();
+  size_t start = 0;
+  while (start <= search.size()) {
+    size_t end = search.find(':', start);
+    if (end == std::string::npos) end = search.size();
+    std::string directory = search.substr(start, end - start);
+    start = end + 1;
+    // An empty entry would mean the current directory: never searched.
+    if (directory.empty()) continue;
+    if (directory.back() != '/') directory.push_back('/');
+    if (usable(directory + name)) return directory + name;
   }
+  return "";
+}
 
+// Where the archiver was looked for, and what to do about it.
+std::string archiver_not_found_help(const Config& config, const std::string& name) {
+  const std::string config_path = config.program_dir + kConfigFileName;
+  if (config.archiver_line.empty()) {
+    return config_path +
+           " has no value lines, only empty lines and comments.\r\n"
+           "Its first value line names the archiver, as in: unzip -o -qq [ARCHNAME] -d "
+           "[TOPATH]\r\n";
+  }
+  std::string help;
+  if (name.find('/') == std::string::npos) {
+    help =
+        "Looked for " + name + " in the directories of PATH, never in the current directory.\r\n";
+  } else if (name[0] == '/') {
+    help = "Looked for " + name + " as written.\r\n";
+  } else {
+    help = "Looked for " + name + " as written, from the current directory.\r\n";
+  }
+  return help + "Install it, or name another archiver in " + config_path + ".\r\n";
+}
+
+}  // namespace
+
+void resolve_archiver(Env& env, Config& config) {
+  const ArchiverWords words = split_archiver_line(config.archiver_line);
+  bool found_not_executable = false;
+  const std::string resolved = find_archiver(env, words.name, found_not_executable);
   if (resolved.empty()) {
     if (found_not_executable) {
-      throw FatalError("ERROR: Archiver specified in config file is not executable: " + name +
+      throw FatalError("ERROR: Archiver specified in config file is not executable: " + words.name +
                        "\r\nMake it executable (chmod +x) or name another archiver.\r\n");
     }
-    const std::string config_path = config.program_dir + kConfigFileName;
-    std::string help;
-    if (line.empty()) {
-      help = config_path +
-             " has no value lines, only empty lines and comments.\r\n"
-             "Its first value line names the archiver, as in: unzip -o -qq [ARCHNAME] -d "
-             "[TOPATH]\r\n";
-    } else {
-      if (name.find('/') == std::string::npos) {
-        help = "Looked for " + name +
-               " in the directories of PATH, never in the current directory.\r\n";
-      } else if (name[0] == '/') {
-        help = "Looked for " + name + " as written.\r\n";
-      } else {
-        help = "Looked for " + name + " as written, from the current directory.\r\n";
-      }
-      help += "Install it, or name another archiver in " + config_path + ".\r\n";
-    }
-    throw FatalError("ERROR: Archiver specified in config file not found !\r\n" + help);
+    throw FatalError("ERROR: Archiver specified in config file not found !\r\n" +
+                     archiver_not_found_help(config, words.name));
   }
   config.archiver_path = resolved;
-  config.archiver_rest = rest;
-  config.archiver_line = resolved + rest;
+  config.archiver_rest = words.rest;
+  config.archiver_line = resolved + words.rest;
 }
 
 }  // namespace brental

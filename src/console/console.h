@@ -27,7 +27,7 @@ class Console {
 
   // Writes CP437 text at the cursor in the current attribute.
   virtual void write(std::string_view text) = 0;
-  // Writes clean UTF-8 text (console/utf8_text.h: no control characters),
+  // Writes clean UTF-8 text (util/utf8_text.h: no control characters),
   // the full names of --full-names. A console that shows CP437 alone shows
   // each non-ASCII character as '?' in its columns.
   virtual void write_utf8(std::string_view text);

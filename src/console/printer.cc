@@ -1,6 +1,6 @@
 #include "console/printer.h"
 
-#include "console/cp437.h"
+#include "util/cp437.h"
 #include "util/fatal_error.h"
 #include "util/text_helpers.h"
 

@@ -84,8 +84,7 @@ void ask_about_registered_packet(DateStore& store, Console& console) {
   if (key == 'y' || key == 'Y') {
     console.write("Ok. It was your choice...\r\n");
   } else {
-    store.count_from = -2;
-    store.count_to = -2;
+    store.counted_conferences = ConferenceRange::none();
     console.write("Allright. I will NOT count any dates...\r\n");
   }
 }
@@ -107,23 +106,22 @@ void read_option_text(DateStore& store, Console& console, std::string_view optio
   if (!option_text.empty() && option_text[0] == '!') {
     store.skip_register = true;
     console.write("Date mode on, but I will NOT count any dates (again)...\r\n");
-    store.count_from = -2;
-    store.count_to = -2;
+    store.counted_conferences = ConferenceRange::none();
     return;
   }
   if (register_records != nullptr && is_registered(*register_records, store.packet_stamp)) {
     store.skip_register = true;
     ask_about_registered_packet(store, console);
   }
-  if (option_text.empty() || store.count_from == -2) return;
+  if (option_text.empty() || store.counted_conferences == ConferenceRange::none()) return;
   // "3-7"; a run of '-' counts as one and a leading one is skipped, and a
   // missing or digitless field reads as 0 ("5" is 5 to 0).
   std::string_view fields[2];
   const int found = split_fields(option_text, "-", fields, 2);
-  store.count_from = found > 0 ? parse_leading_int(fields[0]) : 0;
-  store.count_to = found > 1 ? parse_leading_int(fields[1]) : 0;
-  console.write(string_printf("Will count dates for conference #%d-%d\r\n", store.count_from,
-                              store.count_to));
+  const int32_t from = found > 0 ? parse_leading_int(fields[0]) : 0;
+  const int32_t to = found > 1 ? parse_leading_int(fields[1]) : 0;
+  store.counted_conferences = ConferenceRange::between(from, to);
+  console.write(string_printf("Will count dates for conference #%d-%d\r\n", from, to));
 }
 
 std::string write_error_text(const std::string& path, int error, const std::string& outcome) {
@@ -136,9 +134,7 @@ constexpr const char* kStoreUnchanged = "The date store was not changed.";
 }  // namespace
 
 void DateStore::start_conference(const Conference& conference) {
-  const int number = conference.number;
-  counting_ =
-      count_from != -2 && (count_from == -1 || (count_from <= number && number <= count_to));
+  counting_ = counted_conferences.covers(conference.number);
 }
 
 void DateStore::count_message(const MessageHeader&, int32_t day_number) {
@@ -155,7 +151,7 @@ void DateStore::load_days(const std::string& records) {
   }
 }
 
-void DateStore::sort_day_table() {
+const std::vector<DayCount>& DateStore::days_in_order() {
   std::stable_sort(day_table_.begin(), day_table_.end(), [](const DayCount& a, const DayCount& b) {
     return static_cast<uint32_t>(a.day_number) < static_cast<uint32_t>(b.day_number);
   });
@@ -163,6 +159,7 @@ void DateStore::sort_day_table() {
   for (size_t i = 0; i < day_table_.size(); ++i) {
     day_index_.try_emplace(day_table_[i].day_number, i);
   }
+  return day_table_;
 }
 
 StorePaths store_paths(const std::string& program_dir, const std::string& packet_argument) {

@@ -47,12 +47,26 @@ struct StorePaths {
 // its own.
 StorePaths store_paths(const std::string& program_dir, const std::string& packet_argument);
 
+// The conferences whose messages count per day: all, none, or the numbers
+// from to to (none when to is below from).
+struct ConferenceRange {
+  enum class Kind { all, none, from_to };
+  Kind kind = Kind::all;
+  int32_t from = 0;
+  int32_t to = 0;
+
+  static ConferenceRange all() { return {}; }
+  static ConferenceRange none() { return {Kind::none, 0, 0}; }
+  static ConferenceRange between(int32_t from, int32_t to) { return {Kind::from_to, from, to}; }
+  bool covers(int32_t number) const {
+    return kind == Kind::all || (kind == Kind::from_to && from <= number && number <= to);
+  }
+  friend bool operator==(const ConferenceRange&, const ConferenceRange&) = default;
+};
+
 class DateStore : public MessageSink {
  public:
-  // The conference range of per-day counting: count_from -1 is every
-  // conference, -2 none; otherwise count_from to count_to.
-  int32_t count_from = -1;
-  int32_t count_to = -1;
+  ConferenceRange counted_conferences;
   // The packet is not added to the register at the end (/C!, or it was
   // found there already).
   bool skip_register = false;
@@ -60,14 +74,16 @@ class DateStore : public MessageSink {
   PacketStamp packet_stamp;
 
   // The days: those of the file in its order, then new days in the order of
-  // their first message (ascending once sort_day_table ran).
+  // their first message (ascending once days_in_order ran).
   const std::vector<DayCount>& day_table() const { return day_table_; }
   size_t days_logged() const { return day_table_.size(); }
-  // Ascending by day number compared as unsigned 32-bit values (a damaged
-  // negative day number sorts last). The sort is stable: days stored twice,
-  // which only a damaged file holds, keep their order, where an exchange
-  // sort would have swapped some of them about.
-  void sort_day_table();
+  // The days for the daily list, sorted first, so the write-back at the end
+  // of the run stores them in ascending order too. Ascending by day number
+  // compared as unsigned 32-bit values (a damaged negative day number sorts
+  // last). The sort is stable: days stored twice, which only a damaged file
+  // holds, keep their order, where an exchange sort would have swapped some
+  // of them about.
+  const std::vector<DayCount>& days_in_order();
 
   bool is_open() const { return lock_ != nullptr; }
 

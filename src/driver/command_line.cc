@@ -46,8 +46,12 @@ std::vector<std::string> take_long_options(Env& env, const std::vector<std::stri
                                            LongOptions& options) {
   size_t i = 1;
   while (i < arguments.size()) {
-    const std::string& argument = arguments[i];
-    if (argument.rfind("--", 0) != 0 || !find_matching_files(env, argument).empty()) break;
+    std::string argument = arguments[i];
+    // -h and -V as the short forms, under the same rule: a file of that name
+    // is the packet.
+    if (argument == "-h") argument = "--help";
+    if (argument == "-V") argument = "--version";
+    if (argument.rfind("--", 0) != 0 || !find_matching_files(env, arguments[i]).empty()) break;
     ++i;
     if (argument == "--") break;
     if (argument == "--help") {

@@ -1,6 +1,7 @@
 // The long options that may come before the packet argument, as Linux tools
-// take them: --help, --version, --html FILE, --json FILE, --full-names, and "--" to end
-// them. An argument that names an existing file is always the packet
+// take them: --help (-h), --version (-V), --html FILE, --json FILE,
+// --full-names, and "--" to end them. An argument that names an existing
+// file is always the packet
 // argument, so a packet called "--help" is still read.
 #pragma once
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "config/config.h"
-#include "console/cp437.h"
+#include "util/cp437.h"
 #include "driver/command_line.h"
 #include "driver/menu.h"
 #include "driver/options.h"
@@ -62,11 +62,23 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
   if (program.settings.count_it_mode) sinks.add(program.date_store);
 
   bool first_file = true;
+  size_t number = 0;
   for (const std::string& name : packet_names) {
+    ++number;
     if (!first_file) reader.close_packet();
     reader.set_packet_path(directory + name);
     PacketFiles& files = reader.open_packet();
-    program.pager.print(packet_header_lines(files.header_block(), program.console.attribute()));
+    std::vector<StyledLine> header =
+        packet_header_lines(files.header_block(), program.console.attribute());
+    if (packet_names.size() > 1) {
+      // Which header belongs to which file: on the screen only, after the
+      // block's empty first line, so the log stays as it was.
+      program.pager.print({header.front()});
+      header.erase(header.begin());
+      program.printer.screen_printf("Packet file %s (%zu of %zu)\r\n", (directory + name).c_str(),
+                                    number, packet_names.size());
+    }
+    program.pager.print(header);
     program.list_writer.set_packet(files.header_block());
     const PacketHeaderBlock& block = files.header_block();
     program.packets_read.push_back(
@@ -81,7 +93,7 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
     if (program.settings.long_options.full_names) {
       full_names = std::make_unique<FullNameReader>(files.full_name_input());
     }
-    ConferenceWalk& walk = files.conferences();
+    ConferenceWalk& walk = files.conference_walk();
     while (walk.next()) {
       count_conference(walk.conference(), walk.headers(), rules, program.statistics, sinks,
                        progress, full_names.get());
@@ -129,7 +141,9 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
   }
   show_banner(program);
 
-  if (arguments.size() < 2) throw FatalError(kUsage);
+  if (arguments.size() < 2) {
+    throw FatalError(std::string(kUsage) + "\r\nRun 'brental --help' for the options.");
+  }
   settings.packet_argument = arguments[1];
   // The files are listed once: a list or log file that the options create
   // later is never taken for a packet.
@@ -143,16 +157,20 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
                      missing_config_help(program.env, arguments[0], program.config.program_dir));
   }
   resolve_archiver(program.env, program.config);
+  program.reader.set_archiver({program.config.archiver_path, program.config.archiver_rest});
+  // The packets, which no output may name: writing it would destroy it.
+  const std::string directory = split_path(settings.packet_argument).directory;
+  std::vector<std::string> packet_paths;
+  for (const std::string& name : packet_names) packet_paths.push_back(directory + name);
+  // The page and the document are written at the end: a name that cannot
+  // be used is told now, before the run has done anything.
+  check_report_file_names(program, packet_paths);
   // Before the options: a list file that cannot be created removes the
   // scratch directory, which must then be ours.
   program.scratch_lock =
       std::make_unique<ScratchLock>(program.env, program.console, program.scratch_dir);
   program.list_writer.set_packet_file_name(settings.packet_argument);
   program.list_writer.set_list_template(program.config.list_template, program.config.blank_quotes);
-  // The packets, which no list or log file may name: creating it would empty it.
-  const std::string directory = split_path(settings.packet_argument).directory;
-  std::vector<std::string> packet_paths;
-  for (const std::string& name : packet_names) packet_paths.push_back(directory + name);
   for (size_t i = 2; i < arguments.size() && i < 4; ++i) {
     apply_option(program, arguments[i], packet_paths);
   }

@@ -8,7 +8,7 @@
 
 #include "driver/driver.h"
 #include "driver/program.h"
-#include "platform/descriptor.h"
+#include "platform/descriptor_posix.h"
 #include "platform/env_posix.h"
 #include "platform/terminal_posix.h"
 #include "util/interrupt.h"

@@ -131,7 +131,7 @@ void run_menu_loop(Program& program) {
         break;
       case MenuChoice::daily_counts:
         if (program.settings.count_it_mode) {
-          show_daily_counts(pager, program.date_store);
+          show_daily_counts(pager, program.date_store.days_in_order());
         } else {
           program.console.write(
               "Sorry, but QWK/date mode is not activated (look at option /C)\r\n");

@@ -1,7 +1,10 @@
 #include "driver/options.h"
 
-#include "dates/calendar_rules.h"
+#include <cerrno>
+#include <cstring>
+
 #include "driver/program.h"
+#include "util/calendar_rules.h"
 #include "util/fatal_error.h"
 #include "util/text_helpers.h"
 
@@ -19,53 +22,61 @@ std::string file_name_of_option(const std::string& rest) {
   return name;
 }
 
-// Creating a file empties it: a name that leads to a packet, to the
-// configuration or to the date store (in another case, through a link)
-// would destroy it.
-void refuse_input_file(Program& program, const std::string& name,
-                       const std::vector<std::string>& packet_paths) {
-  Env& env = program.env;
-  const FileStatus target = env.target_status(name);
-  if (target.type == FileType::missing) return;
-  const auto refuse = [&](const std::string& what) {
-    throw FatalError("ERROR creating file " + name + ": it is the " + what + " !\r\n",
-                     ScratchCleanup::remove);
-  };
-  for (const std::string& packet : packet_paths) {
-    if (same_file(target, env.target_status(packet))) refuse("packet file " + packet);
-  }
-  const std::string& config_file = program.config.config_file;
-  if (same_file(target, env.target_status(config_file))) {
-    refuse("configuration file " + config_file);
-  }
-  const StorePaths store =
-      store_paths(program.config.program_dir, program.settings.packet_argument);
-  for (const std::string& store_file : {store.day_file, store.register_file}) {
-    if (same_file(target, env.target_status(store_file))) refuse("date store file " + store_file);
-  }
-}
-
 std::unique_ptr<WritableFile> create_output_file(Program& program, const std::string& name,
                                                  const char* purpose,
                                                  const std::vector<std::string>& packet_paths) {
-  refuse_input_file(program, name, packet_paths);
-  std::unique_ptr<WritableFile> file = program.env.create_writable(name);
-  if (!file) throw FatalError("ERROR creating file " + name + " !\r\n", ScratchCleanup::remove);
+  // Creating a file empties it: a name that leads to an input or to
+  // another output of the run would destroy it.
+  refuse_input_or_output(program, name, packet_paths);
+  int error = 0;
+  std::unique_ptr<WritableFile> file = program.env.create_writable(name, &error);
+  if (!file) {
+    throw FatalError(
+        "ERROR creating file " + name + " (" + std::strerror(error != 0 ? error : EIO) + ") !\r\n",
+        ScratchCleanup::remove);
+  }
+  program.outputs.push_back(NamedOutput{name, std::string(purpose) + " file"});
   program.printer.screen_printf("Opening file %s for %s output...\r\n", name.c_str(), purpose);
   return file;
+}
+
+// Whether each of the three fields holds a digit and the day they name is
+// the day the calendar made of them (no month 13, no 30 February).
+bool names_its_day(std::string_view text, const YearMonthDay& typed, const CalendarDate& day) {
+  std::string_view parts[3];
+  if (split_fields(text, "-/", parts, 3) != 3) return false;
+  for (std::string_view part : parts) {
+    if (part.find_first_of("0123456789") == std::string_view::npos) return false;
+  }
+  return day.year_month_day() == typed;
 }
 
 void read_cutoff_date(Program& program, std::string_view text) {
   // Year, month and day.
   const DateFields fields = read_date_fields(text, "-/");
-  program.settings.cutoff_date = YearMonthDay{full_year(fields.first), fields.second, fields.third};
-  program.printer.screen_printf("Will count only letters written after %s\r\n",
-                                program.settings.cutoff_date.text().c_str());
+  const YearMonthDay typed{full_year(fields.first), fields.second, fields.third};
+  program.settings.cutoff_date = typed;
+  const std::string day = program.settings.cutoff_date.text();
+  program.printer.screen_printf("Will count only letters written after %s\r\n", day.c_str());
+  // The day is read as it always was; the user learns when it was made up.
+  if (!names_its_day(text, typed, program.settings.cutoff_date)) {
+    program.printer.screen_printf("Warning: '%.*s' is no valid date; the run counts from %s\r\n",
+                                  static_cast<int>(text.size()), text.data(), day.c_str());
+  }
 }
 
 }  // namespace
 
 void show_ignored_argument(Program& program, const std::string& argument, const char* why) {
+  // A long option after the packet is the usual slip, not an expanded wildcard.
+  if (argument.rfind("--", 0) == 0) {
+    const bool needs_file = argument == "--html" || argument == "--json";
+    program.printer.screen_printf(
+        "Ignoring '%s': long options come before the packet: brental %s%s %s\r\n",
+        argument.c_str(), argument.c_str(), needs_file ? " FILE" : "",
+        program.settings.packet_argument.c_str());
+    return;
+  }
   program.printer.screen_printf("Ignoring '%s': %s. Quote wildcards: brental '*.QWK' /Q\r\n",
                                 argument.c_str(), why);
 }

@@ -21,7 +21,8 @@ void apply_option(Program& program, std::string argument,
 
 // Tells on the screen only that an argument is ignored, and why, with the
 // hint that a wildcard the shell expanded gives extra arguments: brental
-// *.QWK /Q reads one packet and loses /Q.
+// *.QWK /Q reads one packet and loses /Q. A long option there is told
+// that it belongs before the packet.
 void show_ignored_argument(Program& program, const std::string& argument, const char* why);
 
 }  // namespace brental

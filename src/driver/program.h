@@ -13,14 +13,15 @@
 #include "console/console.h"
 #include "console/pager.h"
 #include "console/printer.h"
-#include "dates/calendar_date.h"
 #include "dates/date_store.h"
 #include "driver/command_line.h"
+#include "driver/output_names.h"
 #include "listing/list_writer.h"
 #include "packet/packet_reader.h"
 #include "packet/scratch_dir.h"
 #include "reports/report_model.h"
 #include "stats/statistics.h"
+#include "util/calendar_date.h"
 #include "util/env.h"
 
 namespace brental {
@@ -42,7 +43,7 @@ struct Program {
         printer(console),
         pager(printer),
         scratch_dir(std::move(scratch)),
-        reader(env, console, config, scratch_dir) {}
+        reader(env, console, scratch_dir) {}
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -62,6 +63,8 @@ struct Program {
   PacketReader reader;
   DateStore date_store;
   ListWriter list_writer;
+  // The output files named so far, which no later output may name again.
+  std::vector<NamedOutput> outputs;
   // The packets read, for the report page and the JSON document.
   std::vector<PacketSummary> packets_read;
 };

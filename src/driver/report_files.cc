@@ -13,10 +13,12 @@ namespace brental {
 namespace {
 
 void replace_file(Env& env, const std::string& path, const std::string& contents) {
-  FileReplacement replacement(env, path);
+  // Two runs may write the same page at once: each has a temporary file
+  // of its own.
+  FileReplacement replacement(env, path, TemporaryName::unique);
   int error = 0;
   if (replacement.prepare(contents, &error) && replacement.commit(&error) &&
-      sync_directory_of(env, path, &error)) {
+      replacement.sync_directory(&error)) {
     return;
   }
   throw FatalError("ERROR writing " + path + " (" + std::strerror(error) +

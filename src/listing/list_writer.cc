@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "console/cp437.h"
+#include "util/cp437.h"
 #include "util/fatal_error.h"
 #include "util/text_helpers.h"
 
@@ -90,7 +90,11 @@ void ListWriter::set_list_template(const std::string& list_template, bool blank_
 }
 
 void ListWriter::set_packet_file_name(const std::string& packet_argument) {
-  const PathParts parts = split_path(packet_argument);
+  // The cut of a DOS path: a name of 8 characters, an extension of 4 with
+  // its dot, as the date store's name is cut.
+  PathParts parts = split_path(packet_argument);
+  if (parts.name.size() > 8) parts.name.resize(8);
+  if (parts.extension.size() > 4) parts.extension.resize(4);
   packet_file_name_ = parts.name + parts.extension;
 }
 

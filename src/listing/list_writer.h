@@ -34,7 +34,8 @@ class ListWriter : public MessageSink {
   void close();
 
   void set_list_template(const std::string& list_template, bool blank_quotes);
-  // The [QWK-FILE] value: name and extension of the packet argument as typed.
+  // The [QWK-FILE] value: name and extension of the packet argument as typed,
+  // cut to 8 and 4 characters (the dot included) as a DOS name is.
   void set_packet_file_name(const std::string& packet_argument);
   const std::string& packet_file_name() const { return packet_file_name_; }
   // The [QWK-BBS], [QWK-DATE] and [QWK-TIME] values of the packet being read.

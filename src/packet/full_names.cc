@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "console/cp437.h"
-#include "console/utf8_text.h"
+#include "util/cp437.h"
+#include "util/utf8_text.h"
 #include "util/text_helpers.h"
 
 namespace brental {

@@ -47,7 +47,7 @@ struct FullValues {
 };
 
 // Appends bytes in the program's inner form of full names: clean UTF-8
-// (console/utf8_text.h), from UTF-8 or from code page 437.
+// (util/utf8_text.h), from UTF-8 or from code page 437.
 void append_inner_form(std::string& out, std::string_view bytes, bool utf8);
 std::string inner_form(std::string_view bytes, bool utf8);
 

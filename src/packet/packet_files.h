@@ -34,7 +34,8 @@ class PacketFiles {
   PacketFiles& operator=(const PacketFiles&) = delete;
 
   const PacketHeaderBlock& header_block() const { return header_block_; }
-  ConferenceWalk& conferences() { return *walk_; }
+  // The one walk over the conferences of this reading.
+  ConferenceWalk& conference_walk() { return *walk_; }
   // Where the walk of MESSAGES.DAT found the headers; null when the packet
   // is read through its index files.
   const std::shared_ptr<const MessagePositions>& walked_positions() const { return positions_; }

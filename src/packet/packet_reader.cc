@@ -61,10 +61,11 @@ std::string archiver_failure(const std::string& archiver, const ProgramExit& exi
 
 }  // namespace
 
-std::vector<std::string> archiver_arguments(const Config& config, const std::string& packet_path,
+std::vector<std::string> archiver_arguments(const ArchiverCommand& archiver,
+                                            const std::string& packet_path,
                                             const std::string& scratch_dir) {
-  std::vector<std::string> words{config.archiver_path};
-  const std::string& rest = config.archiver_rest;
+  std::vector<std::string> words{archiver.path};
+  const std::string& rest = archiver.rest;
   size_t i = 0;
   while (words.size() < kMaxArchiverWords) {
     while (i < rest.size() && rest[i] == ' ') ++i;
@@ -95,11 +96,10 @@ void PacketReader::create_scratch_dir() {
 }
 
 std::string PacketReader::run_archiver() {
-  const std::vector<std::string> arguments = archiver_arguments(config_, path_, scratch_dir_);
+  const std::vector<std::string> arguments = archiver_arguments(archiver_, path_, scratch_dir_);
   // The archiver writes to the same terminal; what we wrote comes first.
   console_.flush();
-  return archiver_failure(config_.archiver_path,
-                          env_.run_program(config_.archiver_path, arguments));
+  return archiver_failure(archiver_.path, env_.run_program(archiver_.path, arguments));
 }
 
 PacketFiles& PacketReader::open_packet() {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "config/config.h"
 #include "console/console.h"
 #include "packet/packet_files.h"
 #include "packet/scratch_dir.h"
@@ -18,19 +17,30 @@
 
 namespace brental {
 
+// The archiver of the configuration: the program that is run and the rest
+// of its command line, its leading blank included.
+struct ArchiverCommand {
+  std::string path;
+  std::string rest;
+};
+
 // The archiver's argument vector: its path, then the words of the rest of
 // the command line (split at blanks, no quoting, at most 40 words in all).
 // The placeholders are filled in inside the words, so the packet's path is
 // always exactly one argument, and it never reads as an option. [TOPATH]
 // is the scratch directory and a '/'.
-std::vector<std::string> archiver_arguments(const Config& config, const std::string& packet_path,
+std::vector<std::string> archiver_arguments(const ArchiverCommand& archiver,
+                                            const std::string& packet_path,
                                             const std::string& scratch_dir);
 
 class PacketReader {
  public:
-  // Requires: env, console and config outlive the reader.
-  PacketReader(Env& env, Console& console, const Config& config, std::string scratch_dir)
-      : env_(env), console_(console), config_(config), scratch_dir_(std::move(scratch_dir)) {}
+  // Requires: env and console outlive the reader.
+  PacketReader(Env& env, Console& console, std::string scratch_dir)
+      : env_(env), console_(console), scratch_dir_(std::move(scratch_dir)) {}
+
+  // Requires: set before the first open_packet.
+  void set_archiver(ArchiverCommand archiver) { archiver_ = std::move(archiver); }
 
   void set_packet_path(const std::string& path) { path_ = path; }
   const std::string& path() const { return path_; }
@@ -58,7 +68,7 @@ class PacketReader {
 
   Env& env_;
   Console& console_;
-  const Config& config_;
+  ArchiverCommand archiver_;
   const std::string scratch_dir_;
   std::string path_;
   ScratchFiles scratch_files_;

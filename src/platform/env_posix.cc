@@ -14,8 +14,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/child_process.h"
-#include "platform/descriptor.h"
+#include "platform/child_process_posix.h"
+#include "platform/descriptor_posix.h"
 #include "util/interrupt.h"
 
 namespace brental {
@@ -225,10 +225,16 @@ std::unique_ptr<RandomAccessFile> PosixEnv::open_random_access(const std::string
   return std::make_unique<PosixRandomAccessFile>(fd, static_cast<uint64_t>(st.st_size));
 }
 
-std::unique_ptr<WritableFile> PosixEnv::create_writable(const std::string& path) {
-  if (path.empty()) return nullptr;
+std::unique_ptr<WritableFile> PosixEnv::create_writable(const std::string& path, int* error) {
+  if (path.empty()) {
+    failed_with(error, ENOENT);
+    return nullptr;
+  }
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    failed_with(error, errno);
+    return nullptr;
+  }
   return std::make_unique<PosixWritableFile>(fd);
 }
 
@@ -251,6 +257,35 @@ bool PosixEnv::write_file_synced(const std::string& path, std::string_view conte
     if (errno != EINTR) return failed_with(error, errno);
   }
   return true;
+}
+
+bool PosixEnv::write_new_file_synced(const std::string& prefix, std::string_view contents,
+                                     std::string* path, int* error) {
+  std::string name = prefix + "XXXXXX";
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return failed_with(error, errno);
+  *path = name;
+  FileDescriptor file(fd);
+  // mkstemp makes the file for its owner alone; a page is for reading.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  errno = 0;
+  if (!write_all(fd, contents)) return failed_with(error, errno != 0 ? errno : EIO);
+  while (::fsync(fd) != 0) {
+    if (errno != EINTR) return failed_with(error, errno);
+  }
+  return true;
+}
+
+std::string PosixEnv::link_target(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string target = resolved;
+  std::free(resolved);
+  return target;
 }
 
 bool PosixEnv::rename_file(const std::string& from, const std::string& to, int* error) {

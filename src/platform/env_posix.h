@@ -9,9 +9,13 @@ class PosixEnv : public Env {
  public:
   std::unique_ptr<SequentialFile> open_sequential(const std::string& path) override;
   std::unique_ptr<RandomAccessFile> open_random_access(const std::string& path) override;
-  std::unique_ptr<WritableFile> create_writable(const std::string& path) override;
+  std::unique_ptr<WritableFile> create_writable(const std::string& path,
+                                                int* error = nullptr) override;
   std::unique_ptr<ReadWriteFile> open_read_write(const std::string& path, int* error) override;
   bool write_file_synced(const std::string& path, std::string_view contents, int* error) override;
+  bool write_new_file_synced(const std::string& prefix, std::string_view contents,
+                             std::string* path, int* error) override;
+  std::string link_target(const std::string& path) override;
   bool rename_file(const std::string& from, const std::string& to, int* error) override;
   bool sync_directory(const std::string& path, int* error) override;
   bool list_directory(const std::string& path, std::vector<DirectoryEntry>* entries) override;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "console/styled_text.h"
-#include "console/utf8_text.h"
+#include "util/utf8_text.h"
 #include "packet/full_names.h"
 #include "packet/message_header.h"
 #include "packet/packet_files.h"
@@ -197,7 +197,7 @@ void show_history(Pager& pager, const SearchInput& input, std::string query,
   MessageHeader header;
   // The search's own count of headers read: the statistics stay as they are.
   int32_t headers_read = 0;
-  ConferenceWalk& walk = packet.conferences();
+  ConferenceWalk& walk = packet.conference_walk();
   while (walk.next()) {
     int matches = 0;  // of this conference, for paging
     progress.start(walk.conference());

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "console/cp437.h"
-#include "console/utf8_text.h"
+#include "util/cp437.h"
+#include "util/utf8_text.h"
 #include "reports/report_format.h"
 #include "reports/weekday_graph.h"
 #include "util/text_helpers.h"
@@ -34,18 +34,18 @@ table{border-collapse:collapse;width:100%}
 th,td{text-align:left;padding:3px 8px;border-bottom:1px solid var(--rule);vertical-align:middle}
 th{color:var(--muted);font-weight:600;font-size:13px}
 td.n,th.n{text-align:right;font-variant-numeric:tabular-nums;white-space:nowrap}
-.ranked td:nth-child(1),.ranked td:nth-child(3),.ranked td:nth-child(4){text-align:right;
+.names td:nth-child(1),.names td:nth-child(3),.names td:nth-child(4){text-align:right;
 font-variant-numeric:tabular-nums;white-space:nowrap}
-.ranked td:nth-child(2){white-space:pre;font-family:ui-monospace,"DejaVu Sans Mono",monospace;
+.names td:nth-child(2),.ranked td.t{white-space:pre;font-family:ui-monospace,"DejaVu Sans Mono",monospace;
 font-size:13px}
-.ranked td:nth-child(5){width:34%}
+.names td:nth-child(5),.conferences td:nth-child(7){width:34%}
 .ranked i{display:block;height:10px;border-radius:3px;background:var(--bar)}
 .facts{display:flex;flex-wrap:wrap;gap:10px 28px;margin:14px 0 0}
 .facts div{font-size:13px;color:var(--muted)}.facts b{display:block;font-size:22px;color:var(--fg)}
 svg{display:block;max-width:100%;height:auto}
 svg text{fill:var(--muted);font-size:11px}
 .c1{fill:var(--c1)}.c9{fill:var(--c9)}.c2{fill:var(--c2)}.c10{fill:var(--c10)}.c14{fill:var(--c14)}
-.wd{fill:var(--red)}.mo{fill:var(--bar)}
+.wd{fill:var(--red)}.mo{fill:var(--bar)}.gap{fill:none}p.gap{color:var(--muted);margin:2px 0}
 .q0{fill:var(--q0)}.q1{fill:var(--q1)}.q2{fill:var(--q2)}.q3{fill:var(--q3)}.q4{fill:var(--q4)}
 svg.year rect{width:11px;height:11px;rx:2px}
 .s0{fill:var(--q0)}.s1{fill:var(--q1)}.s2{fill:var(--q2)}.s3{fill:var(--q3)}.s4{fill:var(--q4)}
@@ -80,13 +80,15 @@ struct Bar {
   int64_t count;
   std::string css_class;
   std::string title;
-  std::string row;  // in the table of numbers, when not the label
+  std::string row;   // in the table of numbers, when not the label
+  bool gap = false;  // stands for a stretch left out; not in the table
 };
 
 // Labels stand centred under their bars, or from the bar's left edge on
 // (labels_from_left) when they are wider than a bar.
 void vertical_bars(std::string& out, const char* id, const std::vector<Bar>& bars, int width,
                    int height, bool labels_from_left = false) {
+  if (bars.empty()) return;
   int64_t largest = 0;
   for (const Bar& bar : bars) largest = std::max(largest, bar.count);
   const int step = width / static_cast<int>(bars.size());
@@ -116,6 +118,7 @@ void numbers_table(std::string& out, const char* what, const std::vector<Bar>& b
       "<th class=\"n\">Messages</th><th class=\"n\">Share</th></tr></thead><tbody>\n",
       what, what);
   for (const Bar& bar : bars) {
+    if (bar.gap) continue;
     out += string_printf("<tr><td>%s</td><td class=\"n\">%lld</td><td class=\"n\">%s</td></tr>\n",
                          (bar.row.empty() ? bar.label : bar.row).c_str(),
                          static_cast<long long>(bar.count), percent_of(bar.count, total).c_str());
@@ -129,7 +132,7 @@ void ranked_table(std::string& out, const char* id, const char* title, const cha
   int32_t largest = 0;
   for (const NameTally& entry : entries) largest = std::max(largest, entry.count);
   out += string_printf(
-      "<table class=\"ranked\"><thead><tr><th class=\"n\">#</th><th>%s</th>"
+      "<table class=\"ranked names\"><thead><tr><th class=\"n\">#</th><th>%s</th>"
       "<th class=\"n\">Messages</th><th class=\"n\">Share</th><th></th></tr></thead><tbody>\n",
       noun);
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -141,6 +144,49 @@ void ranked_table(std::string& out, const char* id, const char* title, const cha
                          percent_of(entry.count, total).c_str(), scaled(entry.count, 100, largest));
   }
   out += "</tbody></table>\n</section>\n";
+}
+
+// A table's rows, the first `shown` of them in view and the rest folded
+// below in a table of their own that says how many it holds.
+void folded_rows(std::string& out, const std::string& table_head,
+                 const std::vector<std::string>& rows, size_t shown, const char* noun) {
+  out += table_head;
+  for (size_t i = 0; i < rows.size() && i < shown; ++i) out += rows[i];
+  out += "</tbody></table>\n";
+  if (rows.size() <= shown) return;
+  out += string_printf("<details><summary>%zu more %s</summary>", rows.size() - shown, noun);
+  out += table_head;
+  for (size_t i = shown; i < rows.size(); ++i) out += rows[i];
+  out += "</tbody></table></details>\n";
+}
+
+void conferences_section(std::string& out, const ReportModel& model) {
+  open_section(out, "conferences", "Messages by conference");
+  if (model.conferences.empty()) {
+    out += "<p class=\"sub\">No conference held a message.</p>\n</section>\n";
+    return;
+  }
+  int32_t largest = 0;
+  for (const ConferenceCount& conference : model.conferences) {
+    largest = std::max(largest, conference.messages_counted);
+  }
+  const std::string head =
+      "<table class=\"ranked conferences\"><thead><tr><th class=\"n\">#</th>"
+      "<th class=\"n\">Number</th><th>Conference</th><th class=\"n\">Read</th>"
+      "<th class=\"n\">Counted</th><th class=\"n\">Share</th><th></th></tr></thead><tbody>\n";
+  std::vector<std::string> rows;
+  for (const ConferenceCount& conference : model.conferences) {
+    rows.push_back(
+        string_printf("<tr><td class=\"n\">%zu</td><td class=\"n\">%d</td><td class=\"t\">%s</td>"
+                      "<td class=\"n\">%d</td><td class=\"n\">%d</td><td class=\"n\">%s</td>"
+                      "<td><i style=width:%d%%></i></td></tr>\n",
+                      rows.size() + 1, conference.number, html_text(conference.name).c_str(),
+                      conference.messages_read, conference.messages_counted,
+                      percent_of(conference.messages_counted, model.messages_counted).c_str(),
+                      scaled(conference.messages_counted, 100, largest)));
+  }
+  folded_rows(out, head, rows, 30, "conferences");
+  out += "</section>\n";
 }
 
 void packets_section(std::string& out, const ReportModel& model) {
@@ -212,22 +258,45 @@ void six_hours_and_weekdays(std::string& out, const ReportModel& model) {
   out += "</section>\n</div>\n";
 }
 
-// One row of weeks a year, like a contributions graph: a column a week,
-// Sunday on top and marked; one cell a day of the store's span.
-void heat_map(std::string& out, const ReportModel& model) {
-  if (model.days.empty()) return;
+// The days of the store that the calendar draws (1900 to 2200), their
+// counts summed by day, and the years that hold them, ascending.
+struct DrawnDays {
   std::map<int32_t, int32_t> counts;
+  std::vector<int32_t> years;
   int32_t largest = 0;
+};
+
+DrawnDays drawn_days(const ReportModel& model) {
+  DrawnDays drawn;
   for (const DayTotal& day : model.days) {
-    counts[day.day_number] += day.count;
-    largest = std::max(largest, counts[day.day_number]);
+    if (!in_drawn_calendar(day.day_number)) continue;
+    int32_t& count = drawn.counts[day.day_number];
+    count += day.count;
+    drawn.largest = std::max(drawn.largest, count);
+    const int32_t year = checked_date(day.day_number).year;
+    if (drawn.years.empty() || drawn.years.back() != year) drawn.years.push_back(year);
   }
-  const int32_t first = model.days.front().day_number, last = model.days.back().day_number;
-  const int first_year = CalendarDate(first).year_month_day().year;
-  const int last_year = CalendarDate(last).year_month_day().year;
+  return drawn;
+}
+
+// Years (or months) without any day stand as one marker, so that the page
+// grows with the days of the store, never with the span they cover.
+void gap_marker(std::string& out, int32_t missing, const char* unit) {
+  out += string_printf("<p class=\"gap\">&#8942; %d %s%s without messages &#8942;</p>\n", missing,
+                       unit, missing == 1 ? "" : "s");
+}
+
+// One row of weeks a year, like a contributions graph: a column a week,
+// Sunday on top and marked; one cell a day from the store's first drawn
+// day to its last, in the years that hold days only.
+void heat_map(std::string& out, const DrawnDays& drawn) {
+  const int32_t first = drawn.counts.begin()->first, last = drawn.counts.rbegin()->first;
   constexpr int kCell = 13, kLeft = 34, kTop = 16;
   out += "<div class=\"scroll\">\n";
-  for (int year = first_year; year <= last_year; ++year) {
+  for (size_t i = 0; i < drawn.years.size(); ++i) {
+    const int year = drawn.years[i];
+    if (i > 0 && year - drawn.years[i - 1] > 1)
+      gap_marker(out, year - drawn.years[i - 1] - 1, "year");
     const int32_t january_first = day_number_from(static_cast<int16_t>(year), 1, 1);
     const int32_t next_year = day_number_from(static_cast<int16_t>(year + 1), 1, 1);
     const int offset = CalendarDate(january_first).weekday();
@@ -247,10 +316,10 @@ void heat_map(std::string& out, const ReportModel& model) {
     }
     out += "\n";
     for (int32_t day = std::max(first, january_first); day < next_year && day <= last; ++day) {
-      const auto it = counts.find(day);
-      const int32_t count = it == counts.end() ? 0 : it->second;
+      const auto it = drawn.counts.find(day);
+      const int32_t count = it == drawn.counts.end() ? 0 : it->second;
       const int weekday = CalendarDate(day).weekday();
-      const int level = count == 0 ? 0 : std::max(1, scaled(count, 4, largest));
+      const int level = count == 0 ? 0 : std::max(1, scaled(count, 4, drawn.largest));
       // Thousands of cells: short classes (q for weekdays, s for the
       // marked Sundays) and attributes without quotes.
       out += string_printf(
@@ -263,6 +332,65 @@ void heat_map(std::string& out, const ReportModel& model) {
   out += "</div>\n";
 }
 
+// Messages per month, in the years that hold days, from the first month
+// with messages to the last.
+void month_chart(std::string& out, const DrawnDays& drawn) {
+  std::map<int64_t, int64_t> per_month;  // year * 12 + month - 1
+  int64_t total = 0;
+  for (const auto& [day_number, count] : drawn.counts) {
+    const CheckedDate date = checked_date(day_number);
+    per_month[int64_t{date.year} * 12 + date.month - 1] += count;
+    total += count;
+  }
+  const int64_t first = per_month.begin()->first, last = per_month.rbegin()->first;
+  std::vector<Bar> months;
+  for (size_t i = 0; i < drawn.years.size(); ++i) {
+    const int32_t year = drawn.years[i];
+    if (i > 0 && year - drawn.years[i - 1] > 1) {
+      const int32_t missing = year - drawn.years[i - 1] - 1;
+      months.push_back(Bar{
+          "&#8942;", 0, "gap",
+          string_printf("%d year%s without messages", missing, missing == 1 ? "" : "s"), "", true});
+    }
+    for (int64_t m = std::max<int64_t>(first, int64_t{year} * 12);
+         m <= std::min<int64_t>(last, int64_t{year} * 12 + 11); ++m) {
+      const auto it = per_month.find(m);
+      const int64_t count = it == per_month.end() ? 0 : it->second;
+      const std::string label = string_printf("%04d-%02d", year, static_cast<int>(m % 12) + 1);
+      const bool first_after_gap = !months.empty() && months.back().gap;
+      // A label under January, under the first month and after a gap.
+      months.push_back(Bar{m % 12 == 0 || months.empty() || first_after_gap ? label : std::string(),
+                           count, "mo", label + ": " + std::to_string(count) + " messages", label});
+    }
+  }
+  out += "<h2>Messages per month</h2>\n";
+  vertical_bars(out, "month-chart", months,
+                std::max(480, std::min(4800, static_cast<int>(months.size()) * 14)), 200, true);
+  numbers_table(out, "Month", months, total);
+}
+
+// Days that no calendar of these years holds (a damaged store, a header
+// dated 9999): listed with their numbers, never drawn.
+void outside_calendar_table(std::string& out, const ReportModel& model) {
+  std::string rows;
+  size_t listed = 0;
+  for (const DayTotal& day : model.days) {
+    if (in_drawn_calendar(day.day_number)) continue;
+    rows += string_printf("<tr><td>%s</td><td class=\"n\">%d</td><td class=\"n\">%d</td></tr>\n",
+                          iso_date(day.day_number).c_str(), day.day_number, day.count);
+    ++listed;
+  }
+  if (listed == 0) return;
+  out += string_printf(
+      "<h2>Days outside the calendar</h2>\n<p class=\"sub\">%zu %s of the date store %s outside "
+      "the years 1900 to 2200 and %s not drawn above.</p>\n<table id=\"outside-calendar\">"
+      "<thead><tr><th>Date</th><th class=\"n\">Day number</th><th class=\"n\">Messages</th>"
+      "</tr></thead><tbody>\n",
+      listed, listed == 1 ? "day" : "days", listed == 1 ? "lies" : "lie",
+      listed == 1 ? "is" : "are");
+  out += rows + "</tbody></table>\n";
+}
+
 void days_section(std::string& out, const ReportModel& model) {
   if (!model.count_it_mode) return;
   open_section(out, "days", "Messages on each day (date store)");
@@ -270,29 +398,12 @@ void days_section(std::string& out, const ReportModel& model) {
     out += "<p class=\"sub\">The date store holds no days yet.</p>\n</section>\n";
     return;
   }
-  heat_map(out, model);
-  // Messages per month over the whole span.
-  std::vector<Bar> months;
-  const YearMonthDay first = CalendarDate(model.days.front().day_number).year_month_day();
-  const YearMonthDay last = CalendarDate(model.days.back().day_number).year_month_day();
-  std::map<int, int64_t> per_month;
-  int64_t total = 0;
-  for (const DayTotal& day : model.days) {
-    const YearMonthDay date = CalendarDate(day.day_number).year_month_day();
-    per_month[date.year * 12 + date.month - 1] += day.count;
-    total += day.count;
+  const DrawnDays drawn = drawn_days(model);
+  if (!drawn.counts.empty()) {
+    heat_map(out, drawn);
+    month_chart(out, drawn);
   }
-  for (int m = first.year * 12 + first.month - 1; m <= last.year * 12 + last.month - 1; ++m) {
-    const int64_t count = per_month.count(m) > 0 ? per_month[m] : 0;
-    const std::string label = string_printf("%04d-%02d", m / 12, m % 12 + 1);
-    // A label under January and under the first month.
-    months.push_back(Bar{m % 12 == 0 || months.empty() ? label : std::string(), count, "mo",
-                         label + ": " + std::to_string(count) + " messages", label});
-  }
-  out += "<h2>Messages per month</h2>\n";
-  vertical_bars(out, "month-chart", months,
-                std::max(480, std::min(4800, static_cast<int>(months.size()) * 14)), 200, true);
-  numbers_table(out, "Month", months, total);
+  outside_calendar_table(out, model);
   out += "</section>\n";
 }
 
@@ -359,6 +470,7 @@ std::string html_report(const ReportModel& model) {
   out += "</div>\n";
   ranked_table(out, "receivers", "Top receivers", "Receiver", model.receivers, model.messages_read,
                model.full_names);
+  conferences_section(out, model);
   days_section(out, model);
   out += "<footer>Written by Brental 1.0</footer>\n</main>\n</body>\n</html>\n";
   return out;

@@ -1,7 +1,7 @@
 #include "reports/json_report.h"
 
-#include "console/cp437.h"
-#include "console/utf8_text.h"
+#include "util/cp437.h"
+#include "util/utf8_text.h"
 #include "reports/weekday_graph.h"
 #include "util/text_helpers.h"
 
@@ -77,6 +77,16 @@ std::string json_report(const ReportModel& model) {
   name_list(out, "senders", model.senders, model.full_names);
   name_list(out, "subjects", model.subjects, model.full_names);
   name_list(out, "receivers", model.receivers, model.full_names);
+  out += ",\n  \"conferences\": [";
+  for (size_t i = 0; i < model.conferences.size(); ++i) {
+    const ConferenceCount& conference = model.conferences[i];
+    out +=
+        string_printf("%s\n    {\"number\": %d, \"name\": ", i == 0 ? "" : ",", conference.number) +
+        json_string(conference.name) +
+        string_printf(", \"messages_read\": %d, \"messages_counted\": %d}",
+                      conference.messages_read, conference.messages_counted);
+  }
+  out += model.conferences.empty() ? "]" : "\n  ]";
   out += string_printf(",\n  \"count_it_mode\": %s,\n  \"days\": [",
                        model.count_it_mode ? "true" : "false");
   for (size_t i = 0; i < model.days.size(); ++i) {

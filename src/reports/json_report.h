@@ -7,6 +7,9 @@
 //    "hours": [24 counts, hour 0 first], "six_hour_blocks": [4 counts],
 //    "weekdays": [{"day": "Sunday", "messages": N}... 7, Sunday first],
 //    "senders" / "subjects" / "receivers": [{"name", "messages"}...] in ranked order,
+//    "conferences": [{"number", "name", "messages_read", "messages_counted"}...]
+//    (the more messages counted first, then the lower number; a conference
+//    without a message read is left out),
 //    "count_it_mode": true/false, "days": [{"date": "1994-03-01", "messages": N}...]
 //    (ascending; empty unless in count-it mode)}
 // Text is UTF-8: packet text converted from code page 437, every control

@@ -37,6 +37,8 @@ ReportModel report_model(const Statistics& statistics, std::vector<PacketSummary
   model.senders = ranked(statistics.senders);
   model.subjects = ranked(statistics.subjects);
   model.receivers = ranked(statistics.receivers);
+  model.conferences = statistics.conferences.entries();
+  std::sort(model.conferences.begin(), model.conferences.end(), ranks_before);
   model.count_it_mode = count_it_mode;
   std::stable_sort(days.begin(), days.end(), [](const DayTotal& a, const DayTotal& b) {
     return a.day_number < b.day_number;
@@ -46,8 +48,8 @@ ReportModel report_model(const Statistics& statistics, std::vector<PacketSummary
 }
 
 std::string iso_date(int32_t day_number) {
-  const YearMonthDay date = CalendarDate(day_number).year_month_day();
-  char text[24];
+  const CheckedDate date = checked_date(day_number);
+  char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
   return text;
 }

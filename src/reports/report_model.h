@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dates/calendar_date.h"
+#include "util/calendar_date.h"
 #include "stats/statistics.h"
 
 namespace brental {
@@ -38,6 +38,7 @@ struct ReportModel {
   // The names are the full values, clean UTF-8 (--full-names); otherwise
   // the header fields, CP437.
   bool full_names = false;
+  std::vector<ConferenceCount> conferences;  // by ranks_before
   bool count_it_mode = false;
   std::vector<DayTotal> days;  // ascending by day number
 };
@@ -50,7 +51,8 @@ ReportModel report_model(const Statistics& statistics, std::vector<PacketSummary
                          const CalendarDate& cutoff, bool count_it_mode,
                          std::vector<DayTotal> days);
 
-// "1994-03-01".
+// "1994-03-01"; any day number gives a date (a damaged store's
+// "-2937947-10-20" too).
 std::string iso_date(int32_t day_number);
 
 }  // namespace brental

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/utf8_text.h"
+#include "util/utf8_text.h"
 #include "reports/report_format.h"
 #include "util/text_helpers.h"
 

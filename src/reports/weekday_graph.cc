@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dates/calendar_date.h"
+#include "util/calendar_date.h"
 #include "reports/report_format.h"
 #include "util/text_helpers.h"
 
@@ -66,9 +66,8 @@ void show_weekday_graph(Pager& pager, const Statistics& statistics) {
   pager.show(weekday_graph_lines(statistics, pager.console().attribute()));
 }
 
-void show_daily_counts(Pager& pager, DateStore& store) {
-  store.sort_day_table();
-  pager.show(daily_count_lines(store.day_table(), pager.console().attribute()));
+void show_daily_counts(Pager& pager, const std::vector<DayCount>& day_table) {
+  pager.show(daily_count_lines(day_table, pager.console().attribute()));
 }
 
 }  // namespace brental

@@ -8,7 +8,6 @@
 #include "console/pager.h"
 #include "console/styled_text.h"
 #include "dates/date_records.h"
-#include "dates/date_store.h"
 #include "stats/statistics.h"
 
 namespace brental {
@@ -25,8 +24,7 @@ std::vector<StyledLine> weekday_graph_lines(const Statistics& statistics, int at
 std::vector<StyledLine> daily_count_lines(const std::vector<DayCount>& day_table, int attribute);
 
 void show_weekday_graph(Pager& pager, const Statistics& statistics);
-// Sorts the store's table by day number first, so the write-back at the
-// end of the run stores the days in ascending order too.
-void show_daily_counts(Pager& pager, DateStore& store);
+// day_table: the date store's days in the order to show them.
+void show_daily_counts(Pager& pager, const std::vector<DayCount>& day_table);
 
 }  // namespace brental

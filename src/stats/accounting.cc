@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "dates/calendar_rules.h"
+#include "util/calendar_rules.h"
 #include "util/fatal_error.h"
 #include "util/interrupt.h"
 #include "util/text_helpers.h"
@@ -150,12 +150,14 @@ void count_conference(const Conference& conference, HeaderSource& headers,
   MessageFields fields;
   MessageHeader header_buffer;
   auto dates = std::make_unique<DateCache>();
+  int32_t read = 0, counted = 0;
   while (headers.next(header_buffer)) {
     if (pending_interrupt() != 0) {
       progress.show();
       check_interrupt();
     }
     ++statistics.message_total;
+    ++read;
 
     const HeaderDate date =
         dates->read(header_buffer.field(MessageHeader::kDate), rules.today, fields.date);
@@ -164,6 +166,7 @@ void count_conference(const Conference& conference, HeaderSource& headers,
       continue;
     }
 
+    ++counted;
     if (full_names != nullptr) {
       full_names->read(header_buffer, headers.block(), fields.full);
       sink.count_full_message(header_buffer, date.day_number, fields.full);
@@ -198,6 +201,7 @@ void count_conference(const Conference& conference, HeaderSource& headers,
       throw FatalError(limit);
     }
   }
+  statistics.conferences.add(conference.number, conference.name, read, counted);
   progress.finish(headers.damaged_records());
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dates/calendar_date.h"
+#include "util/calendar_date.h"
 #include "packet/conference_walk.h"
 #include "packet/full_names.h"
 #include "packet/header_source.h"
@@ -23,11 +23,11 @@ struct CountingRules {
 };
 
 // Counts every message of the conference: each header read adds to the
-// message total; one that passes the cut-off goes to the sink and adds to
-// the hours, weekdays and the three name tables. With full_names
-// (--full-names) the names are the messages' full values, in their inner
-// form. Throws FatalError when a name table passes its limit or memory runs
-// out.
+// message total and the conference's; one that passes the cut-off goes to
+// the sink and adds to the hours, weekdays and the three name tables. With
+// full_names (--full-names) the names are the messages' full values, in
+// their inner form. Throws FatalError when a name table passes its limit or
+// memory runs out.
 void count_conference(const Conference& conference, HeaderSource& headers,
                       const CountingRules& rules, Statistics& statistics, MessageSink& sink,
                       ProgressLine& progress, FullNameReader* full_names = nullptr);

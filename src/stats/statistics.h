@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "stats/conference_table.h"
 #include "stats/name_tally.h"
 
 namespace brental {
@@ -22,6 +23,7 @@ struct Statistics {
   SenderTable senders;
   SubjectTable subjects;
   ReceiverTable receivers;
+  ConferenceTable conferences;
   // The names in the tables are the full values in their inner form,
   // UTF-8 (--full-names); otherwise the 25-character fields, code page 437.
   bool full_names = false;

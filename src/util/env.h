@@ -112,8 +112,10 @@ class Env {
   // so reading can never block on one.
   virtual std::unique_ptr<SequentialFile> open_sequential(const std::string& path) = 0;
   virtual std::unique_ptr<RandomAccessFile> open_random_access(const std::string& path) = 0;
-  // Creates or empties a file for writing; nullptr when that fails.
-  virtual std::unique_ptr<WritableFile> create_writable(const std::string& path) = 0;
+  // Creates or empties a file for writing; nullptr (with the errno value in
+  // *error when error is not null) when that fails.
+  virtual std::unique_ptr<WritableFile> create_writable(const std::string& path,
+                                                        int* error = nullptr) = 0;
   // Opens a regular file for reading and writing, creating it empty when
   // missing and keeping its contents otherwise; nullptr (with the errno
   // value in *error) when that fails.
@@ -124,6 +126,16 @@ class Env {
   // the contents.
   virtual bool write_file_synced(const std::string& path, std::string_view contents,
                                  int* error) = 0;
+  // Creates a new file whose name is prefix and six characters of its own
+  // (as mkstemp makes it: never a name that exists, never through a link),
+  // writes contents and waits until they are on the disk. The name goes to
+  // *path once the file exists, so a caller can remove it after a later
+  // step failed. False (with the errno value in *error) when a step fails.
+  virtual bool write_new_file_synced(const std::string& prefix, std::string_view contents,
+                                     std::string* path, int* error) = 0;
+  // What a symbolic link at path finally leads to, when that exists; path
+  // itself otherwise (no link, or a link that leads nowhere).
+  virtual std::string link_target(const std::string& path) = 0;
   // Renames from to to, replacing to in one step.
   virtual bool rename_file(const std::string& from, const std::string& to, int* error) = 0;
   // Waits until the directory's entries (a rename in it) are on the disk.

@@ -8,8 +8,8 @@
 // all of them first and committing afterwards: a full disk then stops the
 // run before any file has changed.
 //
-// Requires: no other writer uses the same path at once (the temporary
-// file's name is fixed, so the caller holds a lock).
+// A file kept through a symbolic link is replaced where the link leads, so
+// the link stays and leads to the new file.
 #pragma once
 
 #include <string>
@@ -19,27 +19,44 @@
 
 namespace brental {
 
+enum class TemporaryName {
+  // path + ".tmp". Requires: no other writer uses the path at once (the
+  // caller holds a lock); a file of that name left by a run that was
+  // killed is removed first.
+  fixed,
+  // path + ".tmp" and six characters, a name no other file has: for files
+  // that two runs may write at once.
+  unique,
+};
+
 class FileReplacement {
  public:
   // Requires: env outlives the replacement.
-  FileReplacement(Env& env, std::string path);
+  FileReplacement(Env& env, std::string path, TemporaryName naming = TemporaryName::fixed);
   // A temporary file that was never committed is removed.
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
 
+  // The file as named, and the file that is replaced (where a link leads).
   const std::string& path() const { return path_; }
+  const std::string& replaced_path() const { return replaced_path_; }
   const std::string& temporary_path() const { return temporary_path_; }
 
   // Writes contents to the temporary file and syncs it; the file at path is
   // not touched. False with the errno value in *error.
   bool prepare(std::string_view contents, int* error);
-  // Renames the prepared temporary file over path.
+  // Renames the prepared temporary file over the replaced file.
   bool commit(int* error);
+  // Syncs the directory that holds the replaced file, so that the rename
+  // is durable.
+  bool sync_directory(int* error);
 
  private:
   Env& env_;
   std::string path_;
+  std::string replaced_path_;
+  TemporaryName naming_;
   std::string temporary_path_;
   bool pending_ = false;  // a temporary file exists that was not committed
 };

@@ -23,6 +23,7 @@
 
 #include "support/pipe_run.h"
 #include "support/sandbox.h"
+#include "support/store_records.h"
 #include "support/test_text.h"
 #include "tools/civil_calendar.h"
 
@@ -35,32 +36,16 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPacket = "MYBBS.QWK";
 
-std::string le16(uint32_t value) {
-  return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
-}
-
-std::string le32(uint32_t value) {
-  return le16(value & 0xFFFF) + le16(value >> 16);
-}
-
-// One DayCount record, for a date or for a raw day number.
-std::string day_number_record(int count, int64_t day_number) {
-  return le16(static_cast<uint32_t>(count)) + le32(static_cast<uint32_t>(day_number));
-}
-std::string day(int count, int year, int month, int day_of_month) {
-  return day_number_record(count, tools::julian_day_of_civil(year, month, day_of_month));
-}
-
-tools::PacketSpec packet_of(const std::vector<std::string>& dates) {
-  tools::PacketSpec spec;
-  tools::ConferenceSpec conference;
+tools::PacketPlan packet_of(const std::vector<std::string>& dates) {
+  tools::PacketPlan plan;
+  tools::ConferencePlan conference;
   conference.number = 0;
   conference.name = "Main Board";
   for (const std::string& date : dates) {
     conference.messages.push_back(message(date, "10:15", "Alice", "Bob", "Hello"));
   }
-  spec.conferences.push_back(conference);
-  return spec;
+  plan.conferences.push_back(conference);
+  return plan;
 }
 
 // The built program started in the background in the sandbox's work
@@ -106,7 +91,7 @@ TEST_F(CountItFaults, TwoRunsAtOnceLoseNoCount) {
   fs::create_directories(sandbox_.path("b"));
   sandbox_.make_packet(packet_of({"12-20-26", "12-21-26"}), "a/MYBBS.QWK");
   sandbox_.make_packet(packet_of({"12-21-26", "12-22-26", "12-22-26"}), "b/MYBBS.QWK");
-  sandbox_.write_file(store_path(".BR1"), day(10, 2026, 12, 1));
+  sandbox_.write_file(store_path(".BR1"), dated_record(10, 2026, 12, 1));
 
   // The first run holds the store while its menu waits for a key. The
   // runs are started in two directories: in one, the second would find the
@@ -129,8 +114,8 @@ TEST_F(CountItFaults, TwoRunsAtOnceLoseNoCount) {
       << second.output();
   EXPECT_EQ(second.finish(), 0) << second.output();
 
-  EXPECT_EQ(br1(), day(10, 2026, 12, 1) + day(1, 2026, 12, 20) + day(2, 2026, 12, 21) +
-                       day(2, 2026, 12, 22));
+  EXPECT_EQ(br1(), dated_record(10, 2026, 12, 1) + dated_record(1, 2026, 12, 20) + dated_record(2, 2026, 12, 21) +
+                       dated_record(2, 2026, 12, 22));
   EXPECT_EQ(br2().size(), 24u);
   EXPECT_EQ(store_files(), (std::vector<std::string>{"MYBBS.BR1", "MYBBS.BR2", "MYBBS.LCK"}));
 }
@@ -147,7 +132,7 @@ TEST_F(CountItFaults, CtrlCStopsARunThatWaits) {
   EXPECT_NE(second.output().find("Interrupted."), std::string::npos) << second.output();
   // The first run goes on and owns the store alone.
   EXPECT_EQ(first.finish(), 0) << first.output();
-  EXPECT_EQ(br1(), day(1, 2026, 12, 20));
+  EXPECT_EQ(br1(), dated_record(1, 2026, 12, 20));
   EXPECT_EQ(br2().size(), 12u);
 }
 
@@ -161,7 +146,7 @@ TEST_F(CountItFaults, QuestionIsOnTheOutputBeforeTheAnswerIsRead) {
   asked.send("y");
   ASSERT_TRUE(asked.wait_for_output("Ok. It was your choice...\n")) << asked.output();
   EXPECT_EQ(asked.finish(), 0) << asked.output();
-  EXPECT_EQ(br1(), day(2, 2026, 12, 20));
+  EXPECT_EQ(br1(), dated_record(2, 2026, 12, 20));
 }
 
 TEST_F(CountItFaults, FullDiskAtWriteBackKeepsTheOldStore) {
@@ -194,12 +179,12 @@ TEST_F(CountItFaults, FullDiskAtWriteBackKeepsTheOldStore) {
   const RunResult next = run({kPacket, "/C"});
   EXPECT_EQ(next.status, 0) << next.out;
   EXPECT_EQ(next.out.find("Warning!!!"), std::string::npos) << next.out;
-  EXPECT_EQ(br1(), old_days + day(1, 2026, 12, 20));
+  EXPECT_EQ(br1(), old_days + dated_record(1, 2026, 12, 20));
   EXPECT_EQ(br2().size(), 36u);
 }
 
 TEST_F(CountItFaults, ARunThatEndsEarlyWritesNothing) {
-  const std::string old_days = day(3, 2026, 12, 1);
+  const std::string old_days = dated_record(3, 2026, 12, 1);
   const std::string old_register(12, 'S');
   const struct {
     const char* what;
@@ -211,7 +196,10 @@ TEST_F(CountItFaults, ARunThatEndsEarlyWritesNothing) {
        {kPacket, "/C"},
        [](const std::string& dir) { fs::remove(dir + "/MESSAGES.DAT"); },
        "Error: Could not open MESSAGES.DAT !"},
-      {"a second option that fails", {kPacket, "/C", "@"}, {}, "ERROR creating file  !\n"},
+      {"a second option that fails",
+       {kPacket, "/C", "@"},
+       {},
+       "ERROR creating file  (No such file or directory) !\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -266,8 +254,8 @@ TEST_F(CountItFaults, StoreFilesThatCannotBeUsed) {
 TEST_F(CountItFaults, DamagedStoreFiles) {
   // Trailing bytes in both files, a day stored twice, day numbers the
   // calendar cannot show, and a count at the top of its 16-bit field.
-  const std::string damaged_days = day(32767, 2026, 12, 20) + day(2, 2026, 12, 21) +
-                                   day_number_record(4, 0) + day(5, 2026, 12, 21) +
+  const std::string damaged_days = dated_record(32767, 2026, 12, 20) + dated_record(2, 2026, 12, 21) +
+                                   day_number_record(4, 0) + dated_record(5, 2026, 12, 21) +
                                    day_number_record(1, -1) + "\x01\x02";
   const std::string damaged_register = std::string(12, 'S') + "\x07";
   sandbox_.write_file(store_path(".BR1"), damaged_days);
@@ -310,8 +298,8 @@ TEST_F(CountItFaults, DamagedStoreFiles) {
 
   // Written in the list's order, the count held at 32,767, whole records
   // only; what the files were is kept beside them.
-  EXPECT_EQ(br1(), day_number_record(4, 0) + day(32767, 2026, 12, 20) + day(3, 2026, 12, 21) +
-                       day(5, 2026, 12, 21) + day(1, 2026, 12, 22) + day_number_record(1, -1));
+  EXPECT_EQ(br1(), day_number_record(4, 0) + dated_record(32767, 2026, 12, 20) + dated_record(3, 2026, 12, 21) +
+                       dated_record(5, 2026, 12, 21) + dated_record(1, 2026, 12, 22) + day_number_record(1, -1));
   EXPECT_EQ(sandbox_.read_file(br1_path + ".bak"), damaged_days);
   EXPECT_EQ(br2().substr(0, 12), std::string(12, 'S'));
   EXPECT_EQ(br2().size(), 24u);
@@ -323,7 +311,7 @@ TEST_F(CountItFaults, DamagedStoreFiles) {
 }
 
 TEST_F(CountItFaults, AllCountsZeroDrawNoBars) {
-  sandbox_.write_file(store_path(".BR1"), day(0, 2026, 12, 20) + day(0, 2026, 12, 21));
+  sandbox_.write_file(store_path(".BR1"), dated_record(0, 2026, 12, 20) + dated_record(0, 2026, 12, 21));
   sandbox_.make_packet(packet_of({"12-20-26"}), kPacket);
   const RunResult result = run({kPacket, "/C!", "!log"}, "A \x1b");
   EXPECT_EQ(result.status, 0) << result.out;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/sandbox.h"
+#include "support/store_records.h"
 #include "support/test_text.h"
 #include "tools/civil_calendar.h"
 
@@ -32,23 +33,9 @@ constexpr std::time_t kPacketTime = 1797955446;
 constexpr uint16_t kPacketFatTime = 0x8083;
 constexpr uint16_t kPacketFatDate = 0x5D96;
 
-std::string le16(uint32_t value) {
-  return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
-}
-
-std::string le32(uint32_t value) {
-  return le16(value & 0xFFFF) + le16(value >> 16);
-}
-
-// One DayCount record: the count, then the Julian day number of the date.
-std::string day(int count, int year, int month, int day_of_month) {
-  return le16(static_cast<uint32_t>(count)) +
-         le32(static_cast<uint32_t>(tools::julian_day_of_civil(year, month, day_of_month)));
-}
-
-// One PacketStamp record of a .QWK file.
+// One PacketStamp record of the test's packet file.
 std::string stamp(uint64_t length, uint16_t time = kPacketFatTime, uint16_t date = kPacketFatDate) {
-  return std::string("QWK\0", 4) + le32(static_cast<uint32_t>(length)) + le16(time) + le16(date);
+  return qwk_stamp_record(length, time, date);
 }
 
 void set_modified(const std::string& path, std::time_t when) {
@@ -61,26 +48,26 @@ struct ConferenceDates {
   std::vector<std::string> dates;  // MM-DD-YY, one message each
 };
 
-tools::PacketSpec dated_packet(const std::vector<ConferenceDates>& conferences) {
-  tools::PacketSpec spec;
+tools::PacketPlan dated_packet(const std::vector<ConferenceDates>& conferences) {
+  tools::PacketPlan plan;
   for (const ConferenceDates& dates : conferences) {
-    tools::ConferenceSpec conference;
+    tools::ConferencePlan conference;
     conference.number = dates.number;
     conference.name = "Conference " + std::to_string(dates.number);
     for (const std::string& date : dates.dates) {
       conference.messages.push_back(message(date, "10:15", "Alice", "Bob", "Hello"));
     }
-    spec.conferences.push_back(conference);
+    plan.conferences.push_back(conference);
   }
-  return spec;
+  return plan;
 }
 
 class CountItMode : public ::testing::Test {
  protected:
   // Builds the packet with its time of change fixed.
-  void make_packet(const tools::PacketSpec& spec, const std::string& name = kPacket,
+  void make_packet(const tools::PacketPlan& plan, const std::string& name = kPacket,
                    std::time_t when = kPacketTime) {
-    sandbox_.make_packet(spec, name);
+    sandbox_.make_packet(plan, name);
     set_modified(sandbox_.path(name), when);
   }
 
@@ -114,7 +101,7 @@ class CountItMode : public ::testing::Test {
 TEST_F(CountItMode, FirstRunThenTheQuestion) {
   // Two messages of one day around one of another day, and one of 1994.
   make_packet(dated_packet({{0, {"12-21-26", "12-20-26", "12-21-26", "03-01-94"}}}));
-  const std::string days = day(2, 2026, 12, 21) + day(1, 2026, 12, 20) + day(1, 1994, 3, 1);
+  const std::string days = dated_record(2, 2026, 12, 21) + dated_record(1, 2026, 12, 20) + dated_record(1, 1994, 3, 1);
   const std::string registered = stamp(packet_length());
 
   const RunResult first = run({kPacket, "/C"});
@@ -143,9 +130,9 @@ TEST_F(CountItMode, FirstRunThenTheQuestion) {
       {"x\x1b", "Allright. I will NOT count any dates...\n", days},
       // Counted again: the days add up; the register keeps one stamp.
       {"y", "Ok. It was your choice...\n",
-       day(4, 2026, 12, 21) + day(2, 2026, 12, 20) + day(2, 1994, 3, 1)},
+       dated_record(4, 2026, 12, 21) + dated_record(2, 2026, 12, 20) + dated_record(2, 1994, 3, 1)},
       {"Y", "Ok. It was your choice...\n",
-       day(6, 2026, 12, 21) + day(3, 2026, 12, 20) + day(3, 1994, 3, 1)},
+       dated_record(6, 2026, 12, 21) + dated_record(3, 2026, 12, 20) + dated_record(3, 1994, 3, 1)},
   };
   for (const auto& c : answers) {
     SCOPED_TRACE(std::string("answer [") + c.keys + "]");
@@ -184,7 +171,7 @@ TEST_F(CountItMode, ExclamationMarkCountsNothingAndRegistersNothing) {
   make_packet(dated_packet({{0, {"12-21-26", "12-20-26"}}}));
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round == 0 ? "empty store" : "store with days");
-    const std::string days_before = round == 0 ? "" : day(5, 2026, 12, 1);
+    const std::string days_before = round == 0 ? "" : dated_record(5, 2026, 12, 1);
     sandbox_.write_file(store_path(".BR1"), days_before);
     sandbox_.write_file(store_path(".BR2"), "");
     const RunResult result = run({kPacket, "/C!"});
@@ -207,7 +194,7 @@ TEST_F(CountItMode, ConferenceRanges) {
                             {8, {"01-08-26"}}}));
   const auto days_of = [](std::vector<int> conferences) {
     std::string records;
-    for (int number : conferences) records += day(1, 2026, 1, number == 0 ? 1 : number);
+    for (int number : conferences) records += dated_record(1, 2026, 1, number == 0 ? 1 : number);
     return records;
   };
   const struct {
@@ -263,7 +250,7 @@ TEST_F(CountItMode, SameNameWithAnotherLengthOrTimeIsANewPacket) {
   EXPECT_NE(result.out.find("1 dates logged already, 1 QWK-s processed so far.\n\n"),
             std::string::npos)
       << result.out;
-  EXPECT_EQ(br1(), day(2, 2026, 12, 21) + day(1, 2026, 12, 22));
+  EXPECT_EQ(br1(), dated_record(2, 2026, 12, 21) + dated_record(1, 2026, 12, 22));
   EXPECT_EQ(br2(), stamp(first_length) + stamp(second_length));
 
   // The same file changed two seconds later: another time.
@@ -286,7 +273,7 @@ TEST_F(CountItMode, DailyCountsInTheLogAndTheStoreInAscendingOrder) {
       {{0, {"12-21-26", "12-19-26", "12-20-26"}}, {1, {"12-20-26", "12-21-26", "12-20-26"}}}));
   ASSERT_EQ(run({kPacket, "/C"}).status, 0);
   // Without the list the file keeps the order of the first messages.
-  EXPECT_EQ(br1(), day(2, 2026, 12, 21) + day(1, 2026, 12, 19) + day(3, 2026, 12, 20));
+  EXPECT_EQ(br1(), dated_record(2, 2026, 12, 21) + dated_record(1, 2026, 12, 19) + dated_record(3, 2026, 12, 20));
 
   const RunResult result = run({kPacket, "/C!", "!log"}, "A \x1b");
   EXPECT_EQ(result.status, 0) << result.out;
@@ -299,7 +286,7 @@ TEST_F(CountItMode, DailyCountsInTheLogAndTheStoreInAscendingOrder) {
   EXPECT_NE(result.out.find("[Total: 3 days logged]      Press any key...\n"), std::string::npos)
       << result.out;
   // Written back as the list left the table: ascending.
-  EXPECT_EQ(br1(), day(1, 2026, 12, 19) + day(3, 2026, 12, 20) + day(2, 2026, 12, 21));
+  EXPECT_EQ(br1(), dated_record(1, 2026, 12, 19) + dated_record(3, 2026, 12, 20) + dated_record(2, 2026, 12, 21));
 }
 
 TEST_F(CountItMode, DailyCountsPageBy21) {
@@ -376,7 +363,7 @@ TEST_F(CountItMode, SecondCountOptionUsesOneStore) {
        "Opening date data files...\n"
        "Reading date datas...0 dates logged already, 0 QWK-s processed so far.\n"
        "Count-it mode on\n",
-       day(2, 2026, 12, 21) + day(1, 2026, 12, 20),
+       dated_record(2, 2026, 12, 21) + dated_record(1, 2026, 12, 20),
        "registered"},
       // The second option's text is read as well: here it stops all counting.
       {{"/C3-7", "/C!"},
@@ -394,7 +381,7 @@ TEST_F(CountItMode, SecondCountOptionUsesOneStore) {
        "Reading date datas...0 dates logged already, 0 QWK-s processed so far.\n"
        "Count-it mode on\n"
        "Will count dates for conference #4-4\n",
-       day(1, 2026, 12, 21),
+       dated_record(1, 2026, 12, 21),
        "registered"},
   };
   for (const auto& c : cases) {
@@ -419,7 +406,7 @@ TEST_F(CountItMode, WildcardPacketArgument) {
   const RunResult first = run({"*.QWK", "/C"});
   EXPECT_EQ(first.status, 0) << first.out;
   EXPECT_EQ(sandbox_.read_file(store_path(".BR1", "*")),
-            day(2, 2026, 12, 21) + day(1, 2026, 12, 22));
+            dated_record(2, 2026, 12, 21) + dated_record(1, 2026, 12, 22));
   EXPECT_EQ(sandbox_.read_file(store_path(".BR2", "*")), stamp(0, 0, 0));
   // The same pattern again is recognised.
   const RunResult again = run({"*.QWK", "/C"}, "n");
@@ -427,7 +414,7 @@ TEST_F(CountItMode, WildcardPacketArgument) {
             std::string::npos)
       << again.out;
   EXPECT_EQ(sandbox_.read_file(store_path(".BR1", "*")),
-            day(2, 2026, 12, 21) + day(1, 2026, 12, 22));
+            dated_record(2, 2026, 12, 21) + dated_record(1, 2026, 12, 22));
 }
 
 TEST_F(CountItMode, StoreNameIsTheBaseNameCutToEight) {
@@ -435,7 +422,7 @@ TEST_F(CountItMode, StoreNameIsTheBaseNameCutToEight) {
   make_packet(dated_packet({{0, {"12-21-26"}}}), "mail/LongPacketName.qwk");
   const RunResult result = run({"mail/LongPacketName.qwk", "/C"});
   EXPECT_EQ(result.status, 0) << result.out;
-  EXPECT_EQ(sandbox_.read_file(store_path(".BR1", "LongPack")), day(1, 2026, 12, 21));
+  EXPECT_EQ(sandbox_.read_file(store_path(".BR1", "LongPack")), dated_record(1, 2026, 12, 21));
   EXPECT_EQ(sandbox_.read_file(store_path(".BR2", "LongPack")),
             std::string("qwk\0", 4) +
                 le32(static_cast<uint32_t>(packet_length("mail/LongPacketName.qwk"))) +

@@ -14,7 +14,7 @@
 namespace brental::testing {
 namespace {
 
-using Form = tools::MessageSpec::FullForm;
+using Form = tools::MessagePlan::FullForm;
 
 constexpr const char* kSmithson = "Alexandra Konstantinopoulou-Smithson";  // 36
 constexpr const char* kJones = "Alexandra Konstantinopoulou-Jones";        // 33, same 25
@@ -24,10 +24,10 @@ constexpr const char* kSeventy =
     "Bartholomew Maximilian Fitzgerald-Worthington the Third of Cornwall UK";  // 70
 
 // A message whose header fields are the first 25 bytes of its full values.
-tools::MessageSpec full(Form form, const std::string& from, const std::string& to,
+tools::MessagePlan full(Form form, const std::string& from, const std::string& to,
                         const std::string& subject, bool utf8 = false,
                         const std::string& field_from = "") {
-  tools::MessageSpec m = message("03-14-26", "10:00", field_from.empty() ? from : field_from, to,
+  tools::MessagePlan m = message("03-14-26", "10:00", field_from.empty() ? from : field_from, to,
                                  subject);
   m.full_form = form;
   m.full_from = from;
@@ -37,9 +37,9 @@ tools::MessageSpec full(Form form, const std::string& from, const std::string& t
   return m;
 }
 
-tools::PacketSpec long_names_packet(tools::IndexFiles index_files = tools::IndexFiles::padded) {
-  tools::PacketSpec spec;
-  std::vector<tools::MessageSpec> messages = {
+tools::PacketPlan long_names_packet(tools::IndexFiles index_files = tools::IndexFiles::padded) {
+  tools::PacketPlan spec;
+  std::vector<tools::MessagePlan> messages = {
       full(Form::headers_dat, kSmithson, "All", kLongSubject),
       full(Form::kludge_lines, kJones, "Bob", "Re: " + std::string(kLongSubject)),
       full(Form::kludge_lines, kSmithson, kSeventy, "Short"),
@@ -56,7 +56,7 @@ tools::PacketSpec long_names_packet(tools::IndexFiles index_files = tools::Index
   spec.conferences = {conference_of(0, "Main Board", messages)};
   spec.sender_key = "From";  // as one packer writes it
   if (index_files == tools::IndexFiles::none) {
-    for (tools::ConferenceSpec& c : spec.conferences) c.write_index = false;
+    for (tools::ConferencePlan& c : spec.conferences) c.write_index = false;
   }
   return spec;
 }
@@ -67,7 +67,7 @@ struct FullRun {
   JsonValue json;
 };
 
-FullRun run(const tools::PacketSpec& spec, bool full_names, const std::string& keys) {
+FullRun run(const tools::PacketPlan& spec, bool full_names, const std::string& keys) {
   Sandbox sandbox;
   sandbox.write_config("unzip -o -qq [ARCHNAME] -d [TOPATH]\n[MSG-FROM]|[MSG-TO]|[MSG-SUBJECT]\nno\n");
   sandbox.make_packet(spec, "MYBBS.QWK");
@@ -151,7 +151,7 @@ TEST(FullNames, TheSameWithoutIndexFiles) {
 }
 
 TEST(FullNames, UnusableSectionsAreCountedAndFallBack) {
-  tools::PacketSpec spec = long_names_packet();
+  tools::PacketPlan spec = long_names_packet();
   spec.headers_line_end = "\n";
   Sandbox sandbox;
   sandbox.write_config("unzip -o -qq [ARCHNAME] -d [TOPATH]\n[MSG-FROM]\nno\n");

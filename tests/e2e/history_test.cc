@@ -24,8 +24,8 @@ const std::string kColumns =
     "From                      To                        - Date     Time  ";
 
 // n messages from Alice to all, numbered from 1.
-std::vector<tools::MessageSpec> from_alice(int n) {
-  std::vector<tools::MessageSpec> messages;
+std::vector<tools::MessagePlan> from_alice(int n) {
+  std::vector<tools::MessagePlan> messages;
   for (int i = 1; i <= n; ++i)
     messages.push_back(numbered_message(std::to_string(i), "Alice", "All", "Hi"));
   return messages;
@@ -33,9 +33,9 @@ std::vector<tools::MessageSpec> from_alice(int n) {
 
 // Subjects with and without reply prefixes, in any case and with blanks,
 // and people who write to themselves.
-tools::PacketSpec search_packet() {
-  tools::PacketSpec spec;
-  spec.conferences = {
+tools::PacketPlan search_packet() {
+  tools::PacketPlan plan;
+  plan.conferences = {
       conference_of(0, "Main Board",
                     {numbered_message("1", "Alice", "Bob", "Hello"),
                      numbered_message("2", "Bob", "Alice", "Re: Hello"),
@@ -48,7 +48,7 @@ tools::PacketSpec search_packet() {
                     {numbered_message("1", "Gina", "ALICE", "Hello"),
                      numbered_message("2", "Ivy", "Bob", "Hello, world")}),
   };
-  return spec;
+  return plan;
 }
 
 // The log's lines of the packet header block.
@@ -168,13 +168,13 @@ TEST(History, PausesAfterTwentyMatchesOfOneConference) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    tools::PacketSpec spec;
+    tools::PacketPlan plan;
     for (size_t i = 0; i < c.alice_per_conference.size(); ++i) {
-      spec.conferences.push_back(conference_of(static_cast<int>(i), "Area " + std::to_string(i),
+      plan.conferences.push_back(conference_of(static_cast<int>(i), "Area " + std::to_string(i),
                                                from_alice(c.alice_per_conference[i])));
     }
     Sandbox sandbox;
-    sandbox.make_packet(spec, kPacket);
+    sandbox.make_packet(plan, kPacket);
     // Each pause takes a '6', the close takes '5', then the top senders
     // show. A missing pause would show the top receivers or subjects, one
     // too many would take the '5' and leave no top senders.
@@ -185,8 +185,8 @@ TEST(History, PausesAfterTwentyMatchesOfOneConference) {
     EXPECT_EQ(run.out.find("Top receivers"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("Top subjects"), std::string::npos) << run.out;
     EXPECT_EQ(count_of(run.out, "Top mail senders"), 1) << run.out;
-    // The prompts were erased, each by the line after it.
-    EXPECT_EQ(run.out.find("Press any key to continue..."), std::string::npos) << run.out;
+    // On the pipe each prompt stands once, on a line of its own.
+    EXPECT_EQ(count_of(run.out, "\nPress any key to continue...\n"), c.pauses) << run.out;
   }
 }
 
@@ -210,22 +210,22 @@ TEST(History, OtherReportsAreTheSameAfterASearch) {
 }
 
 TEST(History, SearchesWalkTheConferencesAsTheAccountingDoes) {
-  tools::PacketSpec spec;
+  tools::PacketPlan plan;
   // Line 11 declares three conferences: four pairs are read. " 0" names
   // none, conference 4 has no index file, and the pair after the list
   // begins with a digit, so conference 0 is read a second time.
-  spec.conference_count_line = "2";
-  spec.conferences = {conference_of(0, "Main Board",
+  plan.conference_count_line = "2";
+  plan.conferences = {conference_of(0, "Main Board",
                                     {numbered_message("1", "Alice", "All", "Hi"),
                                      numbered_message("2", "Bob", "All", "Hi")}),
                       conference_of(4, "Four", {numbered_message("3", "Alice", "All", "Hi")})};
-  spec.conferences[1].write_index = false;
-  spec.raw_control = std::string(
+  plan.conferences[1].write_index = false;
+  plan.raw_control = std::string(
       "Brental Sample BBS\r\nBudapest, Hungary\r\n+36-1-555-0199\r\nSam Sysop\r\n0,SAMPLE\r\n"
       "12-22-26,16:04:05\r\nPAT READER\r\nSAMPLE\r\n0\r\n0\r\n"
       "2\r\n 0\r\nBlank zero\r\n0\r\nMain Board\r\n4\r\nFour\r\n0\r\nMain again\r\nGOODBYE\r\n");
   Sandbox sandbox;
-  sandbox.make_packet(spec, kPacket);
+  sandbox.make_packet(plan, kPacket);
   const RunResult run = sandbox.run({kPacket, "!LOG"}, "9alice\nx3x\x1b");
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   const std::vector<std::string> expected = concatenated({
@@ -243,13 +243,13 @@ TEST(History, SearchesWalkTheConferencesAsTheAccountingDoes) {
 }
 
 TEST(History, QueriesAndHeadersShownAsText) {
-  tools::PacketSpec spec;
-  spec.conferences = {conference_of(
+  tools::PacketPlan plan;
+  plan.conferences = {conference_of(
       0, "Main Board",
       {numbered_message("1", "M\x81ller~", "Esc\x1b[2JName", "~x~ 100%s \x1b[31m\x07"),
        numbered_message("2", "~~Tilde", "M\x9Aller~", "Other")})};
   Sandbox sandbox;
-  sandbox.make_packet(spec, kPacket);
+  sandbox.make_packet(plan, kPacket);
   const RunResult run =
       sandbox.run({kPacket, "!LOG"}, "8~X~ 100%s \x1b[31m\x07\nx9m\x81ller~\nx9~~tilde\nx\x1b");
   ASSERT_EQ(run.status, 0) << run.out << run.err;
@@ -298,13 +298,13 @@ class HistoryOnATerminal : public ::testing::Test {
 };
 
 TEST_F(HistoryOnATerminal, ColoursAndThePagingPrompt) {
-  tools::PacketSpec spec;
-  std::vector<tools::MessageSpec> messages = {numbered_message("1", "Alice", "Alice", "Self"),
+  tools::PacketPlan plan;
+  std::vector<tools::MessagePlan> messages = {numbered_message("1", "Alice", "Alice", "Self"),
                                               numbered_message("2", "Bob", "ALICE", "Hi")};
   for (int i = 3; i <= 21; ++i)
     messages.push_back(numbered_message(std::to_string(i), "alice", "All", "Hi"));
-  spec.conferences = {conference_of(0, "Main Board", messages)};
-  sandbox_.make_packet(spec, kPacket);
+  plan.conferences = {conference_of(0, "Main Board", messages)};
+  sandbox_.make_packet(plan, kPacket);
   start();
 
   pane_.send_keys("9");
@@ -361,9 +361,9 @@ TEST_F(HistoryOnATerminal, ColoursAndThePagingPrompt) {
 }
 
 TEST_F(HistoryOnATerminal, PacketFileGoneWhileTheMenuWaits) {
-  tools::PacketSpec spec;
-  spec.conferences = {conference_of(0, "Main Board", from_alice(3))};
-  sandbox_.make_packet(spec, kPacket);
+  tools::PacketPlan plan;
+  plan.conferences = {conference_of(0, "Main Board", from_alice(3))};
+  sandbox_.make_packet(plan, kPacket);
   start();
   ASSERT_TRUE(sandbox_.exists("TEMPDIR.QWK/MESSAGES.DAT"));
   fs::remove(sandbox_.path("TEMPDIR.QWK/MESSAGES.DAT"));

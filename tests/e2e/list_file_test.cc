@@ -19,10 +19,10 @@ namespace fs = std::filesystem;
 constexpr const char* kPacket = "MYBBS.QWK";
 constexpr const char* kUnzip = "unzip -o -qq [ARCHNAME] -d [TOPATH]\n";
 
-tools::MessageSpec numbered(char status, const std::string& number, const std::string& date,
+tools::MessagePlan numbered(char status, const std::string& number, const std::string& date,
                             const std::string& from, const std::string& to,
                             const std::string& subject) {
-  tools::MessageSpec m = numbered_message(number, from, to, subject, date);
+  tools::MessagePlan m = numbered_message(number, from, to, subject, date);
   m.status = status;
   return m;
 }
@@ -45,8 +45,8 @@ std::string list_of_run(Sandbox& sandbox, const std::vector<std::string>& argume
 }
 
 TEST(ListFile, Templates) {
-  tools::PacketSpec spec;
-  spec.conferences = {
+  tools::PacketPlan plan;
+  plan.conferences = {
       conference_of(0, "Main Board",
                     {numbered(' ', "1", "03-14-26", "Alice", "Bob", "Hello"),
                      numbered('*', "2", "03-15-26", "Bob", "Alice", "Re: Hello"),
@@ -85,14 +85,14 @@ TEST(ListFile, Templates) {
     SCOPED_TRACE(c.what);
     Sandbox sandbox;
     sandbox.write_config(config_with(c.list_template));
-    sandbox.make_packet(spec, kPacket);
+    sandbox.make_packet(plan, kPacket);
     EXPECT_EQ(list_of_run(sandbox, {kPacket, "@list", "/Q"}), c.list) << c.list_template;
   }
 }
 
 TEST(ListFile, HeaderFieldsAreWrittenAsTheyAre) {
-  tools::PacketSpec spec;
-  spec.conferences = {
+  tools::PacketPlan plan;
+  plan.conferences = {
       conference_of(0, "Main Board",
                     {numbered(' ', " 12 ", "03-14-26", ",Smith, \"Doc\" John,",
                               "Esc\x1b[2J\x07 M\x81ller\xFF", "\"Quoted, text\"  "),
@@ -116,26 +116,26 @@ TEST(ListFile, HeaderFieldsAreWrittenAsTheyAre) {
     Sandbox sandbox;
     sandbox.write_config(
         config_with("<[MSG-NUM]>|<[MSG-FROM]>|<[MSG-TO]>|<[MSG-SUBJECT]>", c.quotes));
-    sandbox.make_packet(spec, kPacket);
+    sandbox.make_packet(plan, kPacket);
     EXPECT_EQ(list_of_run(sandbox, {kPacket, "@list", "/Q"}), c.list);
   }
 }
 
 TEST(ListFile, LongLinesAreWrittenWhole) {
-  tools::PacketSpec spec;
-  spec.bbs_name = std::string(90, 'B');  // kept cut to 80
-  spec.conferences = {conference_of(
+  tools::PacketPlan plan;
+  plan.bbs_name = std::string(90, 'B');  // kept cut to 80
+  plan.conferences = {conference_of(
       0, "Main Board", {numbered(' ', "1", "03-14-26", "A", "B", "SUBJECT-SUBJECT-SUBJ")})};
   Sandbox sandbox;
   sandbox.write_config(config_with(std::string(220, 'x') + " [QWK-BBS] [MSG-SUBJECT]"));
-  sandbox.make_packet(spec, kPacket);
+  sandbox.make_packet(plan, kPacket);
   const std::string list = list_of_run(sandbox, {kPacket, "@list", "/Q"});
   EXPECT_EQ(list, std::string(220, 'x') + " " + std::string(80, 'B') + " SUBJECT-SUBJECT-SUBJ\n");
   EXPECT_EQ(list.size(), 220u + 1 + 80 + 1 + 20 + 1);
 }
 
 TEST(ListFile, SeveralPacketsInOneRun) {
-  tools::PacketSpec first, second;
+  tools::PacketPlan first, second;
   first.bbs_name = "First BBS";
   first.date_time = "01-02-26,03:04:05";
   first.conferences = {
@@ -172,8 +172,8 @@ TEST(ListFile, SeveralPacketsInOneRun) {
 }
 
 TEST(ListFile, WhichMessagesGetALine) {
-  tools::PacketSpec spec;
-  spec.conferences = {
+  tools::PacketPlan plan;
+  plan.conferences = {
       conference_of(0, "Zero",
                     {numbered(' ', "1", "01-01-94", "Early", "All", "S"),
                      numbered(' ', "2", "05-03-94", "OnTheDay", "All", "S")}),
@@ -200,7 +200,7 @@ TEST(ListFile, WhichMessagesGetALine) {
     SCOPED_TRACE(c.what);
     Sandbox sandbox;
     sandbox.write_config(config_with("[QWK-AREA] [MSG-NUM] [MSG-FROM]"));
-    sandbox.make_packet(spec, kPacket);
+    sandbox.make_packet(plan, kPacket);
     EXPECT_EQ(list_of_run(sandbox, {kPacket, "@list", c.option}, c.keys), c.list);
   }
 }
@@ -246,15 +246,15 @@ TEST(ListFile, AFullDeviceEndsTheRunWithItsReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    tools::PacketSpec spec;
-    std::vector<tools::MessageSpec> messages;
+    tools::PacketPlan plan;
+    std::vector<tools::MessagePlan> messages;
     for (int i = 0; i < c.messages; ++i) {
       messages.push_back(numbered(' ', std::to_string(i), "03-14-26", "Alice", "All", "Hi"));
     }
-    spec.conferences = {conference_of(0, "Main Board", messages)};
+    plan.conferences = {conference_of(0, "Main Board", messages)};
     Sandbox sandbox;
     sandbox.write_config(config_with(std::string(40, '-') + " [MSG-NUM] [MSG-FROM] [MSG-SUBJECT]"));
-    sandbox.make_packet(spec, kPacket);
+    sandbox.make_packet(plan, kPacket);
     link_full_device(sandbox);
     std::vector<std::string> arguments{kPacket};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());

@@ -18,16 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t kBannerLines = 4;
 constexpr const char* kMessagesError =
     "Error: Could not open MESSAGES.DAT !Removing temporary directory...";
-
-// The lines of a run's output after the banner.
-std::vector<std::string> after_banner(const std::string& out) {
-  const std::vector<std::string> lines = lines_of(out);
-  if (lines.size() <= kBannerLines) return {};
-  return std::vector<std::string>(lines.begin() + kBannerLines, lines.end());
-}
 
 // The lines of a run's output from the first that starts with start.
 std::vector<std::string> lines_from(const std::string& out, const std::string& start) {
@@ -249,7 +241,8 @@ TEST(Messages, FatalTextsAlsoReachStandardError) {
        {},
        kUnzipConfig,
        "Usage: <QWK-file> [@listfile] [!logfile] [/Q] [/C[from#-to#] | /C!]\n"
-       "                  [/SYY-MM-DD | /SYY/MM/DD] [/BW]\n"},
+       "                  [/SYY-MM-DD | /SYY/MM/DD] [/BW]\n"
+       "Run 'brental --help' for the options.\n"},
       {"no packet", {"NONE.QWK"}, kUnzipConfig, "ERROR: File 'NONE.QWK' not found !\n"},
       {"no configuration",
        {"MYBBS.QWK"},
@@ -270,7 +263,7 @@ TEST(Messages, FatalTextsAlsoReachStandardError) {
       {"list file",
        {"MYBBS.QWK", "@no/such/dir/list"},
        kUnzipConfig,
-       "ERROR creating file no/such/dir/LIST !\n"},
+       "ERROR creating file no/such/dir/LIST (No such file or directory) !\n"},
   };
   for (const Case& c : cases) {
     if (c.config.empty()) {

@@ -21,7 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kPacket = "TEST.QWK";
-constexpr size_t kBannerLines = 4;
 const std::string kDashes(75, '-');
 
 std::string describe(const std::vector<std::string>& arguments) {
@@ -31,8 +30,8 @@ std::string describe(const std::vector<std::string>& arguments) {
 }
 
 // The banner's lines, then the given lines, then the rest of a plain run.
-std::vector<std::string> after_banner(const std::vector<std::string>& plain_run,
-                                      const std::vector<std::string>& inserted) {
+std::vector<std::string> with_lines_after_banner(const std::vector<std::string>& plain_run,
+                                                 const std::vector<std::string>& inserted) {
   std::vector<std::string> lines(plain_run.begin(), plain_run.begin() + kBannerLines);
   lines.insert(lines.end(), inserted.begin(), inserted.end());
   lines.insert(lines.end(), plain_run.begin() + kBannerLines, plain_run.end());
@@ -74,6 +73,10 @@ TEST_F(Options, ConfirmationLines) {
     return "Ignoring '" + argument +
            "': not an option (@, ! or /). Quote wildcards: brental '*.QWK' /Q";
   };
+  // The line after the option's own one when the text names no real day.
+  auto no_date = [](const std::string& text, const std::string& day) {
+    return "Warning: '" + text + "' is no valid date; the run counts from " + day;
+  };
   auto ignored_beyond_two = [](const std::string& argument) {
     return "Ignoring '" + argument +
            "': only two options are read. Quote wildcards: brental '*.QWK' /Q";
@@ -92,8 +95,8 @@ TEST_F(Options, ConfirmationLines) {
       {{"/S-94--05//03-17"}, {cut_off + "1994.05.03"}},  // separators skipped, fourth field ignored
       {{"/S 94- 5- 3"}, {cut_off + "1994.05.03"}},       // blanks before numbers
       {{"/S+94-+5-3x"}, {cut_off + "1994.05.03"}},       // signs; digits up to a non-digit
-      {{"/S94"}, {cut_off + "1993.11.30"}},              // month 0, day 0 roll back
-      {{"/S94,05,03"}, {cut_off + "1993.11.30"}},        // commas become blanks: one field
+      {{"/S94"}, {cut_off + "1993.11.30", no_date("94", "1993.11.30")}},              // month 0, day 0 roll back
+      {{"/S94,05,03"}, {cut_off + "1993.11.30", no_date("94 05 03", "1993.11.30")}},        // commas become blanks: one field
       {{"/S05-01-02"}, {cut_off + "2005.01.02"}},        // 0 to 80: this century
       {{"/S80-01-02"}, {cut_off + "2080.01.02"}},        //
       {{"/S81-01-02"}, {cut_off + "1981.01.02"}},        // other years below 1000: 1900 is added
@@ -101,9 +104,12 @@ TEST_F(Options, ConfirmationLines) {
       {{"/S2026-12-22"}, {cut_off + "2026.12.22"}},      // four digits stand as written
       {{"/S00-02-29"}, {cut_off + "2000.02.29"}},        // 2000 is a leap year
       {{"/S1900-02-29"}, {cut_off + "1900.02.29"}},      // and so is 1900 for this calendar
-      {{"/Sxx"}, {cut_off + "1999.11.30"}},              // no digits: year 2000, month 0, day 0
-      {{"/S2000-2-30"}, {cut_off + "2000.03.01"}},
-      {{"/S1994-13-1"}, {cut_off + "1995.01.01"}},
+      {{"/Sxx"}, {cut_off + "1999.11.30", no_date("xx", "1999.11.30")}},              // no digits: year 2000, month 0, day 0
+      {{"/S2000-2-30"}, {cut_off + "2000.03.01", no_date("2000-2-30", "2000.03.01")}},
+      {{"/S1994-13-1"}, {cut_off + "1995.01.01", no_date("1994-13-1", "1995.01.01")}},
+      {{"/S26-13-45"}, {cut_off + "2027.02.14", no_date("26-13-45", "2027.02.14")}},
+      {{"/Sfoo"}, {cut_off + "1999.11.30", no_date("foo", "1999.11.30")}},
+      {{"/S94-x-3"}, {cut_off + "1993.12.03", no_date("94-x-3", "1993.12.03")}},  // a field without a digit
       {{"/S94-05-03", "/S95-06-07"}, {cut_off + "1994.05.03", cut_off + "1995.06.07"}},
       {{"/BW", "/s1994/5/3"}, {"BlueWave mode on", cut_off + "1994.05.03"}},
       // Nothing at all.
@@ -118,6 +124,14 @@ TEST_F(Options, ConfirmationLines) {
       {{"x"}, {ignored_no_option("x")}},
       {{"Q"}, {ignored_no_option("Q")}},
       {{"-Q"}, {ignored_no_option("-Q")}},
+      // A long option after the packet: where it belongs.
+      {{"--html", "x.html"},
+       {"Ignoring '--html': long options come before the packet: brental --html FILE " +
+            std::string(kPacket),
+        ignored_no_option("x.html")}},
+      {{"--version"},
+       {"Ignoring '--version': long options come before the packet: brental --version " +
+        std::string(kPacket)}},
       {{""}, {ignored_no_option("")}},
       // Only argv[2] and argv[3] are read; the rest is said to be ignored.
       {{"/BW", "/S94-05-03", "/Q"},
@@ -128,7 +142,7 @@ TEST_F(Options, ConfirmationLines) {
   for (const Case& c : cases) {
     const RunResult run = sandbox_.run(with_packet(c.options));
     EXPECT_EQ(run.status, 0) << describe(c.options) << "\n" << run.out;
-    EXPECT_EQ(run.out, joined(after_banner(plain_run_, c.shown))) << describe(c.options);
+    EXPECT_EQ(run.out, joined(with_lines_after_banner(plain_run_, c.shown))) << describe(c.options);
     EXPECT_EQ(files_in(sandbox_), packet_only) << describe(c.options);
   }
 }
@@ -293,21 +307,26 @@ TEST_F(Options, FilesThatCannotBeCreated) {
     std::vector<std::string> left;   // files created before the failure, left empty
   } cases[] = {
       // An empty name cannot be created.
-      {{"@"}, {"ERROR creating file  !"}, {}},
-      {{"!"}, {"ERROR creating file  !"}, {}},
-      {{"@   "}, {"ERROR creating file  !"}, {}},
-      {{"@!"}, {"Opening file !" + list, "ERROR creating file  !"}, {"!"}},
+      {{"@"}, {"ERROR creating file  (No such file or directory) !"}, {}},
+      {{"!"}, {"ERROR creating file  (No such file or directory) !"}, {}},
+      {{"@   "}, {"ERROR creating file  (No such file or directory) !"}, {}},
+      {{"@!"},
+       {"Opening file !" + list, "ERROR creating file  (No such file or directory) !"},
+       {"!"}},
       // A directory that does not exist; the name is shown upper-cased.
-      {{"@nodir/list"}, {"ERROR creating file nodir/LIST !"}, {}},
-      {{"!nodir/log"}, {"ERROR creating file nodir/LOG !"}, {}},
+      {{"@nodir/list"}, {"ERROR creating file nodir/LIST (No such file or directory) !"}, {}},
+      {{"!nodir/log"}, {"ERROR creating file nodir/LOG (No such file or directory) !"}, {}},
       // What the first option created stays behind.
       {{"@list", "!nodir/log"},
-       {"Opening file LIST" + list, "ERROR creating file nodir/LOG !"},
+       {"Opening file LIST" + list, "ERROR creating file nodir/LOG (No such file or directory) !"},
        {"LIST"}},
       {{"!log", "@nodir/x"},
-       {"Opening file LOG for log output...", "ERROR creating file nodir/X !"},
+       {"Opening file LOG for log output...",
+        "ERROR creating file nodir/X (No such file or directory) !"},
        {"LOG"}},
-      {{"/BW", "@"}, {"BlueWave mode on", "ERROR creating file  !"}, {}},
+      {{"/BW", "@"},
+       {"BlueWave mode on", "ERROR creating file  (No such file or directory) !"},
+       {}},
   };
   const std::set<std::string> before = files_in(sandbox_);
   for (const Case& c : cases) {
@@ -344,35 +363,35 @@ TEST_F(Options, APacketOrTheConfigurationIsNeverEmptied) {
     std::vector<std::string> left;   // files created before the refusal, left empty
   } cases[] = {
       // The name upper-cased is the packet's own.
-      {{"T1.QWK", "!t1.qwk"}, {"ERROR creating file T1.QWK: it is the packet file T1.QWK !"}, {}},
-      {{"t1.qwk", "@t1.qwk"}, {"ERROR creating file T1.QWK: it is the packet file T1.QWK !"}, {}},
+      {{"T1.QWK", "!t1.qwk"}, {"ERROR: will not write T1.QWK: it is the packet file T1.QWK !"}, {}},
+      {{"t1.qwk", "@t1.qwk"}, {"ERROR: will not write T1.QWK: it is the packet file T1.QWK !"}, {}},
       // Any packet the argument matched, by another path, in a directory.
       {{"T*.QWK", "@./t2.qwk"},
-       {"ERROR creating file ./T2.QWK: it is the packet file T2.QWK !"},
+       {"ERROR: will not write ./T2.QWK: it is the packet file T2.QWK !"},
        {}},
       {{"sub/p.qwk", "!sub/p.qwk"},
-       {"ERROR creating file sub/P.QWK: it is the packet file sub/P.QWK !"},
+       {"ERROR: will not write sub/P.QWK: it is the packet file sub/P.QWK !"},
        {}},
       // Another name of the same file: a hard link, a symbolic link.
       {{"T1.QWK", "@hard.lnk"},
-       {"ERROR creating file HARD.LNK: it is the packet file T1.QWK !"},
+       {"ERROR: will not write HARD.LNK: it is the packet file T1.QWK !"},
        {}},
-      {{"T1.QWK", "!alias"}, {"ERROR creating file ALIAS: it is the packet file T1.QWK !"}, {}},
+      {{"T1.QWK", "!alias"}, {"ERROR: will not write ALIAS: it is the packet file T1.QWK !"}, {}},
       // The configuration file beside the program.
       {{"T1.QWK", "!" + sandbox_.program_dir() + "/brental.cfg"},
-       {"ERROR creating file " + config + ": it is the configuration file " + config + " !"},
+       {"ERROR: will not write " + config + ": it is the configuration file " + config + " !"},
        {}},
       // The date store of the packet's name, whether or not /C is given.
       {{"T1.QWK", "!" + sandbox_.program_dir() + "/t1.br1"},
-       {"ERROR creating file " + store + ": it is the date store file " + store + " !"},
+       {"ERROR: will not write " + store + ": it is the date store file " + store + " !"},
        {}},
       // What the first option created stays behind.
       {{"T1.QWK", "@list", "!t1.qwk"},
-       {"Opening file LIST" + list, "ERROR creating file T1.QWK: it is the packet file T1.QWK !"},
+       {"Opening file LIST" + list, "ERROR: will not write T1.QWK: it is the packet file T1.QWK !"},
        {"LIST"}},
       {{"T1.QWK", "@!t1.qwk"},
        {"Opening file !T1.QWK" + list,
-        "ERROR creating file T1.QWK: it is the packet file T1.QWK !"},
+        "ERROR: will not write T1.QWK: it is the packet file T1.QWK !"},
        {"!T1.QWK"}},
   };
   const std::set<std::string> before = files_in(sandbox_);
@@ -460,9 +479,9 @@ TEST_F(Options, ALogFileIsNeverTakenForAPacket) {
 }
 
 TEST(LogFile, HoldsTheReportsOnly) {
-  tools::PacketSpec spec;
-  spec.bbs_name = "Caf\x82 BBS";
-  tools::ConferenceSpec main_board;
+  tools::PacketPlan plan;
+  plan.bbs_name = "Caf\x82 BBS";
+  tools::ConferencePlan main_board;
   main_board.number = 0;
   main_board.name = "Main Board";
   main_board.messages = {
@@ -472,9 +491,9 @@ TEST(LogFile, HoldsTheReportsOnly) {
       message("06-01-94", "08:00", "Old Timer", "All", "Ancient"),  // before the cut-off
       message("12-24-99", "03:30", "Alice", "Bob", "Lunch"),
   };
-  spec.conferences.push_back(main_board);
+  plan.conferences.push_back(main_board);
   Sandbox sandbox;
-  sandbox.make_packet(spec, kPacket);
+  sandbox.make_packet(plan, kPacket);
   const RunResult run = sandbox.run({kPacket, "!log", "/S95-01-01"}, "1 3 4 5 6 \x1b");
   ASSERT_EQ(run.status, 0) << run.out;
 

@@ -34,17 +34,17 @@ std::string header_separator() {
   return line;
 }
 
-std::vector<tools::MessageSpec> messages(int count, const std::string& date = "12-22-26") {
-  std::vector<tools::MessageSpec> list;
+std::vector<tools::MessagePlan> messages(int count, const std::string& date = "12-22-26") {
+  std::vector<tools::MessagePlan> list;
   for (int i = 0; i < count; ++i) {
     list.push_back(message(date, "10:15", "Sender " + std::to_string(i % 3), "All", "Topic"));
   }
   return list;
 }
 
-tools::ConferenceSpec conference(int number, const std::string& name, int message_count,
+tools::ConferencePlan conference(int number, const std::string& name, int message_count,
                                  const std::string& index_name = "") {
-  tools::ConferenceSpec c;
+  tools::ConferencePlan c;
   c.number = number;
   c.name = name;
   c.messages = messages(message_count);
@@ -85,7 +85,7 @@ std::string listed(const std::vector<std::string>& lines) {
 constexpr const char* kNothingCounted =
     "Sorry, but due to date/area filters, no letters were left\nto be counted. Press any key...";
 
-// CONTROL.DAT: the ten header lines of the default PacketSpec, then line 11
+// CONTROL.DAT: the ten header lines of the default PacketPlan, then line 11
 // and the given lines, each ended by line_end (the last one only when
 // final_line_end).
 std::string control_text(const std::vector<std::string>& from_line_11,
@@ -127,19 +127,19 @@ void expect_walk(const Sandbox& sandbox, const RunResult& run, const std::string
 
 TEST(PacketHeader, BlockShowsLinesOneToSevenWithTheirLabels) {
   Sandbox sandbox;
-  tools::PacketSpec spec;
-  spec.bbs_name = "Night Owl BBS";
-  spec.city = "Szeged, HU";
-  spec.phone = "+36-62-555-0100";
-  spec.sysop = "Olga Owl";
-  spec.registration = "LINE-FIVE-REGISTRATION";
-  spec.date_time = "12-22-26,16:04:05";
-  spec.user = "PAT READER";
-  spec.menu = "LINE-EIGHT-MENU";
-  spec.network = "LINE-NINE-NETWORK";
-  spec.message_count_line = "0";  // line 10 (a number nobody may show)
-  spec.conferences.push_back(conference(0, "Main Board", 1));
-  sandbox.make_packet(spec, "OWL.QWK");
+  tools::PacketPlan plan;
+  plan.bbs_name = "Night Owl BBS";
+  plan.city = "Szeged, HU";
+  plan.phone = "+36-62-555-0100";
+  plan.sysop = "Olga Owl";
+  plan.registration = "LINE-FIVE-REGISTRATION";
+  plan.date_time = "12-22-26,16:04:05";
+  plan.user = "PAT READER";
+  plan.menu = "LINE-EIGHT-MENU";
+  plan.network = "LINE-NINE-NETWORK";
+  plan.message_count_line = "0";  // line 10 (a number nobody may show)
+  plan.conferences.push_back(conference(0, "Main Board", 1));
+  sandbox.make_packet(plan, "OWL.QWK");
   const RunResult run = sandbox.run({"OWL.QWK", "!owl.log"});
   ASSERT_EQ(run.status, 0) << run.out;
 
@@ -247,12 +247,12 @@ TEST(PacketHeader, LinesAreShownAsRead) {
   };
   for (const Case& c : cases) {
     Sandbox sandbox;
-    tools::PacketSpec spec;
-    spec.bbs_name = c.bbs_name;
-    spec.date_time = c.date_time;
-    spec.raw_control = c.raw_control;
-    spec.conferences.push_back(conference(0, "Main Board", 1));
-    sandbox.make_packet(spec, "P.QWK");
+    tools::PacketPlan plan;
+    plan.bbs_name = c.bbs_name;
+    plan.date_time = c.date_time;
+    plan.raw_control = c.raw_control;
+    plan.conferences.push_back(conference(0, "Main Board", 1));
+    sandbox.make_packet(plan, "P.QWK");
     const RunResult run = sandbox.run({"P.QWK"});
     EXPECT_EQ(run.status, 0) << c.what << "\n" << run.out;
     const std::vector<std::string> lines = lines_of(run.out);
@@ -274,7 +274,7 @@ TEST(ConferenceList, WalkOverTheList) {
   struct Case {
     const char* what;
     std::string control;
-    std::vector<tools::ConferenceSpec> indexes;  // the NDX files in the packet
+    std::vector<tools::ConferencePlan> indexes;  // the NDX files in the packet
     std::vector<std::string> progress;
     int total;  // 0: nothing counted
   } cases[] = {
@@ -437,10 +437,10 @@ TEST(ConferenceList, WalkOverTheList) {
   };
   for (const Case& c : cases) {
     Sandbox sandbox;
-    tools::PacketSpec spec;
-    spec.raw_control = c.control;
-    spec.conferences = c.indexes;
-    sandbox.make_packet(spec, "LIST.QWK");
+    tools::PacketPlan plan;
+    plan.raw_control = c.control;
+    plan.conferences = c.indexes;
+    sandbox.make_packet(plan, "LIST.QWK");
     const RunResult run = sandbox.run({"LIST.QWK"}, "3");
     expect_walk(sandbox, run, c.what, c.progress, c.total);
   }
@@ -460,16 +460,16 @@ TEST(SeveralPackets, OneWildcardAddsThemUp) {
       {"C.QWK", "Gamma BBS", "Cork", "CAT GAMMA", 1, 4},
   };
   for (const Packet& p : packets) {
-    tools::PacketSpec spec;
-    spec.bbs_name = p.bbs;
-    spec.city = p.city;
-    spec.user = p.user;
-    tools::ConferenceSpec board = conference(0, "Main Board", 0);
+    tools::PacketPlan plan;
+    plan.bbs_name = p.bbs;
+    plan.city = p.city;
+    plan.user = p.user;
+    tools::ConferencePlan board = conference(0, "Main Board", 0);
     board.messages = messages(p.old_messages, "12-31-25");
-    for (const tools::MessageSpec& m : messages(p.new_messages)) board.messages.push_back(m);
-    spec.conferences.push_back(board);
-    spec.conferences.push_back(conference(3, "Local", 1));
-    sandbox.make_packet(spec, p.file);
+    for (const tools::MessagePlan& m : messages(p.new_messages)) board.messages.push_back(m);
+    plan.conferences.push_back(board);
+    plan.conferences.push_back(conference(3, "Local", 1));
+    sandbox.make_packet(plan, p.file);
   }
   const RunResult run = sandbox.run({"*.QWK", "/S26-01-01"}, "3");
   ASSERT_EQ(run.status, 0) << run.out;
@@ -619,14 +619,14 @@ TEST(IndexRecords, DamagedRecordsAreSkippedAndCounted) {
   };
   for (const Case& c : cases) {
     Sandbox sandbox;
-    tools::PacketSpec spec;
-    tools::ConferenceSpec first = conference(0, "Good", 1);
+    tools::PacketPlan plan;
+    tools::ConferencePlan first = conference(0, "Good", 1);
     first.messages[0].text_blocks = 0;
-    tools::ConferenceSpec second = conference(1, "Damaged", 3);
-    for (tools::MessageSpec& m : second.messages) m.text_blocks = 0;
+    tools::ConferencePlan second = conference(1, "Damaged", 3);
+    for (tools::MessagePlan& m : second.messages) m.text_blocks = 0;
     second.raw_index = c.index;
-    spec.conferences = {first, second};
-    sandbox.make_packet(spec, "BAD.QWK", [&](const std::string& dir) {
+    plan.conferences = {first, second};
+    sandbox.make_packet(plan, "BAD.QWK", [&](const std::string& dir) {
       if (c.edit) c.edit(dir);
     });
     const RunResult run = sandbox.run({"BAD.QWK"}, "3");
@@ -638,8 +638,8 @@ TEST(IndexRecords, HeaderIsReadFromItsBlock) {
   // Each record names its header by block number: a message's text blocks
   // are never taken for headers, and the hour of each header counts.
   Sandbox sandbox;
-  tools::PacketSpec spec;
-  tools::ConferenceSpec board = conference(0, "Main Board", 0);
+  tools::PacketPlan plan;
+  tools::ConferencePlan board = conference(0, "Main Board", 0);
   board.messages = {message("12-22-26", "01:00", "Night Owl", "All", "Late"),
                     message("12-22-26", "07:00", "Early Bird", "All", "Early"),
                     message("12-22-26", "13:00", "Lunch Guest", "All", "Noon"),
@@ -647,8 +647,8 @@ TEST(IndexRecords, HeaderIsReadFromItsBlock) {
   for (size_t i = 0; i < board.messages.size(); ++i) {
     board.messages[i].text_blocks = static_cast<int>(i) * 2;  // 0, 2, 4, 6 text blocks
   }
-  spec.conferences.push_back(board);
-  sandbox.make_packet(spec, "HOURS.QWK");
+  plan.conferences.push_back(board);
+  sandbox.make_packet(plan, "HOURS.QWK");
   const RunResult run = sandbox.run({"HOURS.QWK"}, "3");
   ASSERT_EQ(run.status, 0) << run.out;
   for (const char* line :
@@ -674,11 +674,11 @@ class ArchiverArguments : public ::testing::Test {
 
   std::vector<std::string> logged() const { return lines_of(sandbox_.read_file(log_)); }
 
-  static tools::PacketSpec packet() {
-    tools::PacketSpec spec;
-    spec.bbs_name = "Argument BBS";
-    spec.conferences.push_back(conference(0, "Main Board", 2));
-    return spec;
+  static tools::PacketPlan packet() {
+    tools::PacketPlan plan;
+    plan.bbs_name = "Argument BBS";
+    plan.conferences.push_back(conference(0, "Main Board", 2));
+    return plan;
   }
 
   Sandbox sandbox_;
@@ -788,10 +788,10 @@ TEST_F(ArchiverArguments, ArchiverReadsNoKeys) {
 
 TEST(OnATerminal, HeaderBlockColours) {
   Sandbox sandbox;
-  tools::PacketSpec spec;
-  spec.bbs_name = "Colour BBS";
-  spec.conferences.push_back(conference(0, "Main Board", 1));
-  sandbox.make_packet(spec, "COLOUR.QWK");
+  tools::PacketPlan plan;
+  plan.bbs_name = "Colour BBS";
+  plan.conferences.push_back(conference(0, "Main Board", 1));
+  sandbox.make_packet(plan, "COLOUR.QWK");
   const TerminalRun run = run_in_terminal(sandbox, {"COLOUR.QWK", "/Q"});
   ASSERT_EQ(run.status, 0) << run.out;
   const TerminalScreen screen(run.out);
@@ -835,9 +835,9 @@ TEST(OnATerminal, LeftOverRemovalShownBeforeTheArchiver) {
   sandbox.write_file(archiver, "#!/bin/sh\necho 'ARCHIVER STARTED'\nexec /usr/bin/unzip \"$@\"\n");
   make_executable(archiver);
   sandbox.write_config(archiver + " -o -qq [ARCHNAME] -d [TOPATH]\n");
-  tools::PacketSpec spec;
-  spec.conferences.push_back(conference(0, "Main Board", 1));
-  sandbox.make_packet(spec, "LEFT.QWK");
+  tools::PacketPlan plan;
+  plan.conferences.push_back(conference(0, "Main Board", 1));
+  sandbox.make_packet(plan, "LEFT.QWK");
   fs::create_directory(sandbox.path("TEMPDIR.QWK"));
   sandbox.write_file("TEMPDIR.QWK/OLD.DAT", "old");
   const TerminalRun run = run_in_terminal(sandbox, {"LEFT.QWK", "/Q"});

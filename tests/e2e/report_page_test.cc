@@ -20,10 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // Two packets of one name (so one date store) read in two runs.
-tools::PacketSpec first_packet() {
-  tools::PacketSpec spec;
-  spec.bbs_name = "Page <BBS> & \"Co\"";
-  tools::ConferenceSpec main_board;
+tools::PacketPlan first_packet() {
+  tools::PacketPlan plan;
+  plan.bbs_name = "Page <BBS> & \"Co\"";
+  tools::ConferencePlan main_board;
   main_board.number = 0;
   main_board.name = "Main";
   main_board.messages = {
@@ -32,17 +32,17 @@ tools::PacketSpec first_packet() {
       message("12-21-26", "23:00", "<script>alert(1)</script>", "All", "\"}]\\n"),
       message("12-22-26", "00:30", "Tilde~Ctl\x1b[31m", "Alice", "~~"),
   };
-  spec.conferences = {main_board};
-  return spec;
+  plan.conferences = {main_board};
+  return plan;
 }
 
-tools::PacketSpec second_packet() {
-  tools::PacketSpec spec = first_packet();
-  spec.conferences[0].messages = {
+tools::PacketPlan second_packet() {
+  tools::PacketPlan plan = first_packet();
+  plan.conferences[0].messages = {
       message("12-22-26", "10:00", "Bob", "Alice", "News"),
       message("03-01-27", "10:30", "Bob", "All", "News"),
   };
-  return spec;
+  return plan;
 }
 
 std::string chromium() {
@@ -173,6 +173,68 @@ TEST(ReportPage, HostileNamesAreText) {
   EXPECT_TRUE(document["days"].array.empty());
 }
 
+// Two packets: conferences of none, one and many messages, one numbered
+// above 255 with a hostile name, one whose only message /S drops, one
+// shared and one of each packet's own (the same number, another name).
+TEST(ReportPage, MessagesByConference) {
+  const std::string hostile = "<u>Loud</u> & \"Co\" \x01";
+  const auto dated = [](const std::string& date, int n) {
+    std::vector<tools::MessagePlan> messages;
+    for (int i = 0; i < n; ++i) messages.push_back(message(date, "10:00", "Al", "All", "Hi"));
+    return messages;
+  };
+  tools::PacketPlan first = one_message_packet();
+  first.conferences = {conference_of(0, "Main", dated("12-20-26", 5)),
+                       conference_of(1, "Quiet", {}),
+                       conference_of(2, "Single", dated("01-05-25", 1)),
+                       conference_of(300, hostile, dated("12-21-26", 2)),
+                       conference_of(9, "Own A", dated("12-22-26", 1))};
+  tools::PacketPlan second = one_message_packet();
+  second.conferences = {conference_of(0, "Main", dated("12-23-26", 2)),
+                        conference_of(1, "Quiet", {}), conference_of(2, "Single", {}),
+                        conference_of(9, "Own B", dated("12-24-26", 3))};
+  Sandbox sandbox;
+  sandbox.make_packet(first, "CONF1.QWK");
+  sandbox.make_packet(second, "CONF2.QWK");
+  const RunResult run =
+      sandbox.run({"--json", "c.json", "--html", "c.html", "CONF?.QWK", "/S26-01-01", "/Q"});
+  ASSERT_EQ(run.status, 0) << run.out;
+
+  // number name read/counted, in ranked order; "Quiet" never held a message.
+  const std::vector<std::string> expected = {"0 Main 7/7", "9 Own B 3/3", "300 " + hostile + " 2/2",
+                                             "9 Own A 1/1", "2 Single 1/0"};
+  const JsonValue document = parse_json(sandbox.read_file("c.json"));
+  std::vector<std::string> conferences;
+  for (const JsonValue& c : document["conferences"].array) {
+    conferences.push_back(std::to_string(c["number"].integer()) + " " + c["name"].string + " " +
+                          std::to_string(c["messages_read"].integer()) + "/" +
+                          std::to_string(c["messages_counted"].integer()));
+  }
+  const std::string hostile_utf8 = "<u>Loud</u> & \"Co\" \u263A";
+  std::vector<std::string> expected_utf8 = expected;
+  expected_utf8[2] = "300 " + hostile_utf8 + " 2/2";
+  EXPECT_EQ(conferences, expected_utf8);
+  EXPECT_EQ(document["messages_counted"].integer(), 13);
+
+  if (chromium().empty()) GTEST_SKIP() << "chromium is not installed: the browser checks need it";
+  const std::string dom = browse(fs::absolute(sandbox.path("c.html")).string(), {"--dump-dom"},
+                                 sandbox.root() + "/profile");
+  const size_t start = dom.find("<section id=\"conferences\">");
+  ASSERT_NE(start, std::string::npos) << dom;
+  const std::string section = dom.substr(start, dom.find("</section>", start) - start);
+  EXPECT_EQ(count_of(section, "<tr>"), 1 + 5) << section;
+  // Each name is text: the hostile one escaped, its control byte a glyph.
+  for (const char* name : {">Main<", ">Own A<", ">Own B<", ">Single<"}) {
+    EXPECT_NE(section.find(name), std::string::npos) << name;
+  }
+  EXPECT_NE(section.find(">&lt;u&gt;Loud&lt;/u&gt; &amp; \"Co\" \u263A<"), std::string::npos)
+      << section;
+  EXPECT_EQ(dom.find("<u>"), std::string::npos);
+  EXPECT_EQ(section.find("Quiet"), std::string::npos);
+  // 7 of 13 counted messages.
+  EXPECT_NE(section.find(">53%<"), std::string::npos) << section;
+}
+
 TEST(ReportPage, NeitherFileAfterAFatalErrorAndAFailedWriteSaysSo) {
   Sandbox sandbox;
   sandbox.write_file("old.html", "older page");
@@ -180,14 +242,15 @@ TEST(ReportPage, NeitherFileAfterAFatalErrorAndAFailedWriteSaysSo) {
   const RunResult missing = sandbox.run({"--html", "old.html", "NOPE.QWK"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(sandbox.read_file("old.html"), "older page");
-  // A directory where the page should go.
+  // A directory that is not there, found only when the page is written.
   sandbox.make_packet(first_packet(), "PAGE.QWK");
-  fs::create_directory(sandbox.path("dir.html"));
-  const RunResult failed = sandbox.run({"--html", "dir.html", "PAGE.QWK", "/Q"});
+  const RunResult failed = sandbox.run({"--html", "nodir/p.html", "PAGE.QWK", "/Q"});
   EXPECT_EQ(failed.status, 1) << failed.out;
-  EXPECT_NE(failed.out.find("ERROR writing dir.html ("), std::string::npos) << failed.out;
+  EXPECT_NE(failed.out.find("ERROR writing nodir/p.html (No such file or directory) ! The file "
+                            "was not changed.\n"),
+            std::string::npos)
+      << failed.out;
   EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK"));
-  EXPECT_FALSE(sandbox.exists("dir.html.tmp"));
 }
 
 }  // namespace

@@ -15,10 +15,6 @@ namespace {
 const std::string kDashes(75, '-');
 const std::string kLines78 = repeated("\u2500", 78);
 
-std::string stars(int n) {
-  return std::string(static_cast<size_t>(n), '*');
-}
-
 // Reports the first line that differs, with its neighbours.
 void expect_same_lines(const std::vector<std::string>& actual,
                        const std::vector<std::string>& expected, const std::string& what) {
@@ -41,7 +37,7 @@ void expect_same_lines(const std::vector<std::string>& actual,
 // either half longer, a time that counts no hour and one that reads as 7,
 // and names that tie, differ only in case, carry a reply prefix, a tilde,
 // an accented letter or a control byte.
-tools::PacketSpec hand_made_packet() {
+tools::PacketPlan hand_made_packet() {
   struct Row {
     const char* time;
     const char* from;
@@ -71,9 +67,9 @@ tools::PacketSpec hand_made_packet() {
       {"10:10", "", "All", "Re: Hello"},                 // the empty name
       {"10:20", "Mzz", "All", "News"},                   // sorts before M\x81: bytes are unsigned
   };
-  tools::PacketSpec spec;
-  spec.bbs_name = "Hand Made BBS";
-  tools::ConferenceSpec main_board, second;
+  tools::PacketPlan plan;
+  plan.bbs_name = "Hand Made BBS";
+  tools::ConferencePlan main_board, second;
   main_board.number = 0;
   main_board.name = "Main Board";
   second.number = 7;
@@ -83,8 +79,8 @@ tools::PacketSpec hand_made_packet() {
     (i++ % 3 == 2 ? second : main_board)
         .messages.push_back(message("03-14-26", row.time, row.from, row.to, row.subject));
   }
-  spec.conferences = {main_board, second};
-  return spec;
+  plan.conferences = {main_board, second};
+  return plan;
 }
 
 // Every report of the menu, in the log and on the screen.
@@ -256,17 +252,17 @@ TEST(Reports, HandMadePacket) {
 // prompt is erased and the entry stands in its place, and the log never
 // holds a prompt.
 TEST(Reports, TopListPagesOnAPipe) {
-  tools::PacketSpec spec;
-  tools::ConferenceSpec main_board;
+  tools::PacketPlan plan;
+  tools::ConferencePlan main_board;
   main_board.number = 0;
   main_board.name = "Main Board";
   for (int i = 1; i <= 18; ++i) {
     main_board.messages.push_back(
         message("03-14-26", "10:00", printf_string("Sender %02d", i), "All", "Paging"));
   }
-  spec.conferences = {main_board};
+  plan.conferences = {main_board};
   Sandbox sandbox;
-  sandbox.make_packet(spec, "MYBBS.QWK");
+  sandbox.make_packet(plan, "MYBBS.QWK");
   // The report, a key for the pause, a key for the close.
   const RunResult run = sandbox.run({"MYBBS.QWK", "!LOG"}, "4xx");
   ASSERT_EQ(run.status, 0) << run.out << run.err;
@@ -280,10 +276,13 @@ TEST(Reports, TopListPagesOnAPipe) {
   const std::vector<std::string> log = lines_of(sandbox.read_file("LOG"));
   ASSERT_GE(log.size(), 9u);
   expect_same_lines(std::vector<std::string>(log.begin() + 9, log.end()), expected, "log");
+  // On the pipe each prompt stands once, on a line of its own where the
+  // screen would overwrite it.
   std::vector<std::string> shown = expected;
+  shown.insert(shown.begin() + 17, "Press any key to continue...");
   shown.back() += "Press any key...";
   EXPECT_NE(run.out.find(joined(shown)), std::string::npos) << run.out;
-  EXPECT_EQ(run.out.find("Press any key to continue"), std::string::npos) << run.out;
+  EXPECT_EQ(count_of(run.out, "Press any key to continue"), 1) << run.out;
   // Both keys went to the report: the menu came back once, then the end of
   // input quit it.
   EXPECT_EQ(count_of(run.out, "ESC - quit"), 2) << run.out;

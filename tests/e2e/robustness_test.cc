@@ -36,18 +36,18 @@ std::string bytes_of(size_t n, uint64_t seed) {
   return text;
 }
 
-tools::PacketSpec small_packet() {
-  tools::PacketSpec spec;
+tools::PacketPlan small_packet() {
+  tools::PacketPlan plan;
   for (int number : {0, 3, 7}) {
-    tools::ConferenceSpec c;
+    tools::ConferencePlan c;
     c.number = number;
     c.name = "Area " + std::to_string(number);
     for (int i = 0; i < 4; ++i) {
       c.messages.push_back(message("12-21-26", "10:15", "Alice", "Bob", "Hello"));
     }
-    spec.conferences.push_back(c);
+    plan.conferences.push_back(c);
   }
-  return spec;
+  return plan;
 }
 
 TEST(Robustness, BrokenPackets) {
@@ -162,19 +162,19 @@ TEST(Robustness, StandardInputClosed) {
 TEST(Robustness, InterruptDuringTheAccounting) {
   // Thousands of conferences whose index records all name the same header:
   // a small packet that takes a while to count.
-  tools::PacketSpec spec;
+  tools::PacketPlan plan;
   std::string records;
   for (int i = 0; i < 400; ++i) records += tools::index_record(2, 0);
   for (int number = 0; number < 3000; ++number) {
-    tools::ConferenceSpec c;
+    tools::ConferencePlan c;
     c.number = number;
     c.name = "Area";
     if (number == 0) c.messages.push_back(message("12-21-26", "10:15", "Alice", "Bob", "Hi"));
     c.raw_index = records;
-    spec.conferences.push_back(c);
+    plan.conferences.push_back(c);
   }
   Sandbox sandbox;
-  sandbox.make_packet(spec, "SLOW.QWK");
+  sandbox.make_packet(plan, "SLOW.QWK");
   PipeRun run(sandbox, {"SLOW.QWK"});
   ASSERT_TRUE(run.wait_for_output("Processing conference #0 [Area]...Done")) << run.output();
   run.send_signal(SIGINT);

@@ -29,17 +29,17 @@ std::string last_line(const std::string& out) {
   return lines.empty() ? "" : lines.back();
 }
 
-tools::PacketSpec packet(const std::string& bbs_name = "Scratch BBS", int messages = 2) {
-  tools::PacketSpec spec;
-  spec.bbs_name = bbs_name;
-  tools::ConferenceSpec board;
+tools::PacketPlan packet(const std::string& bbs_name = "Scratch BBS", int messages = 2) {
+  tools::PacketPlan plan;
+  plan.bbs_name = bbs_name;
+  tools::ConferencePlan board;
   board.number = 0;
   board.name = "Main Board";
   for (int i = 0; i < messages; ++i) {
     board.messages.push_back(message("12-22-26", "10:15", "Alice", "Bob", "Hello"));
   }
-  spec.conferences.push_back(board);
-  return spec;
+  plan.conferences.push_back(board);
+  return plan;
 }
 
 // Everything under the sandbox but the scratch directory's contents: each
@@ -110,25 +110,25 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
   } cases[] = {
       {"no MESSAGES.DAT",
        [](Sandbox& s) {
-         tools::PacketSpec spec = packet();
-         spec.write_messages = false;
-         s.make_packet(spec, "P.QWK");
+         tools::PacketPlan plan = packet();
+         plan.write_messages = false;
+         s.make_packet(plan, "P.QWK");
        },
        messages_error, 0, false},
       {"no CONTROL.DAT",
        [](Sandbox& s) {
-         tools::PacketSpec spec = packet();
-         spec.write_control = false;
-         s.make_packet(spec, "P.QWK");
+         tools::PacketPlan plan = packet();
+         plan.write_control = false;
+         s.make_packet(plan, "P.QWK");
        },
        control_error, 0, false},
       // MESSAGES.DAT is looked for first.
       {"neither MESSAGES.DAT nor CONTROL.DAT",
        [](Sandbox& s) {
-         tools::PacketSpec spec = packet();
-         spec.write_messages = false;
-         spec.write_control = false;
-         s.make_packet(spec, "P.QWK");
+         tools::PacketPlan plan = packet();
+         plan.write_messages = false;
+         plan.write_control = false;
+         s.make_packet(plan, "P.QWK");
        },
        messages_error, 0, false},
       {"not an archive", [](Sandbox& s) { s.write_file("P.QWK", "plain text, not a zip\n"); },
@@ -190,9 +190,9 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
       {"second packet without MESSAGES.DAT",
        [](Sandbox& s) {
          s.make_packet(packet("First BBS"), "A.QWK");
-         tools::PacketSpec spec = packet("Second BBS");
-         spec.write_messages = false;
-         s.make_packet(spec, "P.QWK");
+         tools::PacketPlan plan = packet("Second BBS");
+         plan.write_messages = false;
+         s.make_packet(plan, "P.QWK");
        },
        // The first packet's removal, without a line end, comes first.
        kRemoving + messages_error, 1, false},
@@ -246,13 +246,13 @@ class LeftOverScratchDir : public ::testing::Test {
     add_bystanders(sandbox_);
     // Conference 3 has no index in the packet, so a stale 003.NDX would be
     // counted.
-    tools::PacketSpec spec = packet("Fresh BBS", 2);
-    tools::ConferenceSpec three;
+    tools::PacketPlan plan = packet("Fresh BBS", 2);
+    tools::ConferencePlan three;
     three.number = 3;
     three.name = "Three";
     three.write_index = false;
-    spec.conferences.push_back(three);
-    sandbox_.make_packet(spec, "FRESH.QWK");
+    plan.conferences.push_back(three);
+    sandbox_.make_packet(plan, "FRESH.QWK");
   }
 
   Sandbox sandbox_;
@@ -432,11 +432,11 @@ TEST(ScratchDir, PacketFilesFoundWhateverTheirCase) {
   };
   for (const Case& c : cases) {
     Sandbox sandbox;
-    tools::PacketSpec spec = packet("Case BBS", 3);
-    spec.messages_name = c.messages;
-    spec.control_name = c.control;
-    spec.conferences[0].index_name = c.index;
-    sandbox.make_packet(spec, "CASE.QWK");
+    tools::PacketPlan plan = packet("Case BBS", 3);
+    plan.messages_name = c.messages;
+    plan.control_name = c.control;
+    plan.conferences[0].index_name = c.index;
+    sandbox.make_packet(plan, "CASE.QWK");
     const RunResult run = sandbox.run({"CASE.QWK"}, "3");
     EXPECT_EQ(run.status, 0) << c.messages << "\n" << run.out;
     EXPECT_NE(run.out.find("BBS name     : Case BBS \n"), std::string::npos) << c.messages;
@@ -451,13 +451,13 @@ TEST(ScratchDir, PacketFilesFoundWhateverTheirCase) {
 
 TEST(ScratchDir, LinkedIndexFileCountsAsMissing) {
   Sandbox sandbox;
-  tools::PacketSpec spec = packet("Link BBS", 2);
-  tools::ConferenceSpec linked = spec.conferences[0];
+  tools::PacketPlan plan = packet("Link BBS", 2);
+  tools::ConferencePlan linked = plan.conferences[0];
   linked.number = 4;
   linked.name = "Linked";
-  spec.conferences.push_back(linked);
+  plan.conferences.push_back(linked);
   sandbox.make_packet(
-      spec, "LINK.QWK",
+      plan, "LINK.QWK",
       [](const std::string& dir) {
         fs::rename(dir + "/004.NDX", dir + "/REAL.NDX");
         fs::create_symlink("REAL.NDX", dir + "/004.NDX");

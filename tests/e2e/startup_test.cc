@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "Usage: <QWK-file> [@listfile] [!logfile] [/Q] [/C[from#-to#] | /C!]\n"
-    "                  [/SYY-MM-DD | /SYY/MM/DD] [/BW]\n";
+    "                  [/SYY-MM-DD | /SYY/MM/DD] [/BW]\n"
+    "Run 'brental --help' for the options.\n";
 
 TEST(Startup, NoArgumentShowsBannerAndUsage) {
   Sandbox sandbox;
@@ -45,6 +46,9 @@ TEST(Startup, LongOptions) {
   } cases[] = {
       {"help", {"--help"}, 0, "       brental --help | --version\n", false},
       {"version", {"--version"}, 0, "Brental 1.0\n", false},
+      {"-h is --help", {"-h"}, 0, "       brental --help | --version\n", false},
+      {"-V is --version", {"-V"}, 0, "Brental 1.0\n", false},
+      {"-h before a packet", {"-h", "MYBBS.QWK"}, 0, "  --html FILE", false},
       {"help before a packet", {"--help", "MYBBS.QWK"}, 0, "  --html FILE", false},
       {"an unknown one",
        {"--colour", "MYBBS.QWK"},
@@ -75,6 +79,11 @@ TEST(Startup, LongOptions) {
   const RunResult dashed = sandbox.run({"--help", "/Q"});
   EXPECT_EQ(dashed.status, 0) << dashed.out;
   EXPECT_NE(dashed.out.find("BBS name     : Dashed BBS \n"), std::string::npos) << dashed.out;
+  sandbox.make_packet(one_message_packet("Short BBS"), "-h");
+  const RunResult short_dashed = sandbox.run({"-h", "/Q"});
+  EXPECT_EQ(short_dashed.status, 0) << short_dashed.out;
+  EXPECT_NE(short_dashed.out.find("BBS name     : Short BBS \n"), std::string::npos)
+      << short_dashed.out;
 }
 
 TEST(Startup, UnmatchedPacketArgument) {
@@ -215,8 +224,24 @@ TEST(Startup, WildcardsMatchInNameOrderWhateverTheCase) {
   sandbox.make_packet(one_message_packet("First BBS"), "A.QWK");
   sandbox.make_packet(one_message_packet("Second BBS"), "B.Qwk");
   sandbox.write_file("NOTES.TXT", "not a packet");
-  const RunResult run = sandbox.run({"*.qwk"});
+  const RunResult run = sandbox.run({"*.qwk", "!LOG.TXT"});
   ASSERT_EQ(run.status, 0) << run.out;
+  // Each header block named by its file on the screen, after its empty
+  // line; the log keeps the blocks alone.
+  const std::string separator = [] {
+    std::string s;
+    for (int i = 0; i < 78; ++i) s += "\u2500";
+    return s;
+  }();
+  EXPECT_NE(run.out.find("\nPacket file A.QWK (1 of 3)\n" + separator + "\nBBS name     : First BBS"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\nPacket file c.qwk (3 of 3)\n" + separator + "\nBBS name     : Third BBS"),
+            std::string::npos)
+      << run.out;
+  const std::string log = sandbox.read_file("LOG.TXT");
+  EXPECT_EQ(log.find("Packet file"), std::string::npos) << log;
+  EXPECT_EQ(count_of(log, "\n" + separator + "\nBBS name"), 3) << log;
   const size_t first = run.out.find("BBS name     : First BBS");
   const size_t second = run.out.find("BBS name     : Second BBS");
   const size_t third = run.out.find("BBS name     : Third BBS");
@@ -234,6 +259,7 @@ TEST(Startup, WildcardsMatchInNameOrderWhateverTheCase) {
   const RunResult single = sandbox.run({"b.qwk"});  // no wildcard, other case
   EXPECT_EQ(single.status, 0);
   EXPECT_NE(single.out.find("Second BBS"), std::string::npos) << single.out;
+  EXPECT_EQ(single.out.find("Packet file"), std::string::npos) << single.out;
 }
 
 TEST(Startup, MenuKeys) {

@@ -25,18 +25,14 @@ namespace {
 constexpr const char* kPacket = "TEST.QWK";
 const std::string kDashes(75, '-');
 
-std::string stars(long long n) {
-  return std::string(static_cast<size_t>(std::max(0LL, n)), '*');
-}
-
-tools::PacketSpec packet_of(std::vector<tools::ConferenceSpec> conferences) {
-  tools::PacketSpec spec;
-  spec.conferences = std::move(conferences);
-  return spec;
+tools::PacketPlan packet_of(std::vector<tools::ConferencePlan> conferences) {
+  tools::PacketPlan plan;
+  plan.conferences = std::move(conferences);
+  return plan;
 }
 
 // A message that only its date, time and sender tell apart.
-tools::MessageSpec dated(const std::string& date, const std::string& time,
+tools::MessagePlan dated(const std::string& date, const std::string& time,
                          const std::string& from) {
   return message(date, time, from, "All", "Subject");
 }
@@ -122,7 +118,7 @@ TEST(Accounting, HourIsTheFirstTwoCharactersOfTheTime) {
       {"12345", 12},                                         // only two characters are read
       {"10:00", 10},
   };
-  std::vector<tools::MessageSpec> messages;
+  std::vector<tools::MessagePlan> messages;
   std::array<long long, 24> counts{};
   std::string listing;
   for (const Case& c : cases) {
@@ -167,7 +163,7 @@ TEST(Accounting, DateFieldsAgainstTheCutOff) {
       {"04-33-94", true},                        // 3 May
       {"13-01-93", false},                       // month 13: January 1994
   };
-  std::vector<tools::MessageSpec> messages;
+  std::vector<tools::MessagePlan> messages;
   std::vector<Entry> passed;
   std::string listing;
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -189,7 +185,7 @@ TEST(Accounting, DateFieldsAgainstTheCutOff) {
 
 TEST(Accounting, YearsAroundTheCenturyAgainstTheCutOff) {
   // One message on each side of 2000, and one of this century's twenties.
-  const std::vector<tools::MessageSpec> messages = {
+  const std::vector<tools::MessagePlan> messages = {
       dated("12-31-99", "10:00", "A Nineteen"),
       dated("01-01-00", "11:00", "B Two Thousand"),
       dated("12-21-26", "12:00", "C Twenty-Six"),
@@ -240,12 +236,12 @@ TEST(Accounting, YearsAroundTheCenturyAgainstTheCutOff) {
 
 TEST(Accounting, FilteredMessagesCountInTheTotalOnly) {
   // Conference 1 lies wholly before the cut-off.
-  std::vector<tools::MessageSpec> old_messages = {
+  std::vector<tools::MessagePlan> old_messages = {
       message("01-10-95", "01:00", "Old One", "Old Friend", "Old Times"),
       message("12-31-95", "02:00", "Old Two", "Old Friend", "Old Times"),
       message("06-15-96", "03:00", "Old One", "Old Friend", "Old News"),
   };
-  std::vector<tools::MessageSpec> new_messages = {
+  std::vector<tools::MessagePlan> new_messages = {
       message("01-01-97", "13:00", "Alice", "Bob", "Lunch"),
       message("06-15-97", "13:30", "Bob", "Alice", "Re: Lunch"),
       message("12-24-97", "20:00", "Alice", "All", "Holidays"),
@@ -284,7 +280,7 @@ TEST(Accounting, FilteredMessagesCountInTheTotalOnly) {
 }
 
 TEST(Accounting, ProgressLineOfEachConference) {
-  tools::ConferenceSpec missing = conference_of(5, "No Index", {dated("12-22-26", "10:00", "X")});
+  tools::ConferencePlan missing = conference_of(5, "No Index", {dated("12-22-26", "10:00", "X")});
   missing.write_index = false;
   Sandbox sandbox;
   sandbox.make_packet(
@@ -327,7 +323,7 @@ TEST(Accounting, NothingCountedAnswersTheGraphsWithSorry) {
       "to be counted. Press any key...\n";
   struct Case {
     const char* what;
-    std::vector<tools::MessageSpec> messages;
+    std::vector<tools::MessagePlan> messages;
     std::vector<std::string> options;
   } cases[] = {
       {"every message before the cut-off",
@@ -412,9 +408,9 @@ TEST(Accounting, NameTableLimits) {
        [](int i) { return numbered("Subject", i); }, people},
   };
   for (const Case& c : cases) {
-    std::vector<tools::MessageSpec> messages;
+    std::vector<tools::MessagePlan> messages;
     for (int i = 1; i <= c.messages; ++i) {
-      tools::MessageSpec m = message("12-22-26", "10:00", c.from(i), c.to(i), c.subject(i));
+      tools::MessagePlan m = message("12-22-26", "10:00", c.from(i), c.to(i), c.subject(i));
       m.text_blocks = 0;
       messages.push_back(m);
     }
@@ -447,7 +443,7 @@ TEST(Accounting, LimitCounterShowsEveryMessageRead) {
   // Ten messages of one sender, then five before the cut-off from new
   // senders (read, not tallied), then 799 new senders: the 800th distinct
   // sender comes with the 814th message read.
-  std::vector<tools::MessageSpec> first, second;
+  std::vector<tools::MessagePlan> first, second;
   for (int i = 1; i <= 10; ++i) first.push_back(dated("12-22-99", "10:00", "Same"));
   for (int i = 1; i <= 5; ++i) second.push_back(dated("06-01-94", "10:00", numbered("Early", i)));
   for (int i = 1; i <= 799; ++i) second.push_back(dated("12-22-99", "10:00", numbered("Name", i)));
@@ -471,12 +467,12 @@ TEST(Accounting, MoreMessagesThanASixteenBitCounterHolds) {
   const char* const senders[] = {"Alice", "Bob", "Carl"};
   constexpr int kMessages = 40000;
   std::array<long long, 24> hours{};
-  std::vector<tools::MessageSpec> conferences[2];
+  std::vector<tools::MessagePlan> conferences[2];
   for (int i = 0; i < kMessages; ++i) {
     const int hour = i % 24;
     const std::string sender = senders[i % 3];
     const std::string subject = printf_string("Topic %d", i % 5);
-    tools::MessageSpec m =
+    tools::MessagePlan m =
         message("12-22-26", printf_string("%02d:30", hour), sender, "All", subject);
     m.text_blocks = 0;
     conferences[i % 2].push_back(m);

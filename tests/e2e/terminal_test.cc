@@ -31,13 +31,13 @@ constexpr int kBrightWhite = 15;  // PC 15
 
 // Hours with known shares of the largest (10 messages at hour 0), so that
 // each bar colour appears.
-tools::PacketSpec hours_packet() {
+tools::PacketPlan hours_packet() {
   struct Hour {
     int hour;
     int count;
   } hours[] = {{0, 10}, {1, 5}, {8, 1}, {9, 3}, {12, 2}, {20, 6}, {23, 4}};
-  tools::PacketSpec spec;
-  tools::ConferenceSpec main_board;
+  tools::PacketPlan plan;
+  tools::ConferencePlan main_board;
   main_board.number = 0;
   main_board.name = "Main Board";
   for (const Hour& h : hours) {
@@ -47,8 +47,8 @@ tools::PacketSpec hours_packet() {
       main_board.messages.push_back(message("05-04-26", time, "Alice", "Bob", "Hours"));
     }
   }
-  spec.conferences.push_back(main_board);
-  return spec;
+  plan.conferences.push_back(main_board);
+  return plan;
 }
 
 class TerminalTest : public ::testing::Test {
@@ -343,7 +343,8 @@ TEST_F(TerminalTest, AFatalErrorLeavesTheTerminalAsFound) {
     const char* error;
   } cases[] = {
       {{"BROKEN.QWK"}, "Error: Could not open MESSAGES.DAT !"},
-      {{"MYBBS.QWK", "@nodir/list"}, "ERROR creating file nodir/LIST !"},
+      {{"MYBBS.QWK", "@nodir/list"},
+       "ERROR creating file nodir/LIST (No such file or directory) !"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
@@ -380,8 +381,8 @@ TEST_F(TerminalTest, ABackgroundRunLeavesTheTerminalToTheShell) {
 TEST_F(TerminalTest, TopListPromptIsErasedByTheNextEntry) {
   // Twenty senders, sender i with 21 - i messages: the list pages once,
   // before the 17th entry.
-  tools::PacketSpec spec;
-  tools::ConferenceSpec main_board;
+  tools::PacketPlan plan;
+  tools::ConferencePlan main_board;
   main_board.number = 0;
   main_board.name = "Main Board";
   for (int i = 1; i <= 20; ++i) {
@@ -391,8 +392,8 @@ TEST_F(TerminalTest, TopListPromptIsErasedByTheNextEntry) {
       main_board.messages.push_back(message("05-04-26", "10:00", name, "All", "Paging"));
     }
   }
-  spec.conferences.push_back(main_board);
-  sandbox_.make_packet(spec, "MYBBS.QWK");
+  plan.conferences.push_back(main_board);
+  sandbox_.make_packet(plan, "MYBBS.QWK");
 
   start(kReportTerminal);
   ASSERT_TRUE(wait_for_text(kMenuLastItem)) << capture();

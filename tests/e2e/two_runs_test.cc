@@ -22,28 +22,21 @@ namespace fs = std::filesystem;
 
 constexpr const char* kBusy = "another run is using TEMPDIR.QWK in this directory";
 constexpr const char* kLockFile = "TEMPDIR.QWK.LOCK";
-constexpr size_t kBannerLines = 4;
 
-tools::PacketSpec packet_of_many_messages() {
-  tools::PacketSpec spec;
-  spec.bbs_name = "Busy BBS";
+tools::PacketPlan packet_of_many_messages() {
+  tools::PacketPlan plan;
+  plan.bbs_name = "Busy BBS";
   for (int number : {1, 2, 3}) {
-    tools::ConferenceSpec board;
+    tools::ConferencePlan board;
     board.number = number;
     board.name = "Board " + std::to_string(number);
     for (int i = 0; i < 40 * number; ++i) {
       board.messages.push_back(message("12-22-26", "10:15", "Sender " + std::to_string(i % 7),
                                        "All", "Topic " + std::to_string(i % 5)));
     }
-    spec.conferences.push_back(board);
+    plan.conferences.push_back(board);
   }
-  return spec;
-}
-
-std::vector<std::string> after_banner(const std::string& out) {
-  const std::vector<std::string> lines = lines_of(out);
-  if (lines.size() <= kBannerLines) return {};
-  return std::vector<std::string>(lines.begin() + kBannerLines, lines.end());
+  return plan;
 }
 
 bool wait_for_file(const std::string& path) {

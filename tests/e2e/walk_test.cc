@@ -23,7 +23,7 @@ constexpr const char* kWalkNote =
 // Every report of the menu, each closed with a key, then Escape.
 constexpr const char* kAllReports = "1x2x3x4x5x6x\x1b";
 
-tools::PacketSpec generated(tools::IndexFiles index_files) {
+tools::PacketPlan generated(tools::IndexFiles index_files) {
   tools::GeneratorOptions options;
   options.seed = 1212;
   options.messages = 900;
@@ -37,13 +37,13 @@ tools::PacketSpec generated(tools::IndexFiles index_files) {
 
 // A vote record (status 'V', listed in no index file) after every seventh
 // message, some of them longer than a block.
-tools::PacketSpec with_votes(tools::PacketSpec spec) {
-  for (tools::ConferenceSpec& conference : spec.conferences) {
-    std::vector<tools::MessageSpec> messages;
+tools::PacketPlan with_votes(tools::PacketPlan plan) {
+  for (tools::ConferencePlan& conference : plan.conferences) {
+    std::vector<tools::MessagePlan> messages;
     for (size_t i = 0; i < conference.messages.size(); ++i) {
       messages.push_back(conference.messages[i]);
       if (i % 7 != 3) continue;
-      tools::MessageSpec vote = conference.messages[i];
+      tools::MessagePlan vote = conference.messages[i];
       vote.status = 'V';
       vote.from = "Voter " + std::to_string(i);
       vote.text_blocks = static_cast<int>(i % 3);
@@ -51,7 +51,7 @@ tools::PacketSpec with_votes(tools::PacketSpec spec) {
     }
     conference.messages = std::move(messages);
   }
-  return spec;
+  return plan;
 }
 
 struct ReportRun {
@@ -60,14 +60,14 @@ struct ReportRun {
   std::string list;
 };
 
-ReportRun run_reports(const tools::PacketSpec& spec, const std::string& keys = kAllReports,
+ReportRun run_reports(const tools::PacketPlan& plan, const std::string& keys = kAllReports,
                       const std::function<void(const std::string&)>& edit = {}) {
   Sandbox sandbox;
   sandbox.write_config(
       "unzip -o -qq [ARCHNAME] -d [TOPATH]\n"
       "[QWK-AREA]|[MSG-NUM]|[MSG-FROM]|[MSG-TO]|[MSG-SUBJECT]|[MSG-DATE]|[MSG-TIME]|[MSG-PRIVATE]"
       "\n");
-  sandbox.make_packet(spec, "MYBBS.QWK", edit);
+  sandbox.make_packet(plan, "MYBBS.QWK", edit);
   ReportRun run{sandbox.run({"MYBBS.QWK", "!LOG", "@LIST"}, keys), "", ""};
   run.log = sandbox.read_file("LOG");
   run.list = sandbox.read_file("LIST");
@@ -78,8 +78,8 @@ TEST(Walk, SameReportsWithAndWithoutIndexFiles) {
   // Every report, the two lists that page once; both searches, for the
   // first message's subject and sender, with keys to spare for their pauses
   // (the menu ignores the rest).
-  const tools::PacketSpec padded = generated(tools::IndexFiles::padded);
-  const tools::MessageSpec& first = padded.conferences[0].messages[0];
+  const tools::PacketPlan padded = generated(tools::IndexFiles::padded);
+  const tools::MessagePlan& first = padded.conferences[0].messages[0];
   const std::string spare(30, 'x');
   const std::string keys = std::string("1x2x3x4xx5xx6x") + "8" + first.subject + "\n" + spare +
                            "9" + first.from + "\n" + spare + "\x1b";
@@ -110,8 +110,8 @@ TEST(Walk, SameReportsWithAndWithoutIndexFiles) {
   }
 }
 
-tools::ConferenceSpec conference(int number, const std::string& name, int messages) {
-  tools::ConferenceSpec c;
+tools::ConferencePlan conference(int number, const std::string& name, int messages) {
+  tools::ConferencePlan c;
   c.number = number;
   c.name = name;
   for (int i = 0; i < messages; ++i) {
@@ -134,13 +134,13 @@ std::string senders_in(const std::string& log) {
 }
 
 TEST(Walk, BareIndexNamesAndConferencesAbove999) {
-  tools::PacketSpec spec;
+  tools::PacketPlan plan;
   const int numbers[] = {5, 12, 77, 305, 1001};
   for (int i = 0; i < 5; ++i) {
-    spec.conferences.push_back(conference(numbers[i], printf_string("Area %d", numbers[i]), i + 1));
-    spec.conferences.back().index_name = std::to_string(numbers[i]) + ".ndx";
+    plan.conferences.push_back(conference(numbers[i], printf_string("Area %d", numbers[i]), i + 1));
+    plan.conferences.back().index_name = std::to_string(numbers[i]) + ".ndx";
   }
-  const ReportRun run = run_reports(spec, "4x\x1b");
+  const ReportRun run = run_reports(plan, "4x\x1b");
   ASSERT_EQ(run.result.status, 0) << run.result.out;
   EXPECT_EQ(run.result.out.find(kWalkNote), std::string::npos);
   EXPECT_EQ(senders_in(run.log), "From 1001=5 From 305=4 From 77=3 From 12=2 From 5=1 ");
@@ -169,21 +169,21 @@ TEST(Walk, DamagedAndUnlistedMessages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.comment);
-    tools::PacketSpec spec;
+    tools::PacketPlan plan;
     // Conference 4 is listed but has no messages; conference 6's messages
     // lie in MESSAGES.DAT although the control file does not list it.
-    spec.conferences = {conference(2, "Two", 3), conference(6, "Unlisted", 4),
+    plan.conferences = {conference(2, "Two", 3), conference(6, "Unlisted", 4),
                         conference(9, "Nine", 2), conference(4, "Empty", 0)};
-    for (tools::ConferenceSpec& listed : spec.conferences) listed.write_index = false;
-    std::vector<std::string> control = {spec.bbs_name,
-                                        spec.city,
-                                        spec.phone,
-                                        spec.sysop,
-                                        spec.registration,
-                                        spec.date_time,
-                                        spec.user,
-                                        spec.menu,
-                                        spec.network,
+    for (tools::ConferencePlan& listed : plan.conferences) listed.write_index = false;
+    std::vector<std::string> control = {plan.bbs_name,
+                                        plan.city,
+                                        plan.phone,
+                                        plan.sysop,
+                                        plan.registration,
+                                        plan.date_time,
+                                        plan.user,
+                                        plan.menu,
+                                        plan.network,
                                         "0",
                                         "2",
                                         "2",
@@ -193,8 +193,8 @@ TEST(Walk, DamagedAndUnlistedMessages) {
                                         "4",
                                         "Empty",
                                         "HELLO"};
-    spec.raw_control = joined(control);
-    const ReportRun run = run_reports(spec, "4x\x1b", c.edit);
+    plan.raw_control = joined(control);
+    const ReportRun run = run_reports(plan, "4x\x1b", c.edit);
     ASSERT_EQ(run.result.status, 0) << run.result.out;
     EXPECT_EQ(senders_in(run.log), c.senders) << run.log;
     EXPECT_EQ(count_of(run.result.out, kWalkNote), c.walked ? 1 : 0) << run.result.out;

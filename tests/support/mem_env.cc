@@ -123,10 +123,15 @@ std::unique_ptr<RandomAccessFile> MemEnv::open_random_access(const std::string& 
   return std::make_unique<MemRandomAccessFile>(it->second);
 }
 
-std::unique_ptr<WritableFile> MemEnv::create_writable(const std::string& path) {
-  if (path.empty() || directories_.count(path) > 0) return nullptr;
+std::unique_ptr<WritableFile> MemEnv::create_writable(const std::string& path, int* error) {
   const std::string parent = parent_of(path);
-  if (!parent.empty() && directories_.count(parent) == 0) return nullptr;
+  const int reason = directories_.count(path) > 0                                           ? EISDIR
+                     : path.empty() || (!parent.empty() && directories_.count(parent) == 0) ? ENOENT
+                                                                                            : 0;
+  if (reason != 0) {
+    if (error != nullptr) *error = reason;
+    return nullptr;
+  }
   std::string& contents = files_[path];
   contents.clear();
   return std::make_unique<MemWritableFile>(&contents, failing_.count(path) > 0);
@@ -147,6 +152,16 @@ bool MemEnv::write_file_synced(const std::string& path, std::string_view content
   }
   add_file(path, std::string(contents));
   return true;
+}
+
+bool MemEnv::write_new_file_synced(const std::string& prefix, std::string_view contents,
+                                   std::string* path, int* error) {
+  *path = prefix + std::to_string(100000 + new_files_++);
+  if (failing_.count(prefix) > 0) {
+    if (error != nullptr) *error = ENOSPC;
+    return false;
+  }
+  return write_file_synced(*path, contents, error);
 }
 
 bool MemEnv::rename_file(const std::string& from, const std::string& to, int* error) {

@@ -32,9 +32,13 @@ class MemEnv : public Env {
 
   std::unique_ptr<SequentialFile> open_sequential(const std::string& path) override;
   std::unique_ptr<RandomAccessFile> open_random_access(const std::string& path) override;
-  std::unique_ptr<WritableFile> create_writable(const std::string& path) override;
+  std::unique_ptr<WritableFile> create_writable(const std::string& path,
+                                                int* error = nullptr) override;
   std::unique_ptr<ReadWriteFile> open_read_write(const std::string& path, int* error) override;
   bool write_file_synced(const std::string& path, std::string_view contents, int* error) override;
+  bool write_new_file_synced(const std::string& prefix, std::string_view contents,
+                             std::string* path, int* error) override;
+  std::string link_target(const std::string& path) override { return path; }
   bool rename_file(const std::string& from, const std::string& to, int* error) override;
   bool sync_directory(const std::string&, int*) override { return true; }
   bool list_directory(const std::string& path, std::vector<DirectoryEntry>* entries) override;
@@ -58,6 +62,7 @@ class MemEnv : public Env {
   std::set<std::string> directories_;
   std::set<std::string> failing_;
   std::set<std::string> locked_;
+  int new_files_ = 0;
 };
 
 }  // namespace brental::testing

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "platform/child_process.h"
+#include "platform/child_process_posix.h"
 #include "support/test_text.h"
 
 namespace brental::testing {

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/child_process.h"
+#include "platform/child_process_posix.h"
 
 namespace brental::testing {
 namespace fs = std::filesystem;
@@ -69,14 +69,14 @@ bool Sandbox::exists(const std::string& file) const {
   return fs::symlink_status(path(file), ignored).type() != fs::file_type::not_found;
 }
 
-void Sandbox::make_packet(const tools::PacketSpec& spec, const std::string& name,
+void Sandbox::make_packet(const tools::PacketPlan& plan, const std::string& name,
                           const std::function<void(const std::string& dir)>& edit,
                           bool keep_links) {
   const std::string directory = root_ + "/packet-" + name;
   std::error_code ignored;
   fs::remove_all(directory, ignored);
   std::string error;
-  if (!tools::write_packet_files(spec, directory, &error)) {
+  if (!tools::write_packet_files(plan, directory, &error)) {
     throw std::runtime_error("cannot build packet " + name + ": " + error);
   }
   if (edit) edit(directory);
@@ -97,15 +97,15 @@ void Sandbox::make_packet(const tools::PacketSpec& spec, const std::string& name
   fs::remove_all(directory, ignored);
 }
 
-tools::PacketSpec one_message_packet(const std::string& bbs_name, const std::string& date) {
-  tools::PacketSpec spec;
-  spec.bbs_name = bbs_name;
-  tools::ConferenceSpec main_board;
+tools::PacketPlan one_message_packet(const std::string& bbs_name, const std::string& date) {
+  tools::PacketPlan plan;
+  plan.bbs_name = bbs_name;
+  tools::ConferencePlan main_board;
   main_board.number = 0;
   main_board.name = "Main Board";
   main_board.messages.push_back(message(date, "10:15", "Alice", "Bob", "Hello"));
-  spec.conferences.push_back(main_board);
-  return spec;
+  plan.conferences.push_back(main_board);
+  return plan;
 }
 
 RunResult Sandbox::run(const std::vector<std::string>& arguments, const std::string& keys,
@@ -168,10 +168,10 @@ RunResult Sandbox::run(const std::vector<std::string>& arguments, const std::str
   return result;
 }
 
-tools::MessageSpec message(const std::string& date, const std::string& time,
+tools::MessagePlan message(const std::string& date, const std::string& time,
                            const std::string& from, const std::string& to,
                            const std::string& subject) {
-  tools::MessageSpec m;
+  tools::MessagePlan m;
   m.date = date;
   m.time = time;
   m.from = from;
@@ -180,21 +180,21 @@ tools::MessageSpec message(const std::string& date, const std::string& time,
   return m;
 }
 
-tools::MessageSpec numbered_message(const std::string& number, const std::string& from,
+tools::MessagePlan numbered_message(const std::string& number, const std::string& from,
                                     const std::string& to, const std::string& subject,
                                     const std::string& date) {
-  tools::MessageSpec m = message(date, "10:00", from, to, subject);
+  tools::MessagePlan m = message(date, "10:00", from, to, subject);
   m.number = number;
   return m;
 }
 
-tools::ConferenceSpec conference_of(int number, const std::string& name,
-                                    std::vector<tools::MessageSpec> messages) {
-  tools::ConferenceSpec spec;
-  spec.number = number;
-  spec.name = name;
-  spec.messages = std::move(messages);
-  return spec;
+tools::ConferencePlan conference_of(int number, const std::string& name,
+                                    std::vector<tools::MessagePlan> messages) {
+  tools::ConferencePlan plan;
+  plan.number = number;
+  plan.name = name;
+  plan.messages = std::move(messages);
+  return plan;
 }
 
 void make_executable(const std::string& path) {
@@ -214,6 +214,12 @@ std::vector<std::string> lines_of(const std::string& text) {
   std::istringstream in(text);
   while (std::getline(in, line)) lines.push_back(line);
   return lines;
+}
+
+std::vector<std::string> after_banner(const std::string& out) {
+  const std::vector<std::string> lines = lines_of(out);
+  if (lines.size() <= kBannerLines) return {};
+  return std::vector<std::string>(lines.begin() + kBannerLines, lines.end());
 }
 
 }  // namespace brental::testing

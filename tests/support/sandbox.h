@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
 #include "tools/packet_builder.h"
+#include "tools/temp_dir.h"
 
 namespace brental::testing {
 
@@ -46,7 +46,7 @@ class Sandbox {
   // Writes the packet's files into a directory of its own, lets edit change
   // them (damage, links, other names), and zips them into name in the work
   // directory. With keep_links, symbolic links are stored as links.
-  void make_packet(const tools::PacketSpec& spec, const std::string& name,
+  void make_packet(const tools::PacketPlan& plan, const std::string& name,
                    const std::function<void(const std::string& dir)>& edit = {},
                    bool keep_links = false);
 
@@ -56,29 +56,29 @@ class Sandbox {
                 const std::map<std::string, std::string>& extra_env = {}) const;
 
  private:
-  TempDir temp_dir_;
+  tools::TempDir temp_dir_;
   std::string root_;
   std::string program_dir_;
   std::string work_dir_;
 };
 
 // A packet of one conference, "Main Board", holding one message.
-tools::PacketSpec one_message_packet(const std::string& bbs_name = "Brental Sample BBS",
+tools::PacketPlan one_message_packet(const std::string& bbs_name = "Brental Sample BBS",
                                      const std::string& date = "12-22-26");
 
 // Builds a message with the usual fields.
-tools::MessageSpec message(const std::string& date, const std::string& time,
+tools::MessagePlan message(const std::string& date, const std::string& time,
                            const std::string& from, const std::string& to,
                            const std::string& subject);
 
 // A message numbered as given, written on date at 10:00.
-tools::MessageSpec numbered_message(const std::string& number, const std::string& from,
+tools::MessagePlan numbered_message(const std::string& number, const std::string& from,
                                     const std::string& to, const std::string& subject,
                                     const std::string& date = "03-14-26");
 
 // A conference holding the messages.
-tools::ConferenceSpec conference_of(int number, const std::string& name,
-                                    std::vector<tools::MessageSpec> messages);
+tools::ConferencePlan conference_of(int number, const std::string& name,
+                                    std::vector<tools::MessagePlan> messages);
 
 // Permissions: rwxr-xr-x, and r--r--r--.
 void make_executable(const std::string& path);
@@ -86,5 +86,11 @@ void make_read_only(const std::string& path);
 
 // Splits text into lines (without their '\n').
 std::vector<std::string> lines_of(const std::string& text);
+
+// Every run's output starts with the banner, this many lines.
+inline constexpr size_t kBannerLines = 4;
+
+// The lines of a run's output after the banner.
+std::vector<std::string> after_banner(const std::string& out);
 
 }  // namespace brental::testing

@@ -8,6 +8,7 @@ std::vector<Cell>& ScreenModel::line(int row) {
 }
 
 void ScreenModel::write(std::string_view text) {
+  written.append(text);
   for (char c : text) {
     if (c == '\r') {
       column_ = 0;

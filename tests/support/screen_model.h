@@ -42,6 +42,9 @@ class ScreenModel : public Console {
   // The first row at or after from whose text starts with prefix, or -1.
   int find_row(const std::string& prefix, int from = 0) const;
 
+  // Every text written, as written, line ends included.
+  std::string written;
+
  private:
   std::vector<Cell>& line(int row);
 

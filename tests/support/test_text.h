@@ -34,6 +34,18 @@ inline std::string repeated(const std::string& piece, int64_t n) {
   return text;
 }
 
+// A bar of n stars, as the graphs draw it (none for n below 1).
+inline std::string stars(int64_t n) {
+  return std::string(static_cast<size_t>(std::max<int64_t>(0, n)), '*');
+}
+
+// text with blanks up to width.
+inline std::string padded(const std::string& text, size_t width) {
+  std::string result = text;
+  if (result.size() < width) result.resize(width, ' ');
+  return result;
+}
+
 // How often what occurs in text (overlapping occurrences too).
 inline int count_of(const std::string& text, const std::string& what) {
   int count = 0;

@@ -54,8 +54,8 @@ class RecordingProgress : public ProgressLine {
 
 TEST(CountConference, APacketInMemory) {
   using testing::message;
-  tools::PacketSpec spec;
-  tools::ConferenceSpec main_board;
+  tools::PacketPlan plan;
+  tools::ConferencePlan main_board;
   main_board.number = 0;
   main_board.name = "Main Board";
   main_board.messages = {
@@ -67,20 +67,20 @@ TEST(CountConference, APacketInMemory) {
   main_board.messages[0].number = "1";
   main_board.messages[2].number = "3";
   main_board.messages[3].number = "4";
-  tools::ConferenceSpec no_index;
+  tools::ConferencePlan no_index;
   no_index.number = 3;
   no_index.name = "Unindexed";
   no_index.messages = {message("05-04-94", "12:00", "X", "Y", "Z")};
   no_index.write_index = false;
-  tools::ConferenceSpec damaged;
+  tools::ConferencePlan damaged;
   damaged.number = 7;
   damaged.name = "Damaged";
   damaged.messages = {message("01-01-00", "00:05", "Dora", "Bob", "New")};
   damaged.messages[0].number = "9";
-  spec.conferences = {main_board, no_index, damaged};
+  plan.conferences = {main_board, no_index, damaged};
   std::map<std::string, std::string> files;
   std::string error;
-  ASSERT_TRUE(tools::packet_file_contents(spec, &files, &error)) << error;
+  ASSERT_TRUE(tools::packet_file_contents(plan, &files, &error)) << error;
   // One more record in 007.NDX: block 1000 lies beyond MESSAGES.DAT.
   files["007.NDX"] += tools::index_record(1000, 7);
 
@@ -98,7 +98,7 @@ TEST(CountConference, APacketInMemory) {
   Statistics statistics;
   RecordingSink sink;
   RecordingProgress progress;
-  ConferenceWalk& walk = packet.conferences();
+  ConferenceWalk& walk = packet.conference_walk();
   while (walk.next()) {
     count_conference(walk.conference(), walk.headers(), rules, statistics, sink, progress);
   }

@@ -1,6 +1,6 @@
 // Tests of the calendar date value: day numbers, the calendar's roll-over of
 // out-of-range fields, weekdays, day arithmetic and the text forms.
-#include "dates/calendar_date.h"
+#include "util/calendar_date.h"
 
 #include <gtest/gtest.h>
 
@@ -483,6 +483,53 @@ TEST(CalendarDate, IntegerArithmeticMatchesFloatingPointOverYearsOneTo9999) {
     }
   }
   EXPECT_EQ(failures, 0);
+}
+
+// The one conversion for day numbers from the store and from headers: it
+// agrees with year_month_day() where that one holds, and gives a real
+// date, its year not cut to 16 bits, everywhere else.
+TEST(CheckedDate, EveryDayNumberGivesADate) {
+  struct Case {
+    int32_t day_number;
+    CheckedDate expected;
+  };
+  const Case cases[] = {
+      {2451545, {2000, 1, 1}},
+      {2415079, {1900, 2, 29}},        // the calendar's own leap day
+      {5373180, {9999, 1, 1}},         // a header dated 9999
+      {1721470, {1, 3, 1}},            // where year_month_day() starts to hold
+      {0, {-4712, 1, 14}},             // before the year 1: counted back
+      {INT32_MAX, {5874777, 10, 30}},  // a damaged store's extremes
+      {INT32_MIN, {-5884202, 3, 29}},
+  };
+  for (const Case& c : cases) {
+    const CheckedDate got = checked_date(c.day_number);
+    EXPECT_EQ(got.year, c.expected.year) << c.day_number;
+    EXPECT_EQ(got.month, c.expected.month) << c.day_number;
+    EXPECT_EQ(got.day, c.expected.day) << c.day_number;
+  }
+  // A sweep over the whole 32-bit range: always a month and a day that
+  // exist, and the next day is the same day or one later in the calendar.
+  for (int64_t n = INT32_MIN; n <= INT32_MAX; n += 9973) {
+    const CheckedDate date = checked_date(static_cast<int32_t>(n));
+    ASSERT_TRUE(date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= 31) << n;
+    if (n >= 1721470 && n <= 5373544) {
+      const YearMonthDay old = CalendarDate(static_cast<int32_t>(n)).year_month_day();
+      ASSERT_EQ(old,
+                (YearMonthDay{static_cast<int16_t>(date.year), static_cast<int16_t>(date.month),
+                              static_cast<int16_t>(date.day)}))
+          << n;
+    }
+  }
+}
+
+TEST(CheckedDate, TheDrawnCalendarIsTheYears1900To2200) {
+  EXPECT_FALSE(in_drawn_calendar(day_number_from(1899, 12, 31)));
+  EXPECT_TRUE(in_drawn_calendar(day_number_from(1900, 1, 1)));
+  EXPECT_TRUE(in_drawn_calendar(day_number_from(2200, 12, 31)));
+  EXPECT_FALSE(in_drawn_calendar(day_number_from(2201, 1, 1)));
+  EXPECT_FALSE(in_drawn_calendar(INT32_MIN));
+  EXPECT_FALSE(in_drawn_calendar(INT32_MAX));
 }
 
 }  // namespace

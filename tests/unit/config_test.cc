@@ -6,14 +6,14 @@
 #include <fstream>
 
 #include "platform/env_posix.h"
-#include "support/temp_dir.h"
+#include "tools/temp_dir.h"
 #include "util/fatal_error.h"
 
 namespace brental {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using tools::TempDir;
 
 // An Env whose search path, and where the running executable lies, are set
 // by the test.

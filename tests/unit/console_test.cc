@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/plain_console.h"
+#include "platform/plain_console_posix.h"
 #include "platform/terminal_posix.h"
 #include "util/file_search.h"
 
@@ -146,15 +146,20 @@ TEST(PlainConsole, CompleteLinesAreWrittenBeforeEveryWait) {
     PlainConsole console(capture.fd(), keys);
     console.write("menu\r\nline two\r\n");
     console.read_key();
-    console.write("report\r\nPress any key...");  // a partial line stays back
+    console.write("report\r\nPress any key...");  // the prompt goes out too
     console.read_key();
     console.write("\r\n\r\nSubject ->");
     console.read_line();
+    console.write("Press any key to continue...");
+    console.read_key();
+    // Overwritten on the screen: the stream ends the prompt's line instead.
+    console.write("\r");
+    console.clear_to_end_of_line();
     console.write("after");
   }
-  EXPECT_EQ(keys.seen,
-            (std::vector<std::string>{"menu\nline two\n", "report\n", "Press any key...\n\n"}));
-  EXPECT_EQ(capture.read(), "Subject ->typed\nafter\n");
+  EXPECT_EQ(keys.seen, (std::vector<std::string>{"menu\nline two\n", "report\nPress any key...",
+                                                 "\n\nSubject ->", "typed\nPress any key to continue..."}));
+  EXPECT_EQ(capture.read(), "\nafter\n");
 }
 
 TEST(AnsiConsole, ColoursAndGlyphs) {

@@ -1,6 +1,6 @@
-// The date store in-process: its two records byte by byte, the per-day
-// table, the opening texts and the /C option forms on the screen model, and
-// the write-back under an Env that fails, or dies, at a chosen step.
+// The date store in-process: the per-day table, the opening texts and the /C
+// option forms on the screen model, and the write-back under an Env that
+// fails, or dies, at a chosen step.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,41 +18,18 @@
 #include "dates/date_records.h"
 #include "dates/date_store.h"
 #include "platform/env_posix.h"
-#include "support/temp_dir.h"
+#include "support/screen_model.h"
+#include "support/store_records.h"
+#include "tools/temp_dir.h"
 #include "util/fatal_error.h"
 
 namespace brental {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
-
-// Everything written, as written, with keys from a script (Escape when it
-// has ended).
-class Transcript : public Console {
- public:
-  explicit Transcript(std::string keys = "") : keys_(std::move(keys)) {}
-  void write(std::string_view text) override { written.append(text); }
-  void move_to_column(int) override {}
-  void clear_to_end_of_line() override {}
-  int read_key() override {
-    if (next_ >= keys_.size()) return kEscapeKey;
-    return static_cast<unsigned char>(keys_[next_++]);
-  }
-  std::string read_line() override { return ""; }
-
-  std::string written;
-
- private:
-  std::string keys_;
-  size_t next_ = 0;
-};
-
-std::string bytes(std::initializer_list<int> values) {
-  std::string s;
-  for (int v : values) s.push_back(static_cast<char>(v));
-  return s;
-}
+using testing::day_number_record;
+using testing::ScreenModel;
+using tools::TempDir;
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -62,119 +39,6 @@ std::string read_file(const std::string& path) {
 void write_file(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
 }
-
-// A DayCount record from its definition: count, then day number, both
-// little-endian.
-std::string day_record(int16_t count, int32_t day) {
-  const auto c = static_cast<uint16_t>(count);
-  const auto d = static_cast<uint32_t>(day);
-  return bytes({c & 0xFF, c >> 8, static_cast<int>(d & 0xFF), static_cast<int>((d >> 8) & 0xFF),
-                static_cast<int>((d >> 16) & 0xFF), static_cast<int>(d >> 24)});
-}
-
-// ---------------------------------------------------------------------------
-// Records
-
-TEST(DayCountRecord, GoldenBytes) {
-  const struct {
-    DayCount record;
-    std::string expected;
-  } cases[] = {
-      // 15 June 1994 is day 2449519 = 0x0025606F.
-      {{1, 2449519}, bytes({0x01, 0x00, 0x6F, 0x60, 0x25, 0x00})},
-      {{0x1234, 0x01020304}, bytes({0x34, 0x12, 0x04, 0x03, 0x02, 0x01})},
-      // The 16-bit field holds at most 32,767.
-      {{32767, 1}, bytes({0xFF, 0x7F, 0x01, 0x00, 0x00, 0x00})},
-      {{32768, 1}, bytes({0xFF, 0x7F, 0x01, 0x00, 0x00, 0x00})},
-      {{INT32_MAX, 1}, bytes({0xFF, 0x7F, 0x01, 0x00, 0x00, 0x00})},
-      // Negative values only come from damaged files; they stay in range.
-      {{-1, -1}, bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})},
-      {{-40000, INT32_MIN}, bytes({0x00, 0x80, 0x00, 0x00, 0x00, 0x80})},
-  };
-  for (const auto& c : cases) {
-    std::string out;
-    append_day_count(out, c.record);
-    EXPECT_EQ(out, c.expected) << c.record.count << " " << c.record.day_number;
-  }
-}
-
-TEST(DayCountRecord, ReadsSignedFields) {
-  EXPECT_EQ(read_day_count(bytes({0x01, 0x00, 0x6F, 0x60, 0x25, 0x00}).data()),
-            (DayCount{1, 2449519}));
-  EXPECT_EQ(read_day_count(bytes({0xFF, 0x7F, 0x01, 0x00, 0x00, 0x00}).data()),
-            (DayCount{32767, 1}));
-  EXPECT_EQ(read_day_count(bytes({0x00, 0x80, 0xFF, 0xFF, 0xFF, 0xFF}).data()),
-            (DayCount{-32768, -1}));
-}
-
-TEST(PacketStampRecord, GoldenBytes) {
-  PacketStamp stamp;
-  stamp.extension = {'Q', 'W', 'K', 0};
-  stamp.length = 0x00012345;
-  stamp.time = 0x8083;
-  stamp.date = 0x5D96;
-  std::string out;
-  append_packet_stamp(out, stamp);
-  EXPECT_EQ(out, bytes({0x51, 0x57, 0x4B, 0x00, 0x45, 0x23, 0x01, 0x00, 0x83, 0x80, 0x96, 0x5D}));
-}
-
-TEST(FatTime, PacksLocalTimes) {
-  const struct {
-    LocalTime time;
-    uint16_t fat_time, fat_date;
-  } cases[] = {
-      // 16:04:06 is 16 << 11 | 4 << 5 | 3; 22 December 2026 is 46 << 9 | 12 << 5 | 22.
-      {{2026, 12, 22, 16, 4, 6}, 0x8083, 0x5D96},
-      // Odd seconds are halved down.
-      {{2026, 12, 22, 16, 4, 7}, 0x8083, 0x5D96},
-      {{1980, 1, 1, 0, 0, 0}, 0x0000, 0x0021},
-      {{2107, 12, 31, 23, 59, 59}, 0xBF7D, 0xFF9F},
-      // Before 1980 the year counts as 1980, after 2107 as 2107; the rest
-      // stays.
-      {{1970, 1, 1, 0, 0, 0}, 0x0000, 0x0021},
-      {{1979, 12, 31, 23, 59, 58}, 0xBF7D, 0x019F},
-      {{2200, 6, 15, 12, 0, 0}, 0x6000, 0xFECF},
-      // A time the system could not convert: all fields 0.
-      {{0, 0, 0, 0, 0, 0}, 0x0000, 0x0000},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.time.year) + "-" + std::to_string(c.time.month) + "-" +
-                 std::to_string(c.time.day) + " " + std::to_string(c.time.hour) + ":" +
-                 std::to_string(c.time.minute) + ":" + std::to_string(c.time.second));
-    EXPECT_EQ(fat_time(c.time), c.fat_time);
-    EXPECT_EQ(fat_date(c.time), c.fat_date);
-  }
-}
-
-// Local time from a fixed table, so the stamp does not depend on the zone.
-class FixedClockEnv : public PosixEnv {
- public:
-  LocalTime local_time(int64_t) override { return LocalTime{2026, 12, 22, 16, 4, 6}; }
-};
-
-TEST(PacketStampOf, ExtensionLengthAndChange) {
-  FixedClockEnv env;
-  FileStatus regular;
-  regular.type = FileType::regular;
-  regular.size = 0x1'0000'0005;  // beyond 32 bits: the low 32 are kept
-  const struct {
-    const char* name;
-    FileStatus status;
-    PacketStamp expected;
-  } cases[] = {
-      {"mail/MYBBS.QWK", regular, {{'Q', 'W', 'K', 0}, 5, 0x8083, 0x5D96}},
-      {"mail/MYBBS.qwkz", regular, {{'q', 'w', 'k', 0}, 5, 0x8083, 0x5D96}},  // cut to 3
-      {"mail.d/MYBBS", regular, {{0, 0, 0, 0}, 5, 0x8083, 0x5D96}},           // no extension
-      {"MYBBS.Q", regular, {{'Q', 0, 0, 0}, 5, 0x8083, 0x5D96}},
-      // A name that leads to no file (a wildcard pattern): the extension as
-      // written, everything else 0.
-      {"mail/*.QW?", FileStatus{}, {{'Q', 'W', '?', 0}, 0, 0, 0}},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(packet_stamp_of(c.name, c.status, env), c.expected) << c.name;
-  }
-}
-
 // ---------------------------------------------------------------------------
 // The per-day table
 
@@ -197,11 +61,11 @@ class StoreTest : public ::testing::Test {
   std::string program_dir_;
   std::string packet_;
   PosixEnv env_;
-  Transcript screen_;
+  ScreenModel screen_;
 };
 
 TEST_F(StoreTest, NewDaysAppendInTheOrderOfTheirFirstMessage) {
-  write_file(store_file(".BR1"), day_record(5, 2449519) + day_record(1, 2449500));
+  write_file(store_file(".BR1"), day_number_record(5, 2449519) + day_number_record(1, 2449500));
   DateStore store;
   open(store);
   for (int32_t day : {2449600, 2449519, 2449601, 2449600, 2449500}) add_day_count(store, day, 1);
@@ -234,12 +98,12 @@ TEST_F(StoreTest, CountsAreThirtyTwoBitAndSaturate) {
   add_day_count(store, 2449519, INT32_MAX);
   EXPECT_EQ(store.day_table()[0].count, INT32_MAX);
   write_date_store(store, env_);
-  EXPECT_EQ(read_file(store_file(".BR1")), day_record(32767, 2449519));
+  EXPECT_EQ(read_file(store_file(".BR1")), day_number_record(32767, 2449519));
 }
 
 TEST_F(StoreTest, DuplicateDaysOfADamagedFileAddToTheFirst) {
-  write_file(store_file(".BR1"),
-             day_record(2, 2449519) + day_record(9, 2449400) + day_record(3, 2449519));
+  write_file(store_file(".BR1"), day_number_record(2, 2449519) + day_number_record(9, 2449400) +
+                                     day_number_record(3, 2449519));
   DateStore store;
   open(store);
   add_day_count(store, 2449519, 1);
@@ -247,12 +111,12 @@ TEST_F(StoreTest, DuplicateDaysOfADamagedFileAddToTheFirst) {
 }
 
 TEST_F(StoreTest, SortIsAscendingUnsignedAndKeepsDuplicatesInOrder) {
-  write_file(store_file(".BR1"), day_record(1, 2449519) + day_record(2, -1) +
-                                     day_record(3, 2449400) + day_record(4, 2449519) +
-                                     day_record(5, 0) + day_record(6, INT32_MAX));
+  write_file(store_file(".BR1"), day_number_record(1, 2449519) + day_number_record(2, -1) +
+                                     day_number_record(3, 2449400) + day_number_record(4, 2449519) +
+                                     day_number_record(5, 0) + day_number_record(6, INT32_MAX));
   DateStore store;
   open(store);
-  store.sort_day_table();
+  store.days_in_order();
   // Compared as unsigned 32-bit values: -1 is the largest.
   EXPECT_EQ(store.day_table(),
             (std::vector<DayCount>{
@@ -280,54 +144,55 @@ TEST_F(StoreTest, FirstOpeningCreatesBothFilesAndTheLock) {
     EXPECT_TRUE(fs::is_regular_file(store_file(extension))) << extension;
     EXPECT_EQ(fs::file_size(store_file(extension)), 0u) << extension;
   }
-  EXPECT_EQ(store.count_from, -1);
-  EXPECT_EQ(store.count_to, -1);
+  EXPECT_EQ(store.counted_conferences, ConferenceRange::all());
   EXPECT_FALSE(store.skip_register);
 }
 
 TEST_F(StoreTest, OptionForms) {
+  using Range = ConferenceRange;
+  const Range all = Range::all(), none = Range::none();
   const struct {
     const char* option;  // the text after "/C"
     bool registered;     // the packet is in the register already
     const char* keys;
-    int32_t from, to;
+    ConferenceRange range;
     bool skip_register;
     const char* shown;  // after the line of counts
   } cases[] = {
-      {"", false, "", -1, -1, false, ""},
-      {"3-7", false, "", 3, 7, false, "Will count dates for conference #3-7\r\n"},
+      {"", false, "", all, false, ""},
+      {"3-7", false, "", Range::between(3, 7), false, "Will count dates for conference #3-7\r\n"},
       // A missing second field reads as 0: no conference fits 5 to 0.
-      {"5", false, "", 5, 0, false, "Will count dates for conference #5-0\r\n"},
-      {"5-", false, "", 5, 0, false, "Will count dates for conference #5-0\r\n"},
+      {"5", false, "", Range::between(5, 0), false, "Will count dates for conference #5-0\r\n"},
+      {"5-", false, "", Range::between(5, 0), false, "Will count dates for conference #5-0\r\n"},
       // A leading '-' is skipped, a run of them is one.
-      {"-5", false, "", 5, 0, false, "Will count dates for conference #5-0\r\n"},
-      {"--3---7--", false, "", 3, 7, false, "Will count dates for conference #3-7\r\n"},
+      {"-5", false, "", Range::between(5, 0), false, "Will count dates for conference #5-0\r\n"},
+      {"--3---7--", false, "", Range::between(3, 7), false,
+       "Will count dates for conference #3-7\r\n"},
       // Junk reads as far as it goes, as atoi does.
-      {"3x-7y", false, "", 3, 7, false, "Will count dates for conference #3-7\r\n"},
-      {"x-y", false, "", 0, 0, false, "Will count dates for conference #0-0\r\n"},
-      {"3-7-9", false, "", 3, 7, false, "Will count dates for conference #3-7\r\n"},
+      {"3x-7y", false, "", Range::between(3, 7), false, "Will count dates for conference #3-7\r\n"},
+      {"x-y", false, "", Range::between(0, 0), false, "Will count dates for conference #0-0\r\n"},
+      {"3-7-9", false, "", Range::between(3, 7), false, "Will count dates for conference #3-7\r\n"},
       // /COUNT is /C with the text OUNT.
-      {"OUNT", false, "", 0, 0, false, "Will count dates for conference #0-0\r\n"},
-      {"!", false, "", -2, -2, true, "Date mode on, but I will NOT count any dates (again)...\r\n"},
+      {"OUNT", false, "", Range::between(0, 0), false, "Will count dates for conference #0-0\r\n"},
+      {"!", false, "", none, true, "Date mode on, but I will NOT count any dates (again)...\r\n"},
       // /C! asks nothing, even for a registered packet.
-      {"!x", true, "y", -2, -2, true,
-       "Date mode on, but I will NOT count any dates (again)...\r\n"},
-      {"", true, "y", -1, -1, true,
+      {"!x", true, "y", none, true, "Date mode on, but I will NOT count any dates (again)...\r\n"},
+      {"", true, "y", all, true,
        "Warning!!! This packet has probably been counted already!\r\n"
        "Do you want to count it again? [y/N]\r\n"
        "Ok. It was your choice...\r\n"},
-      {"3-7", true, "Y", 3, 7, true,
+      {"3-7", true, "Y", Range::between(3, 7), true,
        "Warning!!! This packet has probably been counted already!\r\n"
        "Do you want to count it again? [y/N]\r\n"
        "Ok. It was your choice...\r\n"
        "Will count dates for conference #3-7\r\n"},
       // Any other key, and the end of input, refuse; a refused range is no
       // range.
-      {"3-7", true, "n", -2, -2, true,
+      {"3-7", true, "n", none, true,
        "Warning!!! This packet has probably been counted already!\r\n"
        "Do you want to count it again? [y/N]\r\n"
        "Allright. I will NOT count any dates...\r\n"},
-      {"", true, "", -2, -2, true,
+      {"", true, "", none, true,
        "Warning!!! This packet has probably been counted already!\r\n"
        "Do you want to count it again? [y/N]\r\n"
        "Allright. I will NOT count any dates...\r\n"},
@@ -340,7 +205,7 @@ TEST_F(StoreTest, OptionForms) {
       open(first);
       write_date_store(first, env_);
     }
-    Transcript screen(c.keys);
+    ScreenModel screen(c.keys);
     DateStore store;
     open_date_store(store, env_, screen, program_dir_, packet_, c.option);
     const std::string counts = c.registered
@@ -349,14 +214,13 @@ TEST_F(StoreTest, OptionForms) {
                                    : "Reading date datas...0 dates logged already, 0 QWK-s "
                                      "processed so far.\r\n";
     EXPECT_EQ(screen.written, "Opening date data files...\r\n" + counts + c.shown);
-    EXPECT_EQ(store.count_from, c.from);
-    EXPECT_EQ(store.count_to, c.to);
+    EXPECT_EQ(store.counted_conferences, c.range);
     EXPECT_EQ(store.skip_register, c.skip_register);
   }
 }
 
 TEST_F(StoreTest, SecondOptionUsesTheStoreAlreadyOpen) {
-  write_file(store_file(".BR1"), day_record(5, 2449519));
+  write_file(store_file(".BR1"), day_number_record(5, 2449519));
   DateStore store;
   open(store, "3-7");
   screen_.written.clear();
@@ -364,19 +228,19 @@ TEST_F(StoreTest, SecondOptionUsesTheStoreAlreadyOpen) {
   // Only the second option's own line: no second opening, no second table.
   EXPECT_EQ(screen_.written, "Date mode on, but I will NOT count any dates (again)...\r\n");
   EXPECT_EQ(store.day_table(), (std::vector<DayCount>{{5, 2449519}}));
-  EXPECT_EQ(store.count_from, -2);
-  // Once -2, a later range does not count again.
+  EXPECT_EQ(store.counted_conferences, ConferenceRange::none());
+  // Once none, a later range does not count again.
   screen_.written.clear();
   open(store, "1-9");
   EXPECT_EQ(screen_.written, "");
-  EXPECT_EQ(store.count_from, -2);
+  EXPECT_EQ(store.counted_conferences, ConferenceRange::none());
   write_date_store(store, env_);
-  EXPECT_EQ(read_file(store_file(".BR1")), day_record(5, 2449519));
+  EXPECT_EQ(read_file(store_file(".BR1")), day_number_record(5, 2449519));
   EXPECT_EQ(read_file(store_file(".BR2")), "");
 }
 
 TEST_F(StoreTest, TrailingBytesAreToldAndKeptInABackup) {
-  const std::string days = day_record(5, 2449519) + "\x01\x02\x03";
+  const std::string days = day_number_record(5, 2449519) + "\x01\x02\x03";
   const std::string stamps = std::string(12, 'S') + "\x04\x05";
   write_file(store_file(".BR1"), days);
   write_file(store_file(".BR2"), stamps);
@@ -396,7 +260,7 @@ TEST_F(StoreTest, TrailingBytesAreToldAndKeptInABackup) {
                 br2 + ".bak when it is rewritten.\r\n");
   add_day_count(store, 2449519, 1);
   write_date_store(store, env_);
-  EXPECT_EQ(read_file(br1), day_record(6, 2449519));
+  EXPECT_EQ(read_file(br1), day_number_record(6, 2449519));
   EXPECT_EQ(read_file(br1 + ".bak"), days);
   EXPECT_EQ(read_file(br2).substr(0, 12), std::string(12, 'S'));
   EXPECT_EQ(fs::file_size(br2), 24u);
@@ -411,7 +275,7 @@ std::string open_error(const std::string& br1, const std::string& br2, const std
 
 TEST_F(StoreTest, FilesThatCannotBeUsed) {
   const std::string br1 = store_file(".BR1"), br2 = store_file(".BR2"), lock = store_file(".LCK");
-  const std::string record = day_record(1, 2449519);
+  const std::string record = day_number_record(1, 2449519);
   const std::string gone = dir_.path() + "/gone/";
   const struct {
     const char* what;
@@ -470,7 +334,7 @@ TEST_F(StoreTest, FilesThatCannotBeUsed) {
 
 TEST_F(StoreTest, UnreadableFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "a privileged user reads every file";
-  write_file(store_file(".BR1"), day_record(1, 2449519));
+  write_file(store_file(".BR1"), day_number_record(1, 2449519));
   fs::permissions(store_file(".BR1"), fs::perms::owner_write);
   DateStore store;
   try {
@@ -601,9 +465,9 @@ class WriteBackTest : public StoreTest {
     return names;
   }
 
-  const std::string old_days_ = day_record(5, 2449519) + day_record(1, 2449400);
+  const std::string old_days_ = day_number_record(5, 2449519) + day_number_record(1, 2449400);
   const std::string new_days_ =
-      day_record(6, 2449519) + day_record(1, 2449400) + day_record(2, 2449600);
+      day_number_record(6, 2449519) + day_number_record(1, 2449400) + day_number_record(2, 2449600);
   const std::string old_register_ = std::string(12, 'S');
   const std::vector<std::string> store_files_ = {"MYBBS.BR1", "MYBBS.BR2", "MYBBS.LCK",
                                                  "MYBBS.QWK"};
@@ -731,7 +595,7 @@ TEST_F(WriteBackTest, AKillAtAnyStepLeavesEachFileOldOrNew) {
     EXPECT_FALSE(days == new_days_ && stamps == old_register_);
     // The next run reads a whole store, whatever was left behind.
     DateStore next;
-    Transcript screen("n");
+    ScreenModel screen("n");
     open_date_store(next, env_, screen, program_dir_, packet_, "");
     EXPECT_EQ(next.days_logged(), days == old_days_ ? 2u : 3u);
   }
@@ -753,14 +617,14 @@ TEST_F(StoreTest, WaitsWhileAnotherRunHoldsTheStore) {
 }
 
 TEST_F(StoreTest, NothingIsWrittenUnlessWriteBackRuns) {
-  write_file(store_file(".BR1"), day_record(5, 2449519));
+  write_file(store_file(".BR1"), day_number_record(5, 2449519));
   {
     DateStore store;
     open(store);
     add_day_count(store, 2449519, 1);
     add_day_count(store, 2449700, 1);
   }  // the store goes without write_date_store, as on a fatal error
-  EXPECT_EQ(read_file(store_file(".BR1")), day_record(5, 2449519));
+  EXPECT_EQ(read_file(store_file(".BR1")), day_number_record(5, 2449519));
   EXPECT_EQ(read_file(store_file(".BR2")), "");
 }
 

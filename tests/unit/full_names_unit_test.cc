@@ -157,7 +157,7 @@ class MemoryInput : public FullNameInput {
 
 // The packet's block, then one message of the given text blocks at block 2.
 std::string one_message(const std::string& text, int text_blocks) {
-  tools::MessageSpec m = testing::message("03-14-26", "10:00", "Field From", "Field To",
+  tools::MessagePlan m = testing::message("03-14-26", "10:00", "Field From", "Field To",
                                           "Field Subject");
   m.text_blocks = text_blocks;
   std::string blocks = text;

@@ -12,7 +12,7 @@
 #include "reports/history.h"
 #include "support/sandbox.h"
 #include "support/screen_model.h"
-#include "support/temp_dir.h"
+#include "tools/temp_dir.h"
 #include "support/test_text.h"
 #include "tools/packet_builder.h"
 #include "util/fatal_error.h"
@@ -31,7 +31,7 @@ class RecordingScreen : public ScreenModel {
  public:
   explicit RecordingScreen(const std::string* log) : log_(log) {}
   void write(std::string_view text) override {
-    if (!text.empty()) written.push_back(Written{column(), std::string(text)});
+    if (!text.empty()) writes.push_back(Write{column(), std::string(text)});
     ScreenModel::write(text);
   }
   int read_key() override {
@@ -39,11 +39,11 @@ class RecordingScreen : public ScreenModel {
     return ScreenModel::read_key();
   }
 
-  struct Written {
+  struct Write {
     int column;  // 0-based, where the text began
     std::string text;
   };
-  std::vector<Written> written;
+  std::vector<Write> writes;
   std::vector<std::string> log_at_keys;
 
  private:
@@ -51,8 +51,8 @@ class RecordingScreen : public ScreenModel {
 };
 
 // n messages from Alice to the list, numbered from 1.
-std::vector<tools::MessageSpec> from_alice(int n) {
-  std::vector<tools::MessageSpec> messages;
+std::vector<tools::MessagePlan> from_alice(int n) {
+  std::vector<tools::MessagePlan> messages;
   for (int i = 1; i <= n; ++i)
     messages.push_back(numbered_message(std::to_string(i), "Alice", "All", "Hi"));
   return messages;
@@ -61,9 +61,9 @@ std::vector<tools::MessageSpec> from_alice(int n) {
 class HistoryTest : public ::testing::Test {
  protected:
   // Writes the packet's files into the scratch directory and finds them.
-  void unpack(const tools::PacketSpec& spec) {
+  void unpack(const tools::PacketPlan& plan) {
     std::string error;
-    ASSERT_TRUE(tools::write_packet_files(spec, scratch_dir_, &error)) << error;
+    ASSERT_TRUE(tools::write_packet_files(plan, scratch_dir_, &error)) << error;
     files_.scan(env_, scratch_dir_);
   }
 
@@ -84,7 +84,7 @@ class HistoryTest : public ::testing::Test {
     return first;
   }
 
-  testing::TempDir temp_;
+  tools::TempDir temp_;
   std::string scratch_dir_ = temp_.path() + "/TEMPDIR.QWK";
   PosixEnv env_;
   ScratchFiles files_;
@@ -97,13 +97,13 @@ class HistoryTest : public ::testing::Test {
 };
 
 TEST_F(HistoryTest, PersonMatchLinesInTheirColours) {
-  tools::PacketSpec spec;
-  spec.conferences = {conference_of(0, "Main Board",
+  tools::PacketPlan plan;
+  plan.conferences = {conference_of(0, "Main Board",
                                     {numbered_message("1", "Alice", "Alice", "Note to self"),
                                      numbered_message("2", "Bob", "alice", "Hello"),
                                      numbered_message("3", "Carol", "Dan", "Hello"),
                                      numbered_message("   4   ", "  ALICE", "Bob", "Re: Hello")})};
-  unpack(spec);
+  unpack(plan);
   person_history(", aLiCe  ");
 
   EXPECT_EQ(log_,
@@ -143,11 +143,11 @@ TEST_F(HistoryTest, PersonMatchLinesInTheirColours) {
 }
 
 TEST_F(HistoryTest, SubjectMatchLinesArePlain) {
-  tools::PacketSpec spec;
-  spec.conferences = {conference_of(0, "Main Board",
+  tools::PacketPlan plan;
+  plan.conferences = {conference_of(0, "Main Board",
                                     {numbered_message("1", "Alice", "Bob", "Re: Parts"),
                                      numbered_message("2", "Bob", "Alice", "Other")})};
-  unpack(spec);
+  unpack(plan);
   screen_.set_colour(12);
   subject_history("parts");
   EXPECT_EQ(screen_.text(1), "History of subject 'parts' :");
@@ -160,15 +160,15 @@ TEST_F(HistoryTest, SubjectMatchLinesArePlain) {
 }
 
 TEST_F(HistoryTest, PausesAfterTwentyMatchesOfOneConference) {
-  tools::PacketSpec spec;
-  std::vector<tools::MessageSpec> mixed = from_alice(45);
+  tools::PacketPlan plan;
+  std::vector<tools::MessagePlan> mixed = from_alice(45);
   mixed.insert(mixed.begin() + 10,
                numbered_message("1", "Bob", "Carol", "Hi"));  // no match in between
-  spec.conferences = {conference_of(0, "Forty-five", mixed),
+  plan.conferences = {conference_of(0, "Forty-five", mixed),
                       conference_of(1, "Nineteen", from_alice(19)),
                       conference_of(2, "Nineteen more", from_alice(19)),
                       conference_of(3, "Twenty", from_alice(20))};
-  unpack(spec);
+  unpack(plan);
   person_history("alice");
 
   // The key waits: after the 20th and 40th match of the first conference,
@@ -185,13 +185,13 @@ TEST_F(HistoryTest, PausesAfterTwentyMatchesOfOneConference) {
 }
 
 TEST_F(HistoryTest, ProgressCounterOfEachSearchStartsAtOne) {
-  tools::PacketSpec spec;
-  spec.conferences = {conference_of(12, "MAIN", from_alice(3)),
+  tools::PacketPlan plan;
+  plan.conferences = {conference_of(12, "MAIN", from_alice(3)),
                       conference_of(13, "Other", {numbered_message("1", "Bob", "Alice", "Hi")})};
-  unpack(spec);
+  unpack(plan);
   for (int search = 0; search < 2; ++search) {
     SCOPED_TRACE(search);
-    screen_.written.clear();
+    screen_.writes.clear();
     search == 0 ? person_history("nobody") : subject_history("hi");
     // The same line as the accounting's, and a counter of the search's own
     // headers that goes on across the conferences. It stands right after
@@ -199,9 +199,9 @@ TEST_F(HistoryTest, ProgressCounterOfEachSearchStartsAtOne) {
     // The first count of each conference is drawn at once; those in between
     // only when time has passed, since the screen ends the same.
     std::vector<std::string> progress;
-    for (const RecordingScreen::Written& written : screen_.written) {
-      if (written.text.rfind("Processing", 0) == 0 || written.text[0] == '#') {
-        progress.push_back(std::to_string(written.column + 1) + " " + written.text);
+    for (const RecordingScreen::Write& piece : screen_.writes) {
+      if (piece.text.rfind("Processing", 0) == 0 || piece.text[0] == '#') {
+        progress.push_back(std::to_string(piece.column + 1) + " " + piece.text);
       }
     }
     EXPECT_EQ(testing::joined(progress),
@@ -213,11 +213,11 @@ TEST_F(HistoryTest, ProgressCounterOfEachSearchStartsAtOne) {
 
 TEST_F(HistoryTest, QueriesLongerThanAFieldMatchNothing) {
   const std::string name_25 = "ABCDEFGHIJKLMNOPQRSTUVWXY";
-  tools::PacketSpec spec;
+  tools::PacketPlan plan;
   // The packet stores only the first 25 characters of the longer name.
-  spec.conferences = {
+  plan.conferences = {
       conference_of(0, "Main Board", {numbered_message("1", name_25 + "Z", "All", name_25 + "Z")})};
-  unpack(spec);
+  unpack(plan);
   struct Case {
     std::string query;
     size_t matches;
@@ -243,7 +243,7 @@ TEST_F(HistoryTest, EmptyQueryOpensNothingAndPrintsNothing) {
     EXPECT_NO_THROW(subject_history(query)) << "[" << query << "]";
     EXPECT_NO_THROW(person_history(query)) << "[" << query << "]";
   }
-  EXPECT_TRUE(screen_.written.empty());
+  EXPECT_TRUE(screen_.writes.empty());
   EXPECT_EQ(log_, "");
   EXPECT_EQ(screen_.keys_read(), 0);
 }
@@ -256,11 +256,11 @@ TEST_F(HistoryTest, PacketFilesGoneEndTheRunAndRemoveTheScratchDirectory) {
                {"CONTROL.DAT", "Error: Could not open CONTROL.DAT !"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.gone);
-    tools::PacketSpec spec;
-    spec.conferences = {conference_of(0, "Main Board", from_alice(1))};
-    unpack(spec);
+    tools::PacketPlan plan;
+    plan.conferences = {conference_of(0, "Main Board", from_alice(1))};
+    unpack(plan);
     std::filesystem::remove(scratch_dir_ + "/" + c.gone);
-    screen_.written.clear();
+    screen_.writes.clear();
     try {
       person_history("alice");
       ADD_FAILURE() << "no error";
@@ -270,18 +270,18 @@ TEST_F(HistoryTest, PacketFilesGoneEndTheRunAndRemoveTheScratchDirectory) {
       EXPECT_EQ(error.exit_status(), 1);
     }
     // Nothing was printed before the files were opened.
-    EXPECT_TRUE(screen_.written.empty());
+    EXPECT_TRUE(screen_.writes.empty());
     EXPECT_EQ(log_, "");
   }
 }
 
 TEST_F(HistoryTest, QueryAndHeaderTextShownAsItStands) {
-  tools::PacketSpec spec;
-  spec.conferences = {
+  tools::PacketPlan plan;
+  plan.conferences = {
       conference_of(0, "Main Board",
                     {numbered_message("1", "~Tom~", "50%s %n", "Hi"),
                      numbered_message("2", "Ann", "~Tom~", "~x~ 100% \x1b[31m\x81")})};
-  unpack(spec);
+  unpack(plan);
   person_history("~tom~");
   subject_history("~X~ 100% \x1b[31m\x81");
 

@@ -22,15 +22,15 @@ using testing::FullDeviceFile;
 using testing::ScreenModel;
 using testing::StringFile;
 
-MessageHeader header_of(const tools::MessageSpec& spec) {
-  const std::string bytes = tools::build_header(spec, 3);
+MessageHeader header_of(const tools::MessagePlan& plan) {
+  const std::string bytes = tools::build_header(plan, 3);
   MessageHeader header;
   std::memcpy(header.bytes, bytes.data(), sizeof header.bytes);
   return header;
 }
 
-tools::MessageSpec usual_message() {
-  tools::MessageSpec m;
+tools::MessagePlan usual_message() {
+  tools::MessagePlan m;
   m.status = ' ';
   m.number = "42";
   m.date = "03-14-26";
@@ -62,7 +62,7 @@ ListWriter writer_into(std::string* list, const std::string& list_template,
   return writer;
 }
 
-std::string line_for(const std::string& list_template, const tools::MessageSpec& message,
+std::string line_for(const std::string& list_template, const tools::MessagePlan& message,
                      bool blank_quotes = false) {
   std::string list;
   ListWriter writer = writer_into(&list, list_template, blank_quotes);
@@ -71,13 +71,34 @@ std::string line_for(const std::string& list_template, const tools::MessageSpec&
 }
 
 TEST(ListWriter, EveryPlaceholderFilled) {
-  tools::MessageSpec m = usual_message();
+  tools::MessagePlan m = usual_message();
   m.status = '*';
   EXPECT_EQ(line_for("[MSG-PRIVATE]|[MSG-TIME]|[MSG-DATE]|[MSG-SUBJECT]|[MSG-TO]|[MSG-FROM]|"
                      "[MSG-NUM]|[QWK-AREA]|[QWK-TIME]|[QWK-DATE]|[QWK-BBS]|[QWK-FILE]",
                      m),
             "Y|09:05|03-14-26|Re: Hello|Bob|Alice|42|Main Board|16:04:05|12-22-26|Sample BBS|"
             "MYBBS.QWK\n");
+}
+
+// [QWK-FILE] holds the packet argument cut as a DOS name: 8 characters of
+// name, 4 of extension with its dot.
+TEST(ListWriter, PacketFileNameCutAsADosName) {
+  struct Case {
+    const char* argument;
+    const char* value;
+  } cases[] = {
+      {"sub/LONGPACKETNAME.QWKX", "LONGPACK.QWK"},
+      {"EIGHTCHR.QWK", "EIGHTCHR.QWK"},
+      {"NINECHARS.Q", "NINECHAR.Q"},
+      {"A.QWKEXTRA", "A.QWK"},
+      {"dir/*.QWK", "*.QWK"},
+      {"NOEXTENSIONNAME", "NOEXTENS"},
+  };
+  for (const Case& c : cases) {
+    ListWriter writer;
+    writer.set_packet_file_name(c.argument);
+    EXPECT_EQ(writer.packet_file_name(), c.value) << c.argument;
+  }
 }
 
 TEST(ListWriter, WhichOccurrencesAreFilled) {
@@ -106,7 +127,7 @@ TEST(ListWriter, WhichOccurrencesAreFilled) {
 }
 
 TEST(ListWriter, ValuesThatHoldPlaceholderTextStayAsWritten) {
-  tools::MessageSpec m = usual_message();
+  tools::MessagePlan m = usual_message();
   m.from = "[MSG-SUBJECT]";
   m.to = "[QWK-FILE] [MSG-TO]";
   m.subject = "[MSG-FROM]";
@@ -142,7 +163,7 @@ TEST(ListWriter, HeaderFieldsAsTheListShowsThem) {
       {"percent signs", "100%s %n", false, "100%s %n"},
   };
   for (const Case& c : cases) {
-    tools::MessageSpec m = usual_message();
+    tools::MessagePlan m = usual_message();
     m.from = c.from;
     EXPECT_EQ(line_for("<[MSG-FROM]>", m, c.blank_quotes), "<" + c.value + ">\n") << c.what;
   }
@@ -154,14 +175,14 @@ TEST(ListWriter, PrivateFlag) {
     const char* flag;
   } cases[] = {{'*', "Y"}, {' ', "N"}, {'+', "N"}, {'~', "N"}, {'-', "N"}, {'`', "N"}};
   for (const Case& c : cases) {
-    tools::MessageSpec m = usual_message();
+    tools::MessagePlan m = usual_message();
     m.status = c.status;
     EXPECT_EQ(line_for("[MSG-PRIVATE]", m), std::string(c.flag) + "\n") << "status " << c.status;
   }
 }
 
 TEST(ListWriter, LongLinesAreWrittenWhole) {
-  tools::MessageSpec m = usual_message();
+  tools::MessagePlan m = usual_message();
   m.subject = "SUBJECT-SUBJECT-SUBJECT-S";
   std::string list;
   ListWriter writer = writer_into(&list, std::string(240, 'x') + " [MSG-SUBJECT] [QWK-BBS]");

@@ -20,7 +20,7 @@ using Blocks = std::vector<uint32_t>;
 // A header of the given length in blocks and conference; the text blocks
 // that follow read like message text.
 std::string message_blocks(int conference, int blocks, const char* count_field = nullptr) {
-  tools::MessageSpec m = testing::message("12-22-26", "10:15", "Alice", "Bob", "Walk");
+  tools::MessagePlan m = testing::message("12-22-26", "10:15", "Alice", "Bob", "Walk");
   m.text_blocks = blocks - 1;
   std::string header = tools::build_header(m, conference);
   if (count_field != nullptr) header.replace(116, 6, count_field);

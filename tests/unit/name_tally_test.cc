@@ -22,13 +22,13 @@ namespace {
 // A header with the three name fields as given (blank padded, cut to 25).
 MessageHeader header_with(const std::string& from, const std::string& to,
                           const std::string& subject) {
-  tools::MessageSpec spec;
-  spec.date = "06-15-94";
-  spec.time = "10:00";
-  spec.from = from;
-  spec.to = to;
-  spec.subject = subject;
-  const std::string bytes = tools::build_header(spec, 0);
+  tools::MessagePlan plan;
+  plan.date = "06-15-94";
+  plan.time = "10:00";
+  plan.from = from;
+  plan.to = to;
+  plan.subject = subject;
+  const std::string bytes = tools::build_header(plan, 0);
   MessageHeader header{};
   std::memcpy(header.bytes, bytes.data(), kHeaderSize);
   return header;

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "tools/temp_dir.h"
 
 namespace brental::tools {
 namespace {
 
 namespace fs = std::filesystem;
-using brental::testing::TempDir;
+using brental::tools::TempDir;
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -88,7 +88,7 @@ TEST(IndexRecord, GoldenBytes) {
 }
 
 TEST(BuildHeader, GoldenBytes) {
-  MessageSpec m;
+  MessagePlan m;
   m.status = '*';
   m.number = "42";
   m.date = "12-31-26";
@@ -126,14 +126,14 @@ TEST(BuildHeader, BlockCountField) {
       {99998, "99999 "},  // five digits
   };
   for (const auto& c : cases) {
-    MessageSpec m;
+    MessagePlan m;
     m.text_blocks = c.text_blocks;
     EXPECT_EQ(build_header(m, 0).substr(116, 6), c.field) << c.text_blocks;
   }
 }
 
-MessageSpec message(std::string number, std::string from, int text_blocks) {
-  MessageSpec m;
+MessagePlan message(std::string number, std::string from, int text_blocks) {
+  MessagePlan m;
   m.number = std::move(number);
   m.date = "01-02-26";
   m.time = "03:04";
@@ -144,22 +144,22 @@ MessageSpec message(std::string number, std::string from, int text_blocks) {
   return m;
 }
 
-PacketSpec two_conference_spec() {
-  PacketSpec spec;
-  spec.conferences.resize(2);
-  spec.conferences[0].number = 0;
-  spec.conferences[0].name = "Main Board";
-  spec.conferences[0].messages = {message("1", "Alice", 1), message("2", "Bob", 0)};
-  spec.conferences[1].number = 7;
-  spec.conferences[1].name = "Tech Talk";
-  spec.conferences[1].messages = {message("10", "Carol", 2)};
-  return spec;
+PacketPlan two_conference_plan() {
+  PacketPlan plan;
+  plan.conferences.resize(2);
+  plan.conferences[0].number = 0;
+  plan.conferences[0].name = "Main Board";
+  plan.conferences[0].messages = {message("1", "Alice", 1), message("2", "Bob", 0)};
+  plan.conferences[1].number = 7;
+  plan.conferences[1].name = "Tech Talk";
+  plan.conferences[1].messages = {message("10", "Carol", 2)};
+  return plan;
 }
 
 TEST(WritePacketFiles, TwoConferencesReadBack) {
   TempDir dir;
   std::string error;
-  ASSERT_TRUE(write_packet_files(two_conference_spec(), dir.path(), &error)) << error;
+  ASSERT_TRUE(write_packet_files(two_conference_plan(), dir.path(), &error)) << error;
 
   EXPECT_EQ(read_file(dir / "CONTROL.DAT"),
             "Brental Sample BBS\r\nBudapest, Hungary\r\n+36-1-555-0199\r\nSam Sysop\r\n"
@@ -191,15 +191,15 @@ TEST(WritePacketFiles, TwoConferencesReadBack) {
 }
 
 TEST(WritePacketFiles, FixtureOverrides) {
-  PacketSpec spec = two_conference_spec();
-  spec.raw_control = "BROKEN\n";
-  spec.messages_name = "messages.dat";
-  spec.conferences[0].raw_index = bytes({0x00, 0x00, 0x00});  // a cut record
-  spec.conferences[1].index_name = "seven.ndx";
-  spec.conferences[1].messages[0].raw_header = std::string(128, 'X');
+  PacketPlan plan = two_conference_plan();
+  plan.raw_control = "BROKEN\n";
+  plan.messages_name = "messages.dat";
+  plan.conferences[0].raw_index = bytes({0x00, 0x00, 0x00});  // a cut record
+  plan.conferences[1].index_name = "seven.ndx";
+  plan.conferences[1].messages[0].raw_header = std::string(128, 'X');
   TempDir dir;
   std::string error;
-  ASSERT_TRUE(write_packet_files(spec, dir.path(), &error)) << error;
+  ASSERT_TRUE(write_packet_files(plan, dir.path(), &error)) << error;
   EXPECT_EQ(read_file(dir / "CONTROL.DAT"), "BROKEN\n");
   EXPECT_EQ(read_file(dir / "000.NDX"), bytes({0x00, 0x00, 0x00}));
   EXPECT_EQ(read_file(dir / "seven.ndx"), index_record(5, 7));
@@ -210,22 +210,22 @@ TEST(WritePacketFiles, FixtureOverrides) {
 }
 
 TEST(WritePacketFiles, LeavingFilesOut) {
-  PacketSpec spec = two_conference_spec();
-  spec.write_messages = false;
-  spec.write_control = false;
-  spec.conferences[1].write_index = false;
-  spec.conference_count_line = " 5";
+  PacketPlan plan = two_conference_plan();
+  plan.write_messages = false;
+  plan.write_control = false;
+  plan.conferences[1].write_index = false;
+  plan.conference_count_line = " 5";
   TempDir dir;
   std::string error;
-  ASSERT_TRUE(write_packet_files(spec, dir.path(), &error)) << error;
+  ASSERT_TRUE(write_packet_files(plan, dir.path(), &error)) << error;
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir.path())) {
     names.insert(entry.path().filename().string());
   }
   EXPECT_EQ(names, std::set<std::string>{"000.NDX"});
 
-  spec.write_control = true;
-  ASSERT_TRUE(write_packet_files(spec, dir.path(), &error)) << error;
+  plan.write_control = true;
+  ASSERT_TRUE(write_packet_files(plan, dir.path(), &error)) << error;
   std::istringstream control(read_file(dir / "CONTROL.DAT"));
   std::string line;
   for (int i = 0; i < 11; ++i) std::getline(control, line);
@@ -235,14 +235,14 @@ TEST(WritePacketFiles, LeavingFilesOut) {
 TEST(WritePacketFiles, Failures) {
   TempDir dir;
   std::string error;
-  PacketSpec spec = two_conference_spec();
-  spec.conferences[0].messages[1].raw_header = std::string(127, ' ');
-  EXPECT_FALSE(write_packet_files(spec, dir.path(), &error));
+  PacketPlan plan = two_conference_plan();
+  plan.conferences[0].messages[1].raw_header = std::string(127, ' ');
+  EXPECT_FALSE(write_packet_files(plan, dir.path(), &error));
   EXPECT_NE(error.find("128"), std::string::npos) << error;
 
   std::ofstream(dir / "file") << "x";
   error.clear();
-  EXPECT_FALSE(write_packet_files(two_conference_spec(), (dir / "file" / "sub").string(), &error));
+  EXPECT_FALSE(write_packet_files(two_conference_plan(), (dir / "file" / "sub").string(), &error));
   EXPECT_FALSE(error.empty());
 }
 
@@ -265,13 +265,13 @@ void expect_same_files(const TempDir& a, const TempDir& b) {
 TEST(Generator, Deterministic) {
   GeneratorOptions options;
   options.messages = 3000;
-  TempDir first, second, from_spec, other_seed;
+  TempDir first, second, from_plan, other_seed;
   std::string error;
   ASSERT_TRUE(write_generated_packet(options, first.path(), &error)) << error;
   ASSERT_TRUE(write_generated_packet(options, second.path(), &error)) << error;
-  ASSERT_TRUE(write_packet_files(generate_packet(options), from_spec.path(), &error)) << error;
+  ASSERT_TRUE(write_packet_files(generate_packet(options), from_plan.path(), &error)) << error;
   expect_same_files(first, second);
-  expect_same_files(first, from_spec);
+  expect_same_files(first, from_plan);
 
   options.seed = 2;
   ASSERT_TRUE(write_generated_packet(options, other_seed.path(), &error)) << error;
@@ -292,20 +292,20 @@ TEST(Generator, CountsMatchOptions) {
   options.first_day = 28;
   options.last_month = 3;
   options.last_day = 1;
-  const PacketSpec spec = generate_packet(options);
+  const PacketPlan plan = generate_packet(options);
 
-  ASSERT_EQ(spec.conferences.size(), 4u);
-  EXPECT_EQ(spec.conferences[0].name, "Main Board");
-  EXPECT_EQ(spec.message_count_line, "3000");
+  ASSERT_EQ(plan.conferences.size(), 4u);
+  EXPECT_EQ(plan.conferences[0].name, "Main Board");
+  EXPECT_EQ(plan.message_count_line, "3000");
   std::set<std::string> senders, receivers, subjects, dates, hours, exact_senders;
   int replies = 0, private_messages = 0;
   size_t total = 0;
-  for (size_t k = 0; k < spec.conferences.size(); ++k) {
-    const ConferenceSpec& c = spec.conferences[k];
+  for (size_t k = 0; k < plan.conferences.size(); ++k) {
+    const ConferencePlan& c = plan.conferences[k];
     EXPECT_EQ(c.number, static_cast<int>(k));
     EXPECT_FALSE(c.messages.empty());
     for (size_t i = 0; i < c.messages.size(); ++i) {
-      const MessageSpec& m = c.messages[i];
+      const MessagePlan& m = c.messages[i];
       EXPECT_EQ(m.number, std::to_string(i + 1));
       EXPECT_LE(m.from.size(), 25u);
       EXPECT_LE(m.to.size(), 25u);
@@ -369,7 +369,7 @@ std::string run(const std::vector<std::string>& argv) {
 TEST(ZipDirectory, FlatArchiveReplacedAndReproducible) {
   TempDir packet, work;
   std::string error;
-  ASSERT_TRUE(write_packet_files(two_conference_spec(), packet.path(), &error)) << error;
+  ASSERT_TRUE(write_packet_files(two_conference_plan(), packet.path(), &error)) << error;
   // No extension: zip would add ".zip" if given this name.
   const std::string archive = (work / "PACKET").string();
   ASSERT_TRUE(zip_directory(packet.path(), archive, &error)) << error;

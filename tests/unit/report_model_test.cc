@@ -24,6 +24,8 @@ Statistics small_statistics() {
   for (const char* name : {"bob", "Alice", "Bob", "Alice"}) statistics.senders.tally_name(name);
   statistics.subjects.tally_name("Hello \"world\"");
   statistics.receivers.tally_name("Esc\x1b[31m\\");
+  statistics.conferences.add(3, "Sysop \"Q\"", 1, 0);
+  statistics.conferences.add(0, "Main", 4, 4);
   return statistics;
 }
 
@@ -88,6 +90,11 @@ TEST(JsonReport, TheWholeDocument) {
       "  \"receivers\": [\n"
       "    {\"name\": \"Esc\u2190[31m\\\\\", \"messages\": 1}\n"
       "  ],\n"
+      "  \"conferences\": [\n"
+      "    {\"number\": 0, \"name\": \"Main\", \"messages_read\": 4, \"messages_counted\": 4},\n"
+      "    {\"number\": 3, \"name\": \"Sysop \\\"Q\\\"\", \"messages_read\": 1, "
+      "\"messages_counted\": 0}\n"
+      "  ],\n"
       "  \"count_it_mode\": true,\n"
       "  \"days\": [\n"
       "    {\"date\": \"1994-05-02\", \"messages\": 1},\n"
@@ -102,6 +109,7 @@ TEST(JsonReport, WithoutCutOffOrStore) {
   EXPECT_NE(json.find("\"packets\": [],"), std::string::npos) << json;
   EXPECT_NE(json.find("\"cutoff_date\": null,"), std::string::npos) << json;
   EXPECT_NE(json.find("\"senders\": [],"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"conferences\": [],"), std::string::npos) << json;
   EXPECT_NE(json.find("\"count_it_mode\": false,\n  \"days\": []\n}\n"), std::string::npos) << json;
 }
 
@@ -134,6 +142,49 @@ TEST(HtmlReport, PacketTextIsTextAndNothingLeavesThePage) {
   EXPECT_EQ(testing::count_of(page, "<rect class=\"bar wd\""), 7);
   EXPECT_EQ(testing::count_of(page, "<rect class=q") + testing::count_of(page, "<rect class=s"), 2);
   EXPECT_NE(page.find("<title>1994-05-03 Tue: 2</title>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace brental
+
+namespace brental {
+namespace {
+
+// The same number and name add up; another name is another conference; one
+// without messages is left out; the order is by messages counted, then number.
+TEST(ConferenceTable, AddsUpRanksAndFolds) {
+  Statistics statistics;
+  statistics.message_total = 40;
+  statistics.weekday_counts[0] = 40;
+  statistics.conferences.add(7, "Chat", 2, 2);
+  statistics.conferences.add(0, "Main", 0, 0);
+  statistics.conferences.add(300, "Big", 3, 1);
+  statistics.conferences.add(7, "Chat", 1, 1);
+  statistics.conferences.add(7, "chat", 4, 3);
+  statistics.conferences.add(2, "Two", 5, 3);
+  ReportModel model = report_model(statistics, {}, CalendarDate(), false, {});
+  std::vector<std::string> ranked;
+  for (const ConferenceCount& c : model.conferences) {
+    ranked.push_back(std::to_string(c.number) + " " + c.name + " " +
+                     std::to_string(c.messages_read) + "/" + std::to_string(c.messages_counted));
+  }
+  EXPECT_EQ(ranked,
+            (std::vector<std::string>{"2 Two 5/3", "7 Chat 3/3", "7 chat 4/3", "300 Big 3/1"}));
+
+  // 35 conferences: 30 rows in view, five folded away.
+  Statistics many;
+  for (int number = 0; number < 35; ++number) {
+    many.conferences.add(number, "Conf <" + std::to_string(number) + ">", 1, 1);
+  }
+  const std::string page = html_report(report_model(many, {}, CalendarDate(), false, {}));
+  const size_t section = page.find("<section id=\"conferences\">");
+  ASSERT_NE(section, std::string::npos);
+  const std::string conferences = page.substr(section, page.find("</section>", section) - section);
+  const size_t fold = conferences.find("<details><summary>5 more conferences</summary>");
+  ASSERT_NE(fold, std::string::npos) << conferences;
+  EXPECT_EQ(testing::count_of(conferences.substr(0, fold), "<tr><td"), 30);
+  EXPECT_EQ(testing::count_of(conferences.substr(fold), "<tr><td"), 5);
+  EXPECT_NE(conferences.find("<td class=\"t\">Conf &lt;34&gt;</td>"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Full names on the console: display widths and the cut at a column.
-#include "console/utf8_text.h"
+#include "util/utf8_text.h"
 
 #include <gtest/gtest.h>
 

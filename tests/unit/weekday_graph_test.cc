@@ -22,10 +22,7 @@ using testing::shown;
 using testing::shown_lines;
 
 using testing::repeated;
-
-std::string stars(int n) {
-  return std::string(static_cast<size_t>(n), '*');
-}
+using testing::stars;
 
 TEST(WeekdayGraph, LinesAndColours) {
   Statistics statistics;

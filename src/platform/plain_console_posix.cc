@@ -1,8 +1,8 @@
-#include "platform/plain_console.h"
+#include "platform/plain_console_posix.h"
 
-#include "console/cp437.h"
-#include "console/utf8_text.h"
-#include "platform/descriptor.h"
+#include "util/cp437.h"
+#include "util/utf8_text.h"
+#include "platform/descriptor_posix.h"
 
 namespace brental {
 
@@ -95,14 +95,16 @@ void PlainConsole::clear_to_end_of_line() {
 }
 
 int PlainConsole::read_key() {
-  // A script reads what it answers: every finished line goes out before the
-  // wait. The partial line (the prompt) follows once it ends, as it stands.
-  write_pending();
+  // A script, or a user behind "| tee", reads what it answers: everything
+  // goes out before the wait, the prompt too. A prompt that the screen
+  // would overwrite then ends its line there (see flush), so the stream
+  // holds it once, on a line of its own.
+  flush();
   return keys_.read_key();
 }
 
 std::string PlainConsole::read_line() {
-  write_pending();
+  flush();
   std::string line = keys_.read_line().text;
   // What a terminal would have echoed: the text, then the cursor on the
   // next line.

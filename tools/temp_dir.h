@@ -1,14 +1,16 @@
-// A temporary directory for one test, removed with everything in it, also
-// files and directories that the test made read-only.
+// A temporary directory, for one test or one make_packet run, removed with
+// everything in it, also files and directories that were made read-only.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
-namespace brental::testing {
+namespace brental::tools {
 
 class TempDir {
  public:
+  // In $TMPDIR, or /tmp. Throws std::runtime_error, saying why, when it
+  // cannot be made.
   explicit TempDir(const std::string& prefix = "brental-test");
   ~TempDir();
   TempDir(const TempDir&) = delete;
@@ -25,4 +27,4 @@ class TempDir {
   std::string path_;
 };
 
-}  // namespace brental::testing
+}  // namespace brental::tools

@@ -1,6 +1,6 @@
 // Code page 437 to Unicode, with the glyphs the PC screen shows for the
 // control bytes.
-#include "console/cp437.h"
+#include "util/cp437.h"
 
 #include <array>
 #include <cstdint>

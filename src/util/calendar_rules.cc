@@ -1,4 +1,4 @@
-#include "dates/calendar_rules.h"
+#include "util/calendar_rules.h"
 
 #include "util/text_helpers.h"
 

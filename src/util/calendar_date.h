@@ -26,6 +26,23 @@ struct YearMonthDay {
 // 1 to 9999.
 int32_t day_number_from(int16_t year, int16_t month, int16_t day);
 
+// The date of any day number, in a year that is not cut to 16 bits: the
+// one conversion for day numbers read from the date store or made from a
+// header, which may be anything. Days before the year 1 count back in the
+// same calendar, so every day number gives a month from 1 to 12 and a day
+// from 1 to 31. Agrees with CalendarDate::year_month_day() from 1 March of
+// the year 1 on.
+struct CheckedDate {
+  int32_t year;
+  int month;
+  int day;
+};
+CheckedDate checked_date(int32_t day_number);
+
+// The days of the years 1900 to 2200, the calendar that the report page
+// draws; a day outside it is listed, never drawn.
+bool in_drawn_calendar(int32_t day_number);
+
 // CP437 bytes. Weekdays are indexed 0 = Sunday; month 0 is the empty string.
 extern const char* const date_weekday_names[7];
 extern const char* const date_month_names[13];

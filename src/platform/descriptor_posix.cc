@@ -1,4 +1,4 @@
-#include "platform/descriptor.h"
+#include "platform/descriptor_posix.h"
 
 #include <unistd.h>
 

@@ -4,7 +4,7 @@
 // 30.6001 days a month, counted from March. They are evaluated here with
 // exact integer fractions (1461/4, 306001/10000, 1221/10); C++ integer
 // division truncates toward zero, which is the truncation the formulas need.
-#include "dates/calendar_date.h"
+#include "util/calendar_date.h"
 
 #include <cstdio>
 
@@ -48,6 +48,13 @@ int32_t wrap32(int64_t value) {
   return static_cast<int32_t>(static_cast<uint32_t>(value));
 }
 
+// Division that rounds toward minus infinity, for the negative day
+// numbers of a damaged store. Requires: divisor > 0.
+int64_t floor_div(int64_t value, int64_t divisor) {
+  const int64_t quotient = value / divisor;
+  return value % divisor < 0 ? quotient - 1 : quotient;
+}
+
 // Numbers below 10 printed in two columns get a 0 instead of the blank.
 void zero_fill(char* piece, int value) {
   if (value < 10 && piece[0] == ' ') piece[0] = '0';
@@ -66,6 +73,26 @@ int32_t day_number_from(int16_t year, int16_t month, int16_t day) {
     m += 13;
   }
   return wrap32(year_days(y) + month_days(m) + day + kMonthEpoch);
+}
+
+CheckedDate checked_date(int32_t day_number) {
+  // The formulas of year_month_day(), with rounding down in place of
+  // truncation, which is the same for the days of the year 1 on.
+  const int64_t x = int64_t{day_number} - kMonthEpoch;
+  const int64_t c = floor_div(20 * x - 2442, 7305);
+  const int64_t in_year = x - floor_div(c * 1461, 4);
+  const int64_t e = floor_div(in_year * 10000, 306001);
+  const int64_t day = in_year - floor_div(e * 306001, 10000);
+  const int64_t month = e < 14 ? e - 1 : e - 13;
+  const int64_t year = month <= 2 ? c + 1 : c;
+  // |x| < 2^32, so the year is below 12 million either way.
+  return CheckedDate{static_cast<int32_t>(year), static_cast<int>(month), static_cast<int>(day)};
+}
+
+bool in_drawn_calendar(int32_t day_number) {
+  static const int32_t first = day_number_from(1900, 1, 1);
+  static const int32_t after_last = day_number_from(2201, 1, 1);
+  return day_number >= first && day_number < after_last;
 }
 
 CalendarDate& CalendarDate::operator=(int32_t day_number) {

@@ -1,16 +1,21 @@
-#include "support/temp_dir.h"
+#include "tools/temp_dir.h"
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
-namespace brental::testing {
+namespace brental::tools {
 namespace fs = std::filesystem;
 
 TempDir::TempDir(const std::string& prefix) {
   std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("cannot create a temporary directory " + pattern + ": " +
+                             std::strerror(errno));
+  }
   path_ = pattern;
 }
 
@@ -31,4 +36,4 @@ void TempDir::write(const std::string& name, const std::string& content, bool ex
   if (executable) fs::permissions(file, fs::perms::owner_all);
 }
 
-}  // namespace brental::testing
+}  // namespace brental::tools

@@ -1,8 +1,8 @@
 // The shape of a packet to build: the control file's lines, the conferences
 // and their messages, and the switches that make deliberately damaged
 // fixtures.
-#ifndef BRENTAL_TOOLS_PACKET_SPEC_H_
-#define BRENTAL_TOOLS_PACKET_SPEC_H_
+#ifndef BRENTAL_TOOLS_PACKET_PLAN_H_
+#define BRENTAL_TOOLS_PACKET_PLAN_H_
 
 #include <cstdint>
 #include <optional>
@@ -11,7 +11,7 @@
 
 namespace brental::tools {
 
-struct MessageSpec {
+struct MessagePlan {
   char status = ' ';              // header byte 0; '*' = private, 'V' = a vote (no index record)
   std::string number;             // header bytes 1..7, left-aligned, blank padded, e.g. "1"
   std::string date;               // bytes 8..15 "MM-DD-YY"
@@ -31,10 +31,10 @@ struct MessageSpec {
   bool utf8 = false;  // the section says "Utf8 = true"
 };
 
-struct ConferenceSpec {
+struct ConferencePlan {
   int number = 0;
   std::string name;                      // CONTROL.DAT name line
-  std::vector<MessageSpec> messages;     // appended to MESSAGES.DAT; each gets an index record here
+  std::vector<MessagePlan> messages;     // appended to MESSAGES.DAT; each gets an index record here
   bool write_index = true;               // false: no NDX file for this conference
   std::optional<std::string> raw_index;  // when set, the NDX file's exact bytes
   // File name override; default: number as %03d + ".NDX". Two conferences with the same
@@ -42,11 +42,11 @@ struct ConferenceSpec {
   std::string index_name;
 };
 
-struct PacketSpec {
+struct PacketPlan {
   std::string bbs_name = "Brental Sample BBS", city = "Budapest, Hungary", phone = "+36-1-555-0199",
               sysop = "Sam Sysop", registration = "0,SAMPLE", date_time = "12-22-26,16:04:05",
               user = "PAT READER", menu = "SAMPLE", network = "0", message_count_line = "0";
-  std::vector<ConferenceSpec> conferences;
+  std::vector<ConferencePlan> conferences;
   std::optional<std::string> conference_count_line;  // line 11; default: conferences.size()-1
   std::vector<std::string> trailing_lines = {"HELLO", "NEWS", "GOODBYE"};  // after the list
   std::optional<std::string> raw_control;  // when set, CONTROL.DAT's exact bytes
@@ -63,4 +63,4 @@ inline constexpr uint64_t kMaxExactBlock = uint64_t{1} << 24;
 
 }  // namespace brental::tools
 
-#endif  // BRENTAL_TOOLS_PACKET_SPEC_H_
+#endif  // BRENTAL_TOOLS_PACKET_PLAN_H_

@@ -1,9 +1,8 @@
-#include "console/utf8_text.h"
+#include "util/utf8_text.h"
 
 #include <cstdint>
 
-#include "console/console.h"
-#include "console/cp437.h"
+#include "util/cp437.h"
 
 namespace brental {
 namespace {
@@ -100,19 +99,6 @@ Utf8Character first_character(std::string_view utf8) {
   const size_t length = decode(utf8, &c);
   if (length == 0) return Utf8Character{0xFFFD, 1, 1};
   return Utf8Character{c, length, width_of(c)};
-}
-
-void Console::write_utf8(std::string_view text) {
-  std::string shown;
-  while (!text.empty()) {
-    char32_t c = 0;
-    size_t length = decode(text, &c);
-    if (length == 0) c = '?', length = 1;
-    shown.append(static_cast<size_t>(c < 0x80 ? 1 : width_of(c)),
-                 c < 0x80 ? static_cast<char>(c) : '?');
-    text.remove_prefix(length);
-  }
-  write(shown);
 }
 
 void append_clean_utf8(std::string& out, std::string_view bytes) {

@@ -1,9 +1,9 @@
 // The console when standard output is not a terminal: plain text, no escape
 // sequences. Each line is written once it is complete, as it would stand on
 // the screen: carriage returns, moves to a column and clear-to-end-of-line
-// act on the line being built. Attributes are kept but not shown. Complete
-// lines are held back between waits only: every one is out before a key or
-// a line is awaited.
+// act on the line being built. Attributes are kept but not shown. Lines are
+// held back between waits only: before a key or a line is awaited every
+// one is out, the unfinished prompt too.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/child_process.h"
+#include "platform/child_process_posix.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,0 +1,55 @@
+// A damaged date store through --html and --json: the input is the .BR1
+// file, and after a byte 0x1E the .BR2 file. Whatever the day numbers, the
+// page and the document are written without a crash, and their size grows
+// with the number of days in the store, never with the span they cover.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "dates/date_records.h"
+#include "dates/date_store.h"
+#include "driver/program.h"
+#include "driver/report_files.h"
+#include "support/mem_env.h"
+#include "support/screen_model.h"
+#include "util/fatal_error.h"
+
+namespace {
+
+// Room for the page's fixed parts, and for a year of cells and a row of the
+// tables for every day.
+constexpr size_t kFixedBytes = 64 * 1024;
+constexpr size_t kBytesPerDay = 32 * 1024;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace brental;
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const size_t cut = input.find('\x1E');
+  testing::MemEnv env;
+  env.add_file("bin/MYBBS.BR1", std::string(input.substr(0, cut)));
+  env.add_file("bin/MYBBS.BR2",
+               cut == std::string_view::npos ? std::string() : std::string(input.substr(cut + 1)));
+  env.add_file("MYBBS.QWK", "a packet");
+  testing::ScreenModel screen;
+  Program program(env, screen);
+  program.config.program_dir = "bin/";
+  program.settings.packet_argument = "MYBBS.QWK";
+  program.settings.count_it_mode = true;
+  program.settings.long_options.html_file = "page.html";
+  program.settings.long_options.json_file = "page.json";
+  try {
+    open_date_store(program.date_store, env, screen, "bin/", "MYBBS.QWK", "!");
+    write_report_files(program);
+  } catch (const FatalError&) {
+    return 0;
+  }
+  const size_t days = program.date_store.days_logged();
+  for (const char* file : {"page.html", "page.json"}) {
+    if (env.contents(file).size() > kFixedBytes + days * kBytesPerDay) std::abort();
+  }
+  return 0;
+}

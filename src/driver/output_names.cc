@@ -1,0 +1,115 @@
+#include "driver/output_names.h"
+
+#include "driver/program.h"
+#include "util/fatal_error.h"
+#include "util/text_helpers.h"
+
+namespace brental {
+namespace {
+
+// Enough of a file's start to tell a page or a document of Brental's.
+constexpr size_t kSniffBytes = 4096;
+
+constexpr const char* kPageStart =
+    "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+constexpr const char* kPageGenerator = "<meta name=\"generator\" content=\"Brental ";
+constexpr const char* kDocumentStart = "{\n  \"format\": ";
+constexpr const char* kDocumentGenerator = "\"generator\": \"Brental ";
+
+[[noreturn]] void refuse(const std::string& name, const std::string& why, ScratchCleanup cleanup) {
+  throw FatalError("ERROR: will not write " + name + ": " + why + " !\r\n", cleanup);
+}
+
+std::string start_of(Env& env, const std::string& path) {
+  std::unique_ptr<SequentialFile> file = env.open_sequential(path);
+  if (!file) return "";
+  std::string bytes(kSniffBytes, '\0');
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const size_t n = file->read(bytes.data() + got, bytes.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+bool is_own_page(const std::string& start) {
+  return start.rfind(kPageStart, 0) == 0 && start.find(kPageGenerator) != std::string::npos;
+}
+
+bool is_own_document(const std::string& start) {
+  return start.rfind(kDocumentStart, 0) == 0 && start.find(kDocumentGenerator) != std::string::npos;
+}
+
+void check_report_file(Program& program, const std::string& name, const char* what,
+                       const std::vector<std::string>& packet_paths, bool page) {
+  refuse_input_or_output(program, name, packet_paths);
+  const FileStatus target = program.env.target_status(name);
+  switch (target.type) {
+    case FileType::missing:
+      break;
+    case FileType::directory:
+      refuse(name, "it is a directory", ScratchCleanup::keep);
+    case FileType::regular:
+      if (target.size == 0) break;
+      if (page ? is_own_page(start_of(program.env, name))
+               : is_own_document(start_of(program.env, name))) {
+        break;
+      }
+      refuse(name,
+             std::string("it holds something other than ") +
+                 (page ? "a report page" : "a JSON document") +
+                 " of Brental; remove it or name another file",
+             ScratchCleanup::keep);
+    default:
+      refuse(name, "it is no regular file (a device or a FIFO)", ScratchCleanup::keep);
+  }
+  program.outputs.push_back(NamedOutput{name, what});
+}
+
+}  // namespace
+
+void refuse_input_or_output(Program& program, const std::string& name,
+                            const std::vector<std::string>& packet_paths) {
+  Env& env = program.env;
+  // The run's own scratch directory is removed after a refusal that comes
+  // once it holds the lock.
+  const ScratchCleanup cleanup =
+      program.scratch_lock ? ScratchCleanup::remove : ScratchCleanup::keep;
+  const FileStatus target = env.target_status(name);
+  for (const NamedOutput& output : program.outputs) {
+    if (output.path == name || same_file(target, env.target_status(output.path))) {
+      refuse(name, "it is the " + output.what + " of this run", cleanup);
+    }
+  }
+  if (target.type == FileType::missing) return;
+  for (const std::string& packet : packet_paths) {
+    if (same_file(target, env.target_status(packet))) {
+      refuse(name, "it is the packet file " + packet, cleanup);
+    }
+  }
+  const std::string& config_file = program.config.config_file;
+  if (same_file(target, env.target_status(config_file))) {
+    refuse(name, "it is the configuration file " + config_file, cleanup);
+  }
+  const StorePaths store =
+      store_paths(program.config.program_dir, program.settings.packet_argument);
+  for (const std::string& store_file : {store.day_file, store.register_file, store.lock_file}) {
+    if (same_file(target, env.target_status(store_file))) {
+      refuse(name, "it is the date store file " + store_file, cleanup);
+    }
+  }
+}
+
+void check_report_file_names(Program& program, const std::vector<std::string>& packet_paths) {
+  const LongOptions& options = program.settings.long_options;
+  if (!options.html_file.empty()) {
+    check_report_file(program, options.html_file, "--html file", packet_paths, true);
+  }
+  if (!options.json_file.empty()) {
+    check_report_file(program, options.json_file, "--json file", packet_paths, false);
+  }
+}
+
+}  // namespace brental

@@ -1,0 +1,64 @@
+// The cache of raw header fields: every one of a field's 25 bytes tells two
+// fields apart, entries survive the cache's growth, and it stops taking new
+// fields at its limit.
+#include "stats/field_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace brental {
+namespace {
+
+// A 25-byte field: text blank padded, as in a header.
+std::string field(const std::string& text) {
+  std::string bytes = text;
+  bytes.resize(FieldCache::kWidth, ' ');
+  return bytes;
+}
+
+TEST(FieldCache, FindsWhatItRemembered) {
+  FieldCache cache;
+  EXPECT_EQ(cache.find(field("Alice").data()), -1);
+  cache.remember(field("Alice").data(), 3);
+  cache.remember(field("Bob").data(), 0);
+  EXPECT_EQ(cache.find(field("Alice").data()), 3);
+  EXPECT_EQ(cache.find(field("Bob").data()), 0);
+  EXPECT_EQ(cache.find(field("Carol").data()), -1);
+  cache.clear();
+  EXPECT_EQ(cache.find(field("Alice").data()), -1);
+}
+
+// Two senders whose fields differ in one byte only are two senders, at
+// every position, the 25th included.
+TEST(FieldCache, EveryByteOfTheFieldCounts) {
+  const std::string base = "Abcdefghijklmnopqrstuvwxy";
+  ASSERT_EQ(base.size(), FieldCache::kWidth);
+  for (size_t at = 0; at < FieldCache::kWidth; ++at) {
+    std::string other = base;
+    other[at] = '#';
+    FieldCache cache;
+    cache.remember(base.data(), 1);
+    EXPECT_EQ(cache.find(other.data()), -1) << "differing at byte " << at + 1;
+    cache.remember(other.data(), 2);
+    EXPECT_EQ(cache.find(base.data()), 1) << "differing at byte " << at + 1;
+    EXPECT_EQ(cache.find(other.data()), 2) << "differing at byte " << at + 1;
+  }
+}
+
+TEST(FieldCache, KeepsEntriesAsItGrowsAndStopsAtItsLimit) {
+  FieldCache cache;
+  const size_t beyond = FieldCache::kMaxFields + 10;
+  for (size_t i = 0; i < beyond; ++i) {
+    cache.remember(field("Sender " + std::to_string(i)).data(), static_cast<int32_t>(i));
+  }
+  for (size_t i : {size_t{0}, size_t{1023}, size_t{1024}, FieldCache::kMaxFields - 1}) {
+    EXPECT_EQ(cache.find(field("Sender " + std::to_string(i)).data()), static_cast<int32_t>(i))
+        << i;
+  }
+  // Past the limit a field is not kept: it is tallied the slow way.
+  EXPECT_EQ(cache.find(field("Sender " + std::to_string(FieldCache::kMaxFields)).data()), -1);
+}
+
+}  // namespace
+}  // namespace brental

@@ -1,0 +1,122 @@
+// Block numbers of index records: only whole numbers within MESSAGES.DAT
+// count, and the integer reading agrees with the float reading everywhere.
+#include "packet/message_header.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace brental {
+namespace {
+
+std::string hex(const uint8_t bytes[4]) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02X %02X %02X %02X", bytes[0], bytes[1], bytes[2], bytes[3]);
+  return text;
+}
+
+IndexRecord record_of(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
+  IndexRecord record{};
+  record.block[0] = b0;
+  record.block[1] = b1;
+  record.block[2] = b2;
+  record.block[3] = b3;
+  record.conference = 0;
+  return record;
+}
+
+TEST(MbfToFloat, KnownValues) {
+  struct Case {
+    uint8_t bytes[4];
+    float value;
+  } cases[] = {
+      {{0x00, 0x00, 0x00, 0x81}, 1.0f},
+      {{0x00, 0x00, 0x00, 0x82}, 2.0f},
+      {{0x00, 0x00, 0x40, 0x82}, 3.0f},
+      {{0x00, 0x00, 0x20, 0x83}, 5.0f},
+      {{0x00, 0x00, 0x48, 0x87}, 100.0f},
+      {{0x00, 0x00, 0x80, 0x82}, -2.0f},  // sign bit in byte 2
+      {{0x00, 0x00, 0x00, 0x80}, 0.5f},
+      {{0x00, 0x00, 0x20, 0x82}, 2.5f},
+      {{0x01, 0x00, 0x00, 0x98}, 8388609.0f},              // the lowest mantissa byte counts
+      {{0x00, 0x01, 0x00, 0x90}, 32769.0f},                // and the middle one
+      {{0x00, 0x00, 0x00, 0x03}, std::ldexp(1.0f, -126)},  // lowest exponent with a plain value
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(mbf_to_float(c.bytes), c.value) << hex(c.bytes);
+  }
+}
+
+TEST(BlockNumberOf, OnlyWholeNumbersWithinTheFile) {
+  constexpr uint64_t kBlocks = 100;  // MESSAGES.DAT of 100 blocks
+  struct Case {
+    IndexRecord record;
+    uint64_t block;
+  } cases[] = {
+      {record_of(0x00, 0x00, 0x00, 0x81), 1},    // the packet's own header block
+      {record_of(0x00, 0x00, 0x00, 0x82), 2},    // the first message header
+      {record_of(0x00, 0x00, 0x40, 0x82), 3},    // a mantissa bit in byte 2
+      {record_of(0x00, 0x00, 0x48, 0x87), 100},  // the last block of the file
+      {record_of(0x00, 0x00, 0x4A, 0x87), 0},    // 101: beyond the end
+      {record_of(0x00, 0x00, 0x00, 0x00), 0},    // zero
+      {record_of(0xFF, 0xFF, 0x7F, 0x00), 0},    // exponent byte 0 with a mantissa
+      {record_of(0x00, 0x00, 0x00, 0x01), 0},    // exponent 1: would be infinity as IEEE
+      {record_of(0x00, 0x00, 0x40, 0x01), 0},    // exponent 1 with a mantissa: NaN as IEEE
+      {record_of(0xFF, 0xFF, 0x7F, 0x02), 0},    // exponent 2: a subnormal as IEEE
+      {record_of(0x00, 0x00, 0x80, 0x82), 0},    // -2
+      {record_of(0x00, 0x00, 0x80, 0x81), 0},    // -1
+      {record_of(0x00, 0x00, 0x20, 0x82), 0},    // 2.5
+      {record_of(0x00, 0x00, 0x00, 0x80), 0},    // 0.5
+      {record_of(0x01, 0x00, 0x48, 0x87), 0},    // 100 and a little: a fraction
+      {record_of(0x00, 0x00, 0x00, 0xA0), 0},    // 2^31
+      {record_of(0x00, 0x00, 0x00, 0xFF), 0},    // 2^126
+      {record_of(0xFF, 0xFF, 0xFF, 0xFF), 0},    // the most negative value
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(block_number_of(c.record, kBlocks), c.block) << hex(c.record.block);
+  }
+}
+
+TEST(BlockNumberOf, ConferenceByteHasNoEffect) {
+  IndexRecord record = record_of(0x00, 0x00, 0x40, 0x82);
+  for (int conference : {0, 5, 255}) {
+    record.conference = static_cast<uint8_t>(conference);
+    EXPECT_EQ(block_number_of(record, 10), 3u) << "conference byte " << conference;
+  }
+}
+
+TEST(BlockNumberOf, EmptyMessagesFileHasNoBlocks) {
+  EXPECT_EQ(block_number_of(record_of(0x00, 0x00, 0x00, 0x81), 0), 0u);
+}
+
+// The block number is read with integers; it must be the whole number the
+// MBF single holds, by the float reading, for every record.
+TEST(BlockNumberOf, AgreesWithTheFloatReading) {
+  const auto by_float = [](const IndexRecord& record, uint64_t max_block) -> uint64_t {
+    if (record.block[3] < 3) return 0;
+    const double value = mbf_to_float(record.block);
+    if (!(value >= 1.0) || !(value <= static_cast<double>(max_block))) return 0;
+    return std::floor(value) == value ? static_cast<uint64_t>(value) : 0;
+  };
+  uint64_t seed = 7;
+  for (int i = 0; i < 2000000; ++i) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    IndexRecord record =
+        record_of(static_cast<uint8_t>(seed >> 24), static_cast<uint8_t>(seed >> 32),
+                  static_cast<uint8_t>(seed >> 40), static_cast<uint8_t>(seed >> 56));
+    // Most random exponents give no block at all: keep half of them near
+    // the whole numbers a file can hold.
+    if (i % 2 == 0) record.block[3] = static_cast<uint8_t>(129 + (seed >> 16) % 28);
+    // Small values with few mantissa bits, which are whole numbers.
+    if (i % 4 == 1) record.block[0] = record.block[1] = 0;
+    for (uint64_t max_block : {uint64_t{0}, uint64_t{1000}, uint64_t{1} << 24, uint64_t{1} << 40}) {
+      ASSERT_EQ(block_number_of(record, max_block), by_float(record, max_block))
+          << hex(record.block) << " within " << max_block;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brental
