@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 
 #include "support/sandbox.h"
 #include "tools/packet_records.h"
+#include "tools/packet_writer.h"
 
 namespace brental {
 namespace {
@@ -244,6 +246,36 @@ TEST(InnerForm, CleanUtf8FromEitherEncoding) {
     }
     EXPECT_EQ(inner_form(c.bytes, c.utf8), expected) << c.comment;
   }
+}
+
+TEST(PacketWriter, HeadersDatSectionsAndKludgeLines) {
+  using Form = tools::MessagePlan::FullForm;
+  tools::PacketPlan plan;
+  tools::MessagePlan plain = testing::message("03-14-26", "10:00", "A", "B", "C");
+  tools::MessagePlan section = plain, utf8 = plain, kludges = plain;
+  section.full_form = utf8.full_form = Form::headers_dat;
+  section.full_from = "Ann Long";
+  section.full_subject = "Topic";
+  utf8.utf8 = true;
+  utf8.full_to = "\xC5\x81ukasz";
+  kludges.full_form = Form::kludge_lines;
+  kludges.full_from = std::string(120, 'f');
+  kludges.full_to = "Bob";
+  plan.conferences = {testing::conference_of(0, "Main Board", {section, plain, kludges, utf8})};
+  plan.sender_key = "From";
+  plan.headers_line_end = "\n";
+  std::map<std::string, std::string> files;
+  std::string error;
+  ASSERT_TRUE(tools::packet_file_contents(plan, &files, &error)) << error;
+  // The headers at blocks 2, 4, 6 (its kludge lines take two text blocks)
+  // and 9.
+  EXPECT_EQ(files["HEADERS.DAT"],
+            "[80]\nFrom: Ann Long\nSubject: Topic\n\n[400]\nUtf8 = true\nTo: \xC5\x81ukasz\n\n");
+  const std::string& messages = files["MESSAGES.DAT"];
+  ASSERT_EQ(messages.size(), 10u * 128);
+  EXPECT_EQ(messages.substr(5 * 128 + 116, 6), "3     ");  // header and two text blocks
+  EXPECT_EQ(messages.substr(6 * 128, 6 + 120 + 1 + 8), "From: " + std::string(120, 'f') +
+                                                          "\xE3" "To: Bob\xE3");
 }
 
 }  // namespace
