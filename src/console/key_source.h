@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "util/typed_text.h"
+
 namespace brental {
 
 // A typed line and what the terminal's own echo showed of it, so that the
@@ -25,6 +27,10 @@ class KeySource {
   virtual int read_key() = 0;
   // One line without its line end; "" at the end of input.
   virtual TypedLine read_line() = 0;
+  // The input has ended for good: every later key is Escape.
+  virtual bool input_ended() const { return false; }
+  // How the characters of a typed line are encoded.
+  virtual TypedEncoding typed_encoding() const { return TypedEncoding::stream; }
 };
 
 }  // namespace brental

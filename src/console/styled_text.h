@@ -16,7 +16,11 @@ struct TextRun {
   int attribute = 7;  // the whole attribute byte: background high, foreground low
   std::string text;   // CP437 as shown on the screen
   std::string log;    // what the log receives for it; its carriage returns are dropped
-  bool utf8 = false;  // text and log are clean UTF-8 (full names), not CP437
+  // A bar of a graph: on a narrow screen it ends at the last column instead
+  // of wrapping; the log keeps it whole.
+  bool bar = false;
+  // text and log are UTF-8, as the user typed them, not code page 437.
+  bool utf8 = false;
 };
 
 struct StyledLine {
@@ -47,7 +51,12 @@ class LineBuilder {
   LineBuilder& text(std::string_view text) { return text_and_log(text, text); }
   // Text that the log receives in another form (no colours there).
   LineBuilder& text_and_log(std::string_view text, std::string_view log);
-  // Clean UTF-8 text (a full name), shown and logged alike; no line end.
+  // A bar of a graph (see TextRun::bar), shown and logged alike, or with
+  // another log copy.
+  LineBuilder& bar(std::string_view text) { return bar(text, text); }
+  LineBuilder& bar(std::string_view text, std::string_view log);
+  // UTF-8 text as the user typed it, shown and logged alike.
+  // Requires: valid UTF-8.
   LineBuilder& utf8_text(std::string_view text);
   // A marked text: a '~' switches between base and highlight, "~~" shows
   // one '~'; the marks are neither shown nor logged. base -1 is the
@@ -62,7 +71,7 @@ class LineBuilder {
   std::vector<StyledLine> take();
 
  private:
-  void append(std::string_view text, std::string_view log);
+  void append(std::string_view text, std::string_view log, bool bar = false);
 
   int attribute_;
   std::vector<StyledLine> lines_;

@@ -1,9 +1,10 @@
 // Count-it mode's date store: per-day message counts kept across runs in
-// the .BR1 file beside the program, and the register of counted packets in
-// the .BR2 file (the records are in date_records.h).
+// the .BR1 file, and the register of counted packets in the .BR2 file (the
+// records are in date_records.h).
 //
 // For the packet argument mail/MYBBS.QWK the files are MYBBS.BR1 and
-// MYBBS.BR2 in the program's directory, and MYBBS.LCK beside them is the
+// MYBBS.BR2 in the store's directory (config_locations.h says which one),
+// and MYBBS.LCK beside them is the
 // lock that keeps two runs from using the store at once. The lock is a file
 // of its own because the write-back replaces the .BR1 and .BR2 files by
 // renaming new ones over them: a lock on the replaced file would not stop a

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "config/config.h"
-#include "util/cp437.h"
 #include "driver/command_line.h"
 #include "driver/menu.h"
 #include "driver/options.h"
@@ -12,9 +11,11 @@
 #include "reports/packet_header.h"
 #include "reports/progress_display.h"
 #include "stats/accounting.h"
+#include "util/cp437.h"
 #include "util/fatal_error.h"
 #include "util/file_search.h"
 #include "util/text_helpers.h"
+#include "util/version.h"
 
 namespace brental {
 namespace {
@@ -31,7 +32,8 @@ std::string banner_line(const std::string& marked_text) {
 void show_banner(Program& program) {
   const std::string border(kBannerInnerWidth, '\xC4');
   const std::string banner =
-      "\xDA" + border + "\xBF\r\n" + banner_line(" Brental 1.0 - QWK mail statistics") +
+      "\xDA" + border + "\xBF\r\n" +
+      banner_line(" " + std::string(kProgramVersion) + " - QWK mail statistics") +
       banner_line(" Written by the ~Brental~ ~team~") + "\xC0" + border + "\xD9\r\n";
   program.printer.screen_printf_marked(7, 15, "%s", banner.c_str());
 }
@@ -55,7 +57,7 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
   PacketReader& reader = program.reader;
   const std::string directory = split_path(program.settings.packet_argument).directory;
   const CountingRules rules{program.settings.cutoff_date, program.config.blank_quotes,
-                            program.env.now()};
+                            program.env.now(), program.settings.long_options.no_limits};
   ProgressDisplay progress(program.printer);
   MessageSinks sinks;
   if (program.list_writer.has_list_file()) sinks.add(program.list_writer);
@@ -73,12 +75,13 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
     if (packet_names.size() > 1) {
       // Which header belongs to which file: on the screen only, after the
       // block's empty first line, so the log stays as it was.
-      program.pager.print({header.front()});
+      program.printer.print(header.front());
       header.erase(header.begin());
       program.printer.screen_printf("Packet file %s (%zu of %zu)\r\n", (directory + name).c_str(),
                                     number, packet_names.size());
     }
-    program.pager.print(header);
+    // No pauses while the packets are read.
+    program.printer.print(header);
     program.list_writer.set_packet(files.header_block());
     const PacketHeaderBlock& block = files.header_block();
     program.packets_read.push_back(
@@ -136,7 +139,17 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
   }
   // Help and version, as a Linux user expects them: no banner, status 0.
   if (settings.long_options.help || settings.long_options.version) {
-    console.write(settings.long_options.help ? kHelpText : kVersionText);
+    if (!settings.long_options.help) {
+      console.write(kVersionText);
+      return 0;
+    }
+    // The places in use, since they depend on the environment.
+    Config& config = program.config;
+    const bool found = read_config(program.env, arguments[0], config);
+    console.write(std::string(kHelpText) +
+                  "Configuration file: " + (found ? config.config_file : "none found") + "\r\n" +
+                  "Date store directory: " +
+                  (config.store_dir.empty() ? "none (HOME is not set)" : config.store_dir) + "\r\n");
     return 0;
   }
   show_banner(program);

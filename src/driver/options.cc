@@ -119,7 +119,11 @@ void apply_option(Program& program, std::string argument,
     case 'C':
       program.settings.count_it_mode = true;
       program.printer.screen_printf("Count-it mode on\r\n");
-      open_date_store(program.date_store, program.env, program.console, program.config.program_dir,
+      // Made on first use, so that a run without /C writes nothing.
+      if (!program.date_store.is_open()) {
+        prepare_store_directory(program.env, program.config.store_dir);
+      }
+      open_date_store(program.date_store, program.env, program.console, program.config.store_dir,
                       program.settings.packet_argument, std::string_view(argument).substr(2));
       break;
     default:

@@ -94,7 +94,7 @@ void refuse_input_or_output(Program& program, const std::string& name,
     refuse(name, "it is the configuration file " + config_file, cleanup);
   }
   const StorePaths store =
-      store_paths(program.config.program_dir, program.settings.packet_argument);
+      store_paths(program.config.store_dir, program.settings.packet_argument);
   for (const std::string& store_file : {store.day_file, store.register_file, store.lock_file}) {
     if (same_file(target, env.target_status(store_file))) {
       refuse(name, "it is the date store file " + store_file, cleanup);

@@ -343,6 +343,18 @@ bool PosixEnv::make_directory(const std::string& path, int* error) {
   return false;
 }
 
+bool PosixEnv::make_private_directory(const std::string& path, int* error) {
+  if (::mkdir(path.c_str(), 0700) == 0) return true;
+  *error = errno;
+  return false;
+}
+
+bool PosixEnv::can_write_directory(const std::string& path, int* error) {
+  if (::access(path.c_str(), W_OK | X_OK) == 0) return true;
+  *error = errno;
+  return false;
+}
+
 bool PosixEnv::remove_file(const std::string& path) {
   return ::unlink(path.c_str()) == 0;
 }
@@ -402,6 +414,11 @@ ProgramExit PosixEnv::run_program(const std::string& path, const std::vector<std
 std::string PosixEnv::search_path() {
   const char* path = std::getenv("PATH");
   return path != nullptr ? path : "";
+}
+
+std::string PosixEnv::environment_variable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value == nullptr ? "" : value;
 }
 
 std::string PosixEnv::executable_path() {

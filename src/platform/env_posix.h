@@ -22,6 +22,8 @@ class PosixEnv : public Env {
   FileStatus status(const std::string& path) override;
   FileStatus target_status(const std::string& path) override;
   bool make_directory(const std::string& path, int* error = nullptr) override;
+  bool make_private_directory(const std::string& path, int* error) override;
+  bool can_write_directory(const std::string& path, int* error) override;
   bool remove_file(const std::string& path) override;
   bool remove_directory(const std::string& path) override;
   LockResult try_lock(const std::string& path, std::unique_ptr<FileLock>* lock,
@@ -29,6 +31,7 @@ class PosixEnv : public Env {
   bool is_executable_file(const std::string& path) override;
   ProgramExit run_program(const std::string& path, const std::vector<std::string>& argv) override;
   std::string search_path() override;
+  std::string environment_variable(const std::string& name) override;
   std::string executable_path() override;
   LocalTime now() override;
   LocalTime local_time(int64_t seconds_since_epoch) override;

@@ -1,8 +1,9 @@
 #include "platform/plain_console_posix.h"
 
-#include "util/cp437.h"
-#include "util/utf8_text.h"
 #include "platform/descriptor_posix.h"
+#include "util/cp437.h"
+#include "util/typed_text.h"
+#include "util/utf8_text.h"
 
 namespace brental {
 
@@ -19,48 +20,10 @@ void PlainConsole::end_line() {
   append_cells(emitted_);
   pending_.push_back('\n');
   line_.clear();
+  typed_cells_.clear();
   emitted_ = 0;
   emitted_changed_ = false;
   if (pending_.size() >= 64 * 1024) write_pending();
-}
-
-void PlainConsole::put_cell(uint32_t cell) {
-  if (column_ < emitted_) emitted_changed_ = true;
-  if (column_ < line_.size()) {
-    line_[column_] = cell;
-  } else {
-    line_.resize(column_, ' ');
-    line_.push_back(cell);
-  }
-  ++column_;
-}
-
-void PlainConsole::append_cells(size_t from) {
-  for (size_t i = from; i < line_.size(); ++i) {
-    const uint32_t cell = line_[i];
-    if (cell == kSecondHalf) continue;
-    if ((cell & kUnicode) == 0) {
-      const char byte = static_cast<char>(cell);
-      append_cp437_as_utf8(pending_, std::string_view(&byte, 1));
-      continue;
-    }
-    const uint32_t c = cell & ~kUnicode;
-    if (c < 0x80) {
-      pending_.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      pending_.push_back(static_cast<char>(0xC0 | c >> 6));
-      pending_.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      pending_.push_back(static_cast<char>(0xE0 | c >> 12));
-      pending_.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-      pending_.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      pending_.push_back(static_cast<char>(0xF0 | c >> 18));
-      pending_.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
-      pending_.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-      pending_.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
 }
 
 void PlainConsole::write(std::string_view text) {
@@ -70,18 +33,16 @@ void PlainConsole::write(std::string_view text) {
     } else if (c == '\n') {
       end_line();  // the column stays, as on the screen
     } else {
-      put_cell(static_cast<unsigned char>(c));
+      if (column_ < emitted_) emitted_changed_ = true;
+      if (!typed_cells_.empty()) typed_cells_.erase(column_);
+      if (column_ < line_.size()) {
+        line_[column_] = c;
+      } else {
+        line_.append(column_ - line_.size(), ' ');
+        line_.push_back(c);
+      }
+      ++column_;
     }
-  }
-}
-
-void PlainConsole::write_utf8(std::string_view text) {
-  while (!text.empty()) {
-    const Utf8Character c = first_character(text);
-    text.remove_prefix(c.length);
-    // A combining mark takes a cell of its own here, so that it is kept.
-    put_cell(kUnicode | c.value);
-    if (c.width == 2) put_cell(kSecondHalf);
   }
 }
 
@@ -92,6 +53,46 @@ void PlainConsole::move_to_column(int column) {
 void PlainConsole::clear_to_end_of_line() {
   if (column_ < emitted_) emitted_changed_ = true;
   if (column_ < line_.size()) line_.resize(column_);
+  typed_cells_.erase(typed_cells_.lower_bound(column_), typed_cells_.end());
+}
+
+void PlainConsole::write_utf8(std::string_view text) {
+  std::u32string code_points;
+  if (!decode_utf8(text, &code_points)) return;
+  for (char32_t code_point : code_points) {
+    unsigned char byte = 0;
+    if ((code_point >= 0x20 && code_point < 0x7F) || (code_point >= 0x80 && cp437_of(code_point, &byte))) {
+      const char cell = static_cast<char>(code_point < 0x80 ? code_point : byte);
+      write(std::string_view(&cell, 1));
+      continue;
+    }
+    // A character that code page 437 lacks (or a control character): the
+    // cell holds a stand-in, the line shows the character.
+    std::string utf8;
+    append_utf8(utf8, code_point);
+    std::string shown;
+    append_utf8_shown(shown, utf8);
+    // A wide character takes two cells, the second one shown as nothing.
+    const bool wide = display_width(utf8) == 2;
+    write(wide ? "??" : "?");
+    if (wide) typed_cells_[column_ - 1] = "";
+    typed_cells_[column_ - (wide ? 2 : 1)] = shown;
+  }
+}
+
+void PlainConsole::append_cells(size_t from) {
+  if (typed_cells_.empty()) {
+    append_cp437_as_utf8(pending_, std::string_view(line_).substr(from));
+    return;
+  }
+  for (size_t column = from; column < line_.size(); ++column) {
+    const auto typed = typed_cells_.find(column);
+    if (typed != typed_cells_.end()) {
+      pending_ += typed->second;
+    } else {
+      append_cp437_as_utf8(pending_, std::string_view(line_).substr(column, 1));
+    }
+  }
 }
 
 int PlainConsole::read_key() {
@@ -108,7 +109,7 @@ std::string PlainConsole::read_line() {
   std::string line = keys_.read_line().text;
   // What a terminal would have echoed: the text, then the cursor on the
   // next line.
-  write(line);
+  write_utf8(search_text_of(line, keys_.typed_encoding()).typed_utf8);
   write("\r\n");
   return line;
 }

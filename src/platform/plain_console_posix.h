@@ -6,9 +6,8 @@
 // one is out, the unfinished prompt too.
 #pragma once
 
-#include <cstdint>
+#include <map>
 #include <string>
-#include <vector>
 
 #include "console/console.h"
 #include "console/key_source.h"
@@ -22,11 +21,13 @@ class PlainConsole : public Console {
   ~PlainConsole() override;
 
   void write(std::string_view text) override;
-  void write_utf8(std::string_view text) override;
   void move_to_column(int column) override;
   void clear_to_end_of_line() override;
   int read_key() override;
   std::string read_line() override;
+  bool input_ended() const override { return keys_.input_ended(); }
+  TypedEncoding typed_encoding() const override { return keys_.typed_encoding(); }
+  void write_utf8(std::string_view text) override;
   // Writes everything so far, the partial line too (before another program
   // writes to the same output); the rest of that line follows when it ends.
   void flush() override;
@@ -36,15 +37,14 @@ class PlainConsole : public Console {
  private:
   void end_line();
   void write_pending();
-  void put_cell(uint32_t cell);
+  // Appends the UTF-8 of the line's cells from a column on.
   void append_cells(size_t from);
 
   int output_fd_;
   KeySource& keys_;
-  // The cells of the line being built: a CP437 byte, or a character of a
-  // UTF-8 text (kUnicode set), or the second cell of a wide one.
-  static constexpr uint32_t kUnicode = 0x80000000u, kSecondHalf = 0xFFFFFFFFu;
-  std::vector<uint32_t> line_;
+  std::string line_;  // CP437 cells of the line being built
+  // Cells of typed text that code page 437 cannot hold: their UTF-8.
+  std::map<size_t, std::string> typed_cells_;
   size_t column_ = 0;
   size_t emitted_ = 0;            // how much of line_ flush() has written already
   bool emitted_changed_ = false;  // and whether that part changed since

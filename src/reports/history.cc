@@ -149,14 +149,16 @@ void print_match_line(Printer& printer, const HistoryFamily& family, const Messa
 }
 
 // The heading, the query in yellow on the attribute in use; as runs, so
-// that a '~' in the query is shown as a tilde.
+// that a '~' in the query is shown as a tilde. typed_utf8, when given,
+// is shown instead of the query: the text as typed, which code page 437
+// cannot hold.
 void print_heading(Printer& printer, const HistoryFamily& family, const std::string& query,
-                   bool utf8) {
+                   const std::string* typed_utf8) {
   const int base = printer.console().attribute();
   LineBuilder line(base);
   line.text(family.heading_before).attribute(14);
-  if (utf8) {
-    line.utf8_text(query);
+  if (typed_utf8 != nullptr) {
+    line.utf8_text(*typed_utf8);
   } else {
     line.text(query);
   }
@@ -166,15 +168,17 @@ void print_heading(Printer& printer, const HistoryFamily& family, const std::str
   printer.console().set_attribute(base);
 }
 
-void show_history(Pager& pager, const SearchInput& input, std::string query,
+void show_history(Pager& pager, const SearchInput& input, const SearchText& typed,
                   const HistoryFamily& family) {
+  std::string query = typed.cp437;
   normalize_name(query, input.blank_quotes);
   if (query.empty()) return;
+  std::string typed_utf8 = typed.typed_utf8;
+  normalize_name(typed_utf8, input.blank_quotes);
   if (input.full_names) {
-    // Compared in the inner form of the full names.
-    std::string typed = std::move(query);
+    // Compared in the inner form of the full names: the text as typed.
     query.clear();
-    append_clean_utf8(query, typed);
+    append_clean_utf8(query, typed_utf8);
   }
   // Files of the search's own; a packet file gone from the scratch
   // directory ends the run, and the directory is removed after it.
@@ -183,7 +187,8 @@ void show_history(Pager& pager, const SearchInput& input, std::string query,
   Printer& printer = pager.printer();
   printer.log_printf("\r\n");
   printer.console().set_colour(7);
-  print_heading(printer, family, query, input.full_names);
+  print_heading(printer, family, query,
+                input.full_names || !typed.fits_cp437 ? &typed_utf8 : nullptr);
   printer.log_printf("%-25s %-25s - %-8s %-6s\r\n", "From", "To", "Date", "Time");
   printer.log_printf("%s\r\n", std::string(76, '\xC4').c_str());
 
@@ -206,13 +211,18 @@ void show_history(Pager& pager, const SearchInput& input, std::string query,
       check_interrupt();
       ++headers_read;
       if (full_names) full_names->read(header, headers.block(), work.full);
-      const int64_t matched = matched_field(family, header, query, input.blank_quotes, work);
+      // A text that code page 437 cannot hold matches no header field.
+      const int64_t matched = full_names || typed.fits_cp437
+                                  ? matched_field(family, header, query, input.blank_quotes, work)
+                                  : -1;
       if (matched >= 0) {
         progress.erase();
+        // Escape at a pause leaves the search; the pager closed it.
+        if (!pager.make_room()) return;
         print_match_line(printer, family, header, matched, input.blank_quotes, work);
         if (++matches == kMatchesPerPage) {
           matches = 0;
-          pager.pause();
+          if (!pager.page_break()) return;
         }
       }
       // After a match the counter stands alone on the line below it.
@@ -225,12 +235,12 @@ void show_history(Pager& pager, const SearchInput& input, std::string query,
 
 }  // namespace
 
-void show_subject_history(Pager& pager, const SearchInput& input, std::string query) {
-  show_history(pager, input, std::move(query), kSubjectHistory);
+void show_subject_history(Pager& pager, const SearchInput& input, const SearchText& query) {
+  show_history(pager, input, query, kSubjectHistory);
 }
 
-void show_person_history(Pager& pager, const SearchInput& input, std::string query) {
-  show_history(pager, input, std::move(query), kPersonHistory);
+void show_person_history(Pager& pager, const SearchInput& input, const SearchText& query) {
+  show_history(pager, input, query, kPersonHistory);
 }
 
 }  // namespace brental

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/pager.h"
+#include "util/typed_text.h"
 #include "packet/messages_walk.h"
 #include "packet/scratch_dir.h"
 #include "util/env.h"
@@ -29,11 +30,13 @@ struct SearchInput {
   bool full_names = false;
 };
 
-// The query is tidied as names are; an empty one (blanks, tabs and commas
-// only) returns at once without opening a file or printing anything. Throws
-// FatalError, after which the scratch directory is removed, when
-// MESSAGES.DAT or CONTROL.DAT is gone.
-void show_subject_history(Pager& pager, const SearchInput& input, std::string query);
-void show_person_history(Pager& pager, const SearchInput& input, std::string query);
+// The query (its code page 437 form) is tidied as names are; an empty one
+// (blanks, tabs and commas only) returns at once without opening a file or
+// printing anything. A query with a character that code page 437 lacks
+// finds nothing, and its heading shows it as typed. Throws FatalError,
+// after which the scratch directory is removed, when MESSAGES.DAT or
+// CONTROL.DAT is gone.
+void show_subject_history(Pager& pager, const SearchInput& input, const SearchText& query);
+void show_person_history(Pager& pager, const SearchInput& input, const SearchText& query);
 
 }  // namespace brental

@@ -1,9 +1,10 @@
 #include "reports/json_report.h"
 
+#include "util/calendar_date.h"
 #include "util/cp437.h"
 #include "util/utf8_text.h"
-#include "reports/weekday_graph.h"
 #include "util/text_helpers.h"
+#include "util/version.h"
 
 namespace brental {
 namespace {
@@ -51,7 +52,8 @@ std::string json_string(std::string_view text, bool is_utf8) {
 }
 
 std::string json_report(const ReportModel& model) {
-  std::string out = "{\n  \"format\": 1,\n  \"generator\": \"Brental 1.0\",\n  \"packets\": [";
+  std::string out = "{\n  \"format\": 1,\n  \"generator\": \"" + std::string(kProgramVersion) +
+                    "\",\n  \"packets\": [";
   for (size_t i = 0; i < model.packets.size(); ++i) {
     const PacketSummary& packet = model.packets[i];
     out += i == 0 ? "\n    " : ",\n    ";

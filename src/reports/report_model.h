@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "util/calendar_date.h"
 #include "stats/statistics.h"
+#include "util/calendar_date.h"
 
 namespace brental {
 
@@ -42,9 +42,6 @@ struct ReportModel {
   bool count_it_mode = false;
   std::vector<DayTotal> days;  // ascending by day number
 };
-
-// English month names, 1 = January (the weekdays are weekday_names).
-extern const char* const report_month_names[13];
 
 // Requires: days in any order; they are sorted here.
 ReportModel report_model(const Statistics& statistics, std::vector<PacketSummary> packets,

@@ -29,13 +29,21 @@ struct MessageFields {
   std::string inner;
 };
 
-// The text of the first limit passed, or nullptr.
-const char* limit_passed(const Statistics& statistics, bool memory_low) {
-  if (statistics.senders.over_capacity()) return kPeopleLimitText;
-  if (statistics.receivers.over_capacity()) return kPeopleLimitText;
-  if (statistics.subjects.over_capacity()) return kSubjectLimitText;
+// The second line of a limit's text: the way past it.
+constexpr const char* kNoLimitsHint =
+    "\r\nRun 'brental --no-limits PACKET' to let the name tables grow as needed.";
+
+// The text of the first limit passed, or "" for none. The name tables
+// have none with no_limits.
+std::string limit_passed(const Statistics& statistics, bool memory_low, bool no_limits) {
+  if (!no_limits) {
+    if (statistics.senders.over_capacity() || statistics.receivers.over_capacity()) {
+      return std::string(kPeopleLimitText) + kNoLimitsHint;
+    }
+    if (statistics.subjects.over_capacity()) return std::string(kSubjectLimitText) + kNoLimitsHint;
+  }
   if (memory_low) return kMemoryText;
-  return nullptr;
+  return "";
 }
 
 // The digits of a two-digit field, or -1.
@@ -196,9 +204,12 @@ void count_conference(const Conference& conference, HeaderSource& headers,
     } catch (const std::bad_alloc&) {
       memory_low = true;
     }
-    if (const char* limit = limit_passed(statistics, memory_low)) {
+    // Three flag reads per message; the text is built only when one is set.
+    if (memory_low || (!rules.no_limits && (statistics.senders.over_capacity() ||
+                                            statistics.receivers.over_capacity() ||
+                                            statistics.subjects.over_capacity()))) {
       progress.show();  // the text stands right after the counter
-      throw FatalError(limit);
+      throw FatalError(limit_passed(statistics, memory_low, rules.no_limits));
     }
   }
   statistics.conferences.add(conference.number, conference.name, read, counted);

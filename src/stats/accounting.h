@@ -20,14 +20,15 @@ struct CountingRules {
   CalendarDate cutoff_date;   // a message dated before it is not counted
   bool blank_quotes = false;  // double quotes in names become blanks
   LocalTime today;            // the weekday of a date the calendar rejects
+  bool no_limits = false;     // --no-limits: the name tables grow as needed
 };
 
 // Counts every message of the conference: each header read adds to the
 // message total and the conference's; one that passes the cut-off goes to
 // the sink and adds to the hours, weekdays and the three name tables. With
 // full_names (--full-names) the names are the messages' full values, in
-// their inner form. Throws FatalError when a name table passes its limit or
-// memory runs out.
+// their inner form. Throws FatalError when a name table passes its limit
+// (unless rules.no_limits) or memory runs out.
 void count_conference(const Conference& conference, HeaderSource& headers,
                       const CountingRules& rules, Statistics& statistics, MessageSink& sink,
                       ProgressLine& progress, FullNameReader* full_names = nullptr);

@@ -150,6 +150,11 @@ class Env {
   virtual FileStatus target_status(const std::string& path) = 0;
   // On failure the errno value goes to *error when error is not null.
   virtual bool make_directory(const std::string& path, int* error = nullptr) = 0;
+  // A directory that only its owner may enter, read and write (mode 0700).
+  virtual bool make_private_directory(const std::string& path, int* error) = 0;
+  // True when the running user may create and replace files in the
+  // directory; otherwise the errno value goes to *error.
+  virtual bool can_write_directory(const std::string& path, int* error) = 0;
   virtual bool remove_file(const std::string& path) = 0;
   virtual bool remove_directory(const std::string& path) = 0;
 
@@ -170,8 +175,10 @@ class Env {
   virtual ProgramExit run_program(const std::string& path,
                                   const std::vector<std::string>& argv) = 0;
 
-  // The search path (PATH), the one environment variable the Env reads.
+  // The search path (PATH).
   virtual std::string search_path() = 0;
+  // The value of an environment variable; empty when it is not set.
+  virtual std::string environment_variable(const std::string& name) = 0;
   // Where the running executable lies, when the system can tell.
   virtual std::string executable_path() = 0;
 

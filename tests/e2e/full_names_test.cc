@@ -128,6 +128,18 @@ TEST(FullNames, EveryOutputUsesTheFullValues) {
       << r.log;
 }
 
+TEST(FullNames, AUtf8QueryFindsAUtf8Name) {
+  // Typed in UTF-8 and compared in the same form: one message from her, one
+  // to him, whose CJK subject code page 437 could not hold either.
+  const FullRun r = run(long_names_packet(), true,
+                        "9Zo\xC3\xAB m\xC3\xBCller\nxx9\xC5\x81ukasz\nxx\x1b");
+  ASSERT_EQ(r.result.status, 0) << r.result.out;
+  EXPECT_NE(r.log.find("History of Zo\xC3\xAB m\xC3\xBCller :"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("History of \xC5\x81ukasz :"), std::string::npos) << r.log;
+  EXPECT_EQ(count_of(r.log, "Zo\xC3\xAB M\xC3\xBCller" + std::string(15, ' ') + " \xC5\x81ukasz"), 2)
+      << r.log;
+}
+
 TEST(FullNames, WithoutTheOptionNothingChanges) {
   const FullRun r = run(long_names_packet(), false, kKeys);
   ASSERT_EQ(r.result.status, 0) << r.result.out << r.result.err;

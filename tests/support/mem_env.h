@@ -29,6 +29,9 @@ class MemEnv : public Env {
   std::function<ProgramExit(const std::string& path, const std::vector<std::string>& argv)>
       on_run_program;
   LocalTime today{2026, 12, 22, 12, 0, 0};
+  // The environment variables and where the program lies.
+  std::map<std::string, std::string> variables;
+  std::string executable;
 
   std::unique_ptr<SequentialFile> open_sequential(const std::string& path) override;
   std::unique_ptr<RandomAccessFile> open_random_access(const std::string& path) override;
@@ -45,6 +48,10 @@ class MemEnv : public Env {
   FileStatus status(const std::string& path) override;
   FileStatus target_status(const std::string& path) override { return status(path); }
   bool make_directory(const std::string& path, int* error = nullptr) override;
+  bool make_private_directory(const std::string& path, int* error) override {
+    return make_directory(path, error);
+  }
+  bool can_write_directory(const std::string& path, int*) override { return exists(path); }
   bool remove_file(const std::string& path) override;
   bool remove_directory(const std::string& path) override;
   LockResult try_lock(const std::string& path, std::unique_ptr<FileLock>* lock,
@@ -52,7 +59,11 @@ class MemEnv : public Env {
   bool is_executable_file(const std::string&) override { return false; }
   ProgramExit run_program(const std::string& path, const std::vector<std::string>& argv) override;
   std::string search_path() override { return ""; }
-  std::string executable_path() override { return ""; }
+  std::string environment_variable(const std::string& name) override {
+    const auto it = variables.find(name);
+    return it == variables.end() ? "" : it->second;
+  }
+  std::string executable_path() override { return executable; }
   LocalTime now() override { return today; }
   LocalTime local_time(int64_t) override { return today; }
   void sleep_milliseconds(int) override {}

@@ -116,11 +116,15 @@ TEST_F(StoreTest, SortIsAscendingUnsignedAndKeepsDuplicatesInOrder) {
                                      day_number_record(5, 0) + day_number_record(6, INT32_MAX));
   DateStore store;
   open(store);
-  store.days_in_order();
+  const std::vector<DayCount> file_order = store.day_table();
   // Compared as unsigned 32-bit values: -1 is the largest.
-  EXPECT_EQ(store.day_table(),
-            (std::vector<DayCount>{
-                {5, 0}, {3, 2449400}, {1, 2449519}, {4, 2449519}, {6, INT32_MAX}, {2, -1}}));
+  const std::vector<DayCount> ascending = {{5, 0},       {3, 2449400},   {1, 2449519},
+                                           {4, 2449519}, {6, INT32_MAX}, {2, -1}};
+  EXPECT_EQ(store.day_table(), file_order);
+  // The daily list sorts the store itself, so it is written back in that
+  // order.
+  EXPECT_EQ(store.days_in_order(), ascending);
+  EXPECT_EQ(store.day_table(), ascending);
   // The index follows the records: a day added now lands on its record.
   add_day_count(store, 2449400, 10);
   add_day_count(store, 2449519, 10);

@@ -68,10 +68,12 @@ class HistoryTest : public ::testing::Test {
   }
 
   void subject_history(const std::string& query) {
-    show_subject_history(pager_, SearchInput{env_, files_, false, nullptr}, query);
+    show_subject_history(pager_, SearchInput{env_, files_, false, nullptr},
+                         search_text_of(query, TypedEncoding::stream));
   }
   void person_history(const std::string& query) {
-    show_person_history(pager_, SearchInput{env_, files_, false, nullptr}, query);
+    show_person_history(pager_, SearchInput{env_, files_, false, nullptr},
+                        search_text_of(query, TypedEncoding::stream));
   }
 
   // The attributes of the cells [from, to) of a row, as one value when they
