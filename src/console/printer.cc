@@ -18,9 +18,9 @@ bool Printer::format(const char* format_text, va_list args) {
 }
 
 void Printer::check_log() {
-  if (!log_file_ || log_failure_shown_ || !log_file_->failed()) return;
+  if (!log_file_ || log_failure_shown_ || log_file_->status().ok()) return;
   log_failure_shown_ = true;
-  throw write_failure("log", log_file_name_, log_file_->error_number());
+  throw write_failure("log", log_file_name_, log_file_->status());
 }
 
 void Printer::write_log(std::string_view text) {

@@ -69,10 +69,9 @@ void append_template_text(std::string& out, std::string_view text) {
 void ListWriter::close() {
   if (!list_file_) return;
   list_file_->flush();
-  const bool failed = list_file_->failed();
-  const int error_number = list_file_->error_number();
+  const Status written = list_file_->status();
   list_file_.reset();
-  if (failed) throw write_failure("list", list_file_name_, error_number);
+  if (!written.ok()) throw write_failure("list", list_file_name_, written);
 }
 
 void ListWriter::set_list_template(const std::string& list_template, bool blank_quotes) {
@@ -163,8 +162,8 @@ void ListWriter::append_value(size_t row, const MessageHeader& header) {
 void ListWriter::check_written() const {
   // The file buffers its writes, so a full disk shows here a little after
   // the line it hit; close() checks the rest.
-  if (list_file_->failed()) {
-    throw write_failure("list", list_file_name_, list_file_->error_number());
+  if (const Status written = list_file_->status(); !written.ok()) {
+    throw write_failure("list", list_file_name_, written);
   }
 }
 

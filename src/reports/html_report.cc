@@ -13,14 +13,14 @@
 namespace brental {
 namespace {
 
-// Light mode darkens the console's yellow and light green so that every
-// bar stands 3:1 against the panel; the heat map's lightest level stands
-// 1.5:1 against an empty day.
+// Paper is always printed in the light colours. Light mode darkens the console's yellow and light
+// green so that every bar stands 3:1 against the panel; the heat map's lightest level stands 1.5:1
+// against an empty day.
 constexpr const char* kStyle = R"css(
 :root{color-scheme:light dark;--bg:#fbfbf8;--fg:#1d2126;--muted:#5e6670;--rule:#d8dbd3;
 --panel:#ffffff;--c1:#2b4fb8;--c9:#3a7fe0;--c2:#1f6e2c;--c10:#3b9a47;--c14:#a87b00;
 --q0:#ebedf0;--q1:#8fd19e;--q2:#55b26a;--q3:#2a8a44;--q4:#145c2c;--bar:#3b7dd8}
-@media (prefers-color-scheme:dark){:root{--bg:#15181c;--fg:#e6e6e0;--muted:#9aa3ad;
+@media screen and (prefers-color-scheme:dark){:root{--bg:#15181c;--fg:#e6e6e0;--muted:#9aa3ad;
 --rule:#343a41;--panel:#1d2126;--c1:#5a7de0;--c9:#7fb0ff;--c2:#4caf5e;--c10:#7ee08a;
 --c14:#f2c94c;--q0:#262b31;--q1:#1f5c34;--q2:#2c8a48;--q3:#46b463;--q4:#7fe09a;
 --bar:#6aa3f5}}
@@ -76,7 +76,9 @@ gap:2px 0;align-items:center}.legend span{white-space:nowrap}.legend .end{margin
 p.gap{color:var(--muted);margin:2px 0}
 table.numbers{width:auto;min-width:min(100%,320px)}details{margin-top:10px}summary{cursor:pointer;color:var(--muted);font-size:13px}
 footer{color:var(--muted);font-size:12px;text-align:center}
-@media (max-width:600px){main{padding:16px 10px 32px}section{padding:14px 12px}
+@media (max-width:600px){main{padding:16px 10px 32px}
+.names td:nth-child(2){width:50%}.names td:nth-child(5){width:12%}
+.conferences tr>:nth-child(1),.conferences tr>:nth-child(7){display:none}section{padding:14px 12px}
 h1{font-size:22px}th,td{padding:3px 5px}.plot text.o{display:none}
 #packets thead{display:none}#packets tr{display:block;padding:6px 0;border-bottom:1px solid var(--rule)}
 #packets td{display:block;border:0;padding:1px 0}#packets td::before{content:attr(data-l);
@@ -299,7 +301,7 @@ void conferences_section(std::string& out, const ReportModel& model) {
   const std::string head =
       std::string(
           "<table class=\"ranked conferences\"><thead><tr><th class=\"n\">#</th>"
-          "<th class=\"n\">Number</th><th>Conference</th><th class=\"n\">Read</th>"
+          "<th class=\"n\">No.</th><th>Conference</th><th class=\"n\">Read</th>"
           "<th class=\"n\">Counted</th><th class=\"n\">Share</th>") +
       kBarHeader + "</tr></thead><tbody>\n";
   std::vector<std::string> rows;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "reports/html_report.h"
@@ -378,6 +379,50 @@ TEST(HtmlReport, ChartsCarryTheirScale) {
     EXPECT_EQ(testing::count_of(weekdays, "<text class=\"v\""),
               page_number(c.busiest_hour + 1).size() * 7 <= 30 ? 1 : 0)
         << c.busiest_hour;
+  }
+}
+
+}  // namespace
+}  // namespace brental
+
+namespace brental {
+namespace {
+
+// The colour a custom property of the page's style sheet holds in the
+// block that begins at block ("#1d2126" as 0x1d2126).
+uint32_t css_colour(const std::string& page, const std::string& block, const std::string& name) {
+  const size_t start = page.find(block);
+  const size_t at = page.find("--" + name + ":#", start);
+  EXPECT_NE(at, std::string::npos) << name;
+  return static_cast<uint32_t>(std::stoul(page.substr(at + name.size() + 4, 6), nullptr, 16));
+}
+
+double luminance(uint32_t rgb) {
+  double sum = 0;
+  const double weights[3] = {0.2126, 0.7152, 0.0722};
+  for (int i = 0; i < 3; ++i) {
+    const double c = ((rgb >> (16 - 8 * i)) & 0xff) / 255.0;
+    sum += weights[i] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+  }
+  return sum;
+}
+
+double contrast(uint32_t a, uint32_t b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// In light and dark mode every bar stands 3:1 against its panel, as
+// graphics need, and the heat map's lightest level 1.5:1 against an empty
+// day.
+TEST(HtmlReport, ColoursStandOut) {
+  const std::string page = html_report(report_model(Statistics(), {}, CalendarDate(), false, {}));
+  for (const char* mode : {":root{", "(prefers-color-scheme:dark){:root{"}) {
+    const uint32_t panel = css_colour(page, mode, "panel");
+    for (const char* bar : {"c1", "c9", "c2", "c10", "c14", "bar"}) {
+      EXPECT_GE(contrast(css_colour(page, mode, bar), panel), 3.0) << mode << " " << bar;
+    }
+    EXPECT_GE(contrast(css_colour(page, mode, "q1"), css_colour(page, mode, "q0")), 1.5) << mode;
   }
 }
 
