@@ -127,16 +127,17 @@ void folded_rows(std::string& out, const std::string& table_head,
 }
 
 // Packet text as a cell's text; an empty one says so in muted text.
-std::string name_text(const std::string& cp437, const char* empty) {
-  if (cp437.empty()) return string_printf("<span class=\"m\">%s</span>", empty);
-  return html_text(cp437);
+// utf8: a full name (--full-names), otherwise CP437.
+std::string name_text(const std::string& text, const char* empty, bool utf8 = false) {
+  if (text.empty()) return string_printf("<span class=\"m\">%s</span>", empty);
+  return html_text(text, utf8);
 }
 
 constexpr const char* kBarHeader = "<th><span class=\"vh\">Bar</span></th>";
 
 void ranked_table(std::string& out, const char* id, const char* title, const char* noun,
                   const char* plural, const char* empty, const std::vector<NameTally>& entries,
-                  int64_t total) {
+                  int64_t total, bool utf8) {
   open_section(out, id, title);
   int32_t largest = 0;
   for (const NameTally& entry : entries) largest = std::max(largest, entry.count);
@@ -152,7 +153,7 @@ void ranked_table(std::string& out, const char* id, const char* title, const cha
     // are left out, and the cells' classes come from their column.
     rows.push_back(
         string_printf("<tr><td>%zu<td>%s<td>%s<td>%s<td><i style=width:%d%%></i>\n", i + 1,
-                      name_text(entry.name, empty).c_str(), page_number(entry.count).c_str(),
+                      name_text(entry.name, empty, utf8).c_str(), page_number(entry.count).c_str(),
                       page_share(entry.count, total).c_str(), scaled(entry.count, 100, largest)));
   }
   folded_rows(out, head, rows, 25, plural);
@@ -315,12 +316,12 @@ std::string html_report(const ReportModel& model) {
     six_hours_and_weekdays(out, model);
     out += "<div class=\"grid\">\n";
     ranked_table(out, "senders", "Top senders", "Sender", "senders", "(no name)", model.senders,
-                 model.messages_read);
+                 model.messages_read, model.full_names);
     ranked_table(out, "subjects", "Top subjects", "Subject", "subjects", "(no subject)",
-                 model.subjects, model.messages_read);
+                 model.subjects, model.messages_read, model.full_names);
     out += "</div>\n";
     ranked_table(out, "receivers", "Top receivers", "Receiver", "receivers", "(no name)",
-                 model.receivers, model.messages_read);
+                 model.receivers, model.messages_read, model.full_names);
     conferences_section(out, model);
   }
   out += "<footer>Written by " + std::string(kProgramVersion) +

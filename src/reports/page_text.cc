@@ -2,6 +2,7 @@
 
 #include "util/cp437.h"
 #include "util/text_helpers.h"
+#include "util/utf8_text.h"
 
 namespace brental {
 
@@ -22,8 +23,16 @@ std::string page_share(int64_t count, int64_t total) {
 }
 
 std::string html_text(std::string_view cp437) {
+  return html_text(cp437, false);
+}
+
+std::string html_text(std::string_view text, bool is_utf8) {
   std::string utf8;
-  append_cp437_glyphs(utf8, cp437);
+  if (is_utf8) {
+    append_clean_utf8(utf8, text);
+  } else {
+    append_cp437_glyphs(utf8, text);
+  }
   std::string out;
   for (char c : utf8) {
     switch (c) {

@@ -11,6 +11,8 @@ namespace brental {
 // Packet text as HTML text or attribute value: UTF-8 from code page 437,
 // every control byte shown as its glyph, and & < > " ' escaped.
 std::string html_text(std::string_view cp437);
+// The same for clean UTF-8 text (a full name) when utf8 is set.
+std::string html_text(std::string_view text, bool utf8);
 
 // A count with thousands separators: "200,000".
 std::string page_number(int64_t number);

@@ -267,7 +267,9 @@ TEST_F(HistoryTest, PacketFilesGoneEndTheRunAndRemoveTheScratchDirectory) {
       person_history("alice");
       ADD_FAILURE() << "no error";
     } catch (const FatalError& error) {
-      EXPECT_EQ(error.screen_text(), c.text);
+      // The file, and why it would not open.
+      EXPECT_EQ(error.screen_text(), std::string(c.text) + "\r\n" + scratch_dir_ + "/" + c.gone +
+                                         ": No such file or directory\r\n");
       EXPECT_EQ(error.cleanup(), ScratchCleanup::remove);
       EXPECT_EQ(error.exit_status(), 1);
     }
