@@ -17,6 +17,7 @@
 #include "platform/descriptor_posix.h"
 #include "platform/plain_console_posix.h"
 #include "util/interrupt.h"
+#include "util/utf8_text.h"
 
 namespace brental {
 namespace {
@@ -370,10 +371,8 @@ void AnsiConsole::write_utf8(std::string_view text) {
   tail_valid_ = false;
   line_open_ = true;
   append_utf8_shown(out_, text);
-  // Columns, one a character (wide ones are rare in names).
-  for (char c : text) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++cursor_column_;
-  }
+  // Columns by display width: a wide character takes two.
+  cursor_column_ += display_width(text);
 }
 
 void AnsiConsole::move_to_column(int column) {

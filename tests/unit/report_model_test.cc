@@ -231,6 +231,8 @@ TEST(HtmlReport, NumbersAndShares) {
   EXPECT_EQ(page_number(1000), "1,000");
   EXPECT_EQ(page_number(200000), "200,000");
   EXPECT_EQ(page_number(2147483647), "2,147,483,647");
+  EXPECT_EQ(page_number(-1234), "-1,234");
+  EXPECT_EQ(page_number(-123), "-123");
 }
 
 // Days of 1 to 40 messages: the levels are the quartiles of those days, so
