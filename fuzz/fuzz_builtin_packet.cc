@@ -15,11 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   testing::MemEnv env;
   env.add_file("P.QWK", std::string(reinterpret_cast<const char*>(data), size));
   try {
-    // Text blocks asked for too, so that their keeping is reached.
-    BuiltinOptions options;
-    options.text_blocks = static_cast<int>(size % 5);
-    options.whole_files = {"HEADERS.DAT"};
-    PacketFiles packet(read_packet_builtin(env, "P.QWK", options));
+    // What the full names read is kept too, so that its keeping is reached.
+    PacketFiles packet(read_packet_builtin(env, "P.QWK", full_name_options()));
     fuzzing::count_packet(packet, env.today);
   } catch (const FatalError&) {
     // An unreadable packet, a missing file, a name limit: the run ends.

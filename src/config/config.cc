@@ -17,9 +17,10 @@ constexpr size_t kMaxLineChars = 254;
 std::unique_ptr<SequentialFile> open_config_file(Env& env, const std::string& directory,
                                                  std::string* path) {
   *path = directory + kConfigFileName;
-  if (auto file = env.open_sequential(*path)) return file;
+  std::unique_ptr<SequentialFile> file;
+  if (env.open_sequential(*path, &file).ok()) return file;
   std::vector<DirectoryEntry> entries;
-  if (!env.list_directory(directory.empty() ? "." : directory, &entries)) {
+  if (!env.list_directory(directory.empty() ? "." : directory, &entries).ok()) {
     path->clear();
     return nullptr;
   }
@@ -30,7 +31,7 @@ std::unique_ptr<SequentialFile> open_config_file(Env& env, const std::string& di
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     *path = directory + name;
-    if (auto file = env.open_sequential(*path)) return file;
+    if (env.open_sequential(*path, &file).ok()) return file;
   }
   path->clear();
   return nullptr;
@@ -83,8 +84,11 @@ std::string missing_config_help(Env& env, const std::string& argv0,
         break;
     }
     const std::string path = directory + kConfigFileName;
-    if (env.status(path).type != FileType::missing) {
-      unreadable += path + " is there but cannot be read: it must be a readable file.\r\n";
+    std::unique_ptr<SequentialFile> probe;
+    const Status opened = env.open_sequential(path, &probe);
+    if (env.status(path).type != FileType::missing && !opened.ok()) {
+      unreadable += path + " is there but cannot be read (" + opened.reason() +
+                    "): it must be a readable file.\r\n";
     }
   }
   help += unreadable;

@@ -88,14 +88,13 @@ void prepare_store_directory(Env& env, const std::string& directory) {
   if (directory.empty()) {
     fail_store_directory("the user's data directory", "HOME is not set");
   }
-  int error = 0;
   // Each missing directory on the way, from the top down.
   for (size_t end = directory.find('/', 1); end != std::string::npos;
        end = directory.find('/', end + 1)) {
     const std::string step = directory.substr(0, end);
     if (env.target_status(step).type != FileType::missing) continue;
-    if (!env.make_private_directory(step, &error)) {
-      fail_store_directory(directory, std::strerror(error));
+    if (const Status made = env.make_private_directory(step); !made.ok()) {
+      fail_store_directory(directory, made.reason());
     }
   }
   // Asked without the trailing '/', which names the same directory.
@@ -105,8 +104,8 @@ void prepare_store_directory(Env& env, const std::string& directory) {
   if (env.target_status(bare).type != FileType::directory) {
     fail_store_directory(directory, "it is no directory");
   }
-  if (!env.can_write_directory(bare, &error)) {
-    fail_store_directory(directory, std::strerror(error));
+  if (const Status writable = env.can_write_directory(bare); !writable.ok()) {
+    fail_store_directory(directory, writable.reason());
   }
 }
 

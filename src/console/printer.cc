@@ -6,6 +6,7 @@
 #include "util/typed_text.h"
 #include "util/fatal_error.h"
 #include "util/text_helpers.h"
+#include "util/utf8_text.h"
 
 namespace brental {
 
@@ -17,9 +18,9 @@ bool Printer::format(const char* format_text, va_list args) {
 }
 
 void Printer::check_log() {
-  if (!log_file_ || log_failure_shown_ || !log_file_->failed()) return;
+  if (!log_file_ || log_failure_shown_ || log_file_->status().ok()) return;
   log_failure_shown_ = true;
-  throw write_failure("log", log_file_name_, log_file_->error_number());
+  throw write_failure("log", log_file_name_, log_file_->status());
 }
 
 void Printer::write_log(std::string_view text) {
@@ -55,9 +56,7 @@ void Printer::print(const StyledLine& line) {
         append_utf8_shown(utf8_, run.log);
         log_file_->append(utf8_);
       }
-      for (char c : run.text) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++column;
-      }
+      column += display_width(run.text);
       continue;
     }
     std::string_view shown = run.text;

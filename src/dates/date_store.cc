@@ -27,10 +27,9 @@ std::unique_ptr<FileLock> lock_store(Env& env, Console& console, const StorePath
   bool told = false;
   for (;;) {
     std::unique_ptr<FileLock> lock;
-    int error = 0;
-    const LockResult result = env.try_lock(paths.lock_file, &lock, &error);
-    if (result == LockResult::locked) return lock;
-    if (result == LockResult::failed) fail_to_open(paths, paths.lock_file, std::strerror(error));
+    const Status locked = env.try_lock(paths.lock_file, &lock);
+    if (locked.ok()) return lock;
+    if (locked.error_number() != EWOULDBLOCK) fail_to_open(paths, paths.lock_file, locked.reason());
     if (!told) {
       console.write("Waiting for another run of Brental to finish with " + paths.day_file +
                     "... (Ctrl-C stops)\r\n");
@@ -52,9 +51,10 @@ std::unique_ptr<ReadWriteFile> open_store_file(Env& env, const StorePaths& paths
   if (status.type == FileType::regular && !status.writable) {
     fail_to_open(paths, path, "the file is read-only");
   }
-  int error = 0;
-  std::unique_ptr<ReadWriteFile> file = env.open_read_write(path, &error);
-  if (!file) fail_to_open(paths, path, std::strerror(error));
+  std::unique_ptr<ReadWriteFile> file;
+  if (const Status opened = env.open_read_write(path, &file); !opened.ok()) {
+    fail_to_open(paths, path, opened.reason());
+  }
   return file;
 }
 
@@ -124,12 +124,59 @@ void read_option_text(DateStore& store, Console& console, std::string_view optio
   console.write(string_printf("Will count dates for conference #%d-%d\r\n", from, to));
 }
 
-std::string write_error_text(const std::string& path, int error, const std::string& outcome) {
-  return "ERROR writing date file " + path + " (" + std::strerror(error) + ") ! " + outcome +
-         "\r\n";
+constexpr const char* kStoreUnchanged = "The date store was not changed.";
+
+[[noreturn]] void fail_to_write(const std::string& path, const Status& failure,
+                                const std::string& outcome = kStoreUnchanged) {
+  throw FatalError(
+      "ERROR writing date file " + path + " (" + failure.reason() + ") ! " + outcome + "\r\n",
+      ScratchCleanup::remove);
 }
 
-constexpr const char* kStoreUnchanged = "The date store was not changed.";
+// The new contents of one store file, and the backup of its old bytes when
+// they end in a piece of a record.
+struct StoreFileWrite {
+  StoreFileWrite(Env& env, const StoreFile& old_file, std::string new_contents)
+      : old(old_file), contents(std::move(new_contents)), replacement(env, old.path) {
+    if (!old.trailing.empty()) backup = std::make_unique<FileReplacement>(env, old.path + ".bak");
+  }
+  const StoreFile& old;
+  std::string contents;
+  FileReplacement replacement;
+  std::unique_ptr<FileReplacement> backup;
+};
+
+// Writes the new file and its backup to disk; nothing is replaced yet.
+void prepare_store_file(StoreFileWrite& write) {
+  if (write.backup) {
+    const Status backed_up = write.backup->prepare(write.old.records + write.old.trailing);
+    if (!backed_up.ok()) fail_to_write(write.backup->path(), backed_up);
+  }
+  const Status prepared = write.replacement.prepare(write.contents);
+  if (!prepared.ok()) fail_to_write(write.replacement.path(), prepared);
+}
+
+void commit_backup(StoreFileWrite& write) {
+  if (!write.backup) return;
+  const Status committed = write.backup->commit();
+  if (!committed.ok()) fail_to_write(write.backup->path(), committed);
+}
+
+// The days could not be put in place after the register was: take the
+// packet off the register again, so it can be counted later.
+[[noreturn]] void fail_days_after_register(Env& env, const StoreFile& day_file,
+                                           const Status& days_failure,
+                                           const StoreFile* register_file) {
+  std::string outcome = kStoreUnchanged;
+  if (register_file != nullptr) {
+    FileReplacement old_register(env, register_file->path);
+    if (!old_register.prepare(register_file->records + register_file->trailing).ok() ||
+        !old_register.commit().ok()) {
+      outcome = register_file->path + " lists this packet, but its days were not added.";
+    }
+  }
+  fail_to_write(day_file.path, days_failure, outcome);
+}
 
 }  // namespace
 
@@ -215,71 +262,43 @@ void add_day_count(DateStore& store, int32_t day_number, int32_t count) {
 
 void write_date_store(DateStore& store, Env& env) {
   if (!store.is_open()) return;
-  const StoreFile& day_file = store.day_file_;
-  const StoreFile& register_file = store.register_file_;
-
   std::string days;
   days.reserve(store.days_logged() * kDayCountSize);
   for (const DayCount& record : store.day_table_) append_day_count(days, record);
-  const bool write_days = days != day_file.records || !day_file.trailing.empty();
+  std::string registered = store.register_file_.records;
+  append_packet_stamp(registered, store.packet_stamp);
+  StoreFileWrite day_write(env, store.day_file_, std::move(days));
+  StoreFileWrite register_write(env, store.register_file_, std::move(registered));
+  const bool write_days =
+      day_write.contents != day_write.old.records || !day_write.old.trailing.empty();
   const bool write_register = !store.skip_register;
-  std::string registered = register_file.records;
-  if (write_register) append_packet_stamp(registered, store.packet_stamp);
 
   // Every new file is written and on the disk before any file is replaced,
   // so that a full disk or a kill up to here leaves the store as it was.
-  // A file with trailing bytes keeps them in a backup copy.
-  std::vector<std::unique_ptr<FileReplacement>> backups;
-  FileReplacement new_days(env, day_file.path);
-  FileReplacement new_register(env, register_file.path);
-  int error = 0;
-  const auto prepare = [&](FileReplacement& replacement, const StoreFile& old,
-                           const std::string& contents) {
-    if (!old.trailing.empty()) {
-      backups.push_back(std::make_unique<FileReplacement>(env, old.path + ".bak"));
-      if (!backups.back()->prepare(old.records + old.trailing, &error)) {
-        throw FatalError(write_error_text(backups.back()->path(), error, kStoreUnchanged),
-                         ScratchCleanup::remove);
-      }
-    }
-    if (!replacement.prepare(contents, &error)) {
-      throw FatalError(write_error_text(replacement.path(), error, kStoreUnchanged),
-                       ScratchCleanup::remove);
-    }
-  };
-  if (write_register) prepare(new_register, register_file, registered);
-  if (write_days) prepare(new_days, day_file, days);
-
-  for (const std::unique_ptr<FileReplacement>& backup : backups) {
-    if (!backup->commit(&error)) {
-      throw FatalError(write_error_text(backup->path(), error, kStoreUnchanged),
-                       ScratchCleanup::remove);
-    }
-  }
+  if (write_register) prepare_store_file(register_write);
+  if (write_days) prepare_store_file(day_write);
+  if (write_register) commit_backup(register_write);
+  if (write_days) commit_backup(day_write);
   // The register goes first: should the run die between the two renames,
   // the packet is registered without its days, and the next run asks before
   // counting it; the other order would count it twice without a word.
-  if (write_register && !new_register.commit(&error)) {
-    throw FatalError(write_error_text(register_file.path, error, kStoreUnchanged),
-                     ScratchCleanup::remove);
+  if (write_register) {
+    const Status committed = register_write.replacement.commit();
+    if (!committed.ok()) fail_to_write(store.register_file_.path, committed);
   }
-  if (write_days && !new_days.commit(&error)) {
-    const int days_error = error;
-    std::string outcome = kStoreUnchanged;
-    if (write_register) {
-      // Take the packet off the register again, so it can be counted later.
-      FileReplacement old_register(env, register_file.path);
-      if (!old_register.prepare(register_file.records + register_file.trailing, &error) ||
-          !old_register.commit(&error)) {
-        outcome = register_file.path + " lists this packet, but its days were not added.";
-      }
+  if (write_days) {
+    const Status committed = day_write.replacement.commit();
+    if (!committed.ok()) {
+      fail_days_after_register(env, store.day_file_, committed,
+                               write_register ? &store.register_file_ : nullptr);
     }
-    throw FatalError(write_error_text(day_file.path, days_error, outcome), ScratchCleanup::remove);
   }
-  if ((write_days || write_register) && !sync_directory_of(env, day_file.path, &error)) {
-    throw FatalError(write_error_text(split_path(day_file.path).directory, error,
-                                      "The new date store may not be on the disk."),
-                     ScratchCleanup::remove);
+  if (write_days || write_register) {
+    const Status synced = sync_directory_of(env, store.day_file_.path);
+    if (!synced.ok()) {
+      fail_to_write(split_path(store.day_file_.path).directory, synced,
+                    "The new date store may not be on the disk.");
+    }
   }
 }
 

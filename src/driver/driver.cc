@@ -38,6 +38,21 @@ void show_banner(Program& program) {
   program.printer.screen_printf_marked(7, 15, "%s", banner.c_str());
 }
 
+// Screen only, as the note on a walked packet.
+void show_unusable_sections(Console& console, const FullNameReader& full_names) {
+  console.set_colour(7);
+  if (full_names.headers_dat_cut()) {
+    console.write(string_printf("HEADERS.DAT is larger than %zu MB: only its first %zu MB were read.\r\n",
+                                HeadersDat::kMaxSize >> 20, HeadersDat::kMaxSize >> 20));
+  }
+  const int64_t unusable = full_names.unusable_sections();
+  if (unusable > 0) {
+    console.write(string_printf(
+        "%lld %s of HEADERS.DAT not used: damaged, repeated, or for no message read.\r\n",
+        static_cast<long long>(unusable), unusable == 1 ? "section" : "sections"));
+  }
+}
+
 void run_packet_loop(Program& program, const std::vector<std::string>& packet_names) {
   PacketReader& reader = program.reader;
   const std::string directory = split_path(program.settings.packet_argument).directory;
@@ -77,11 +92,16 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
       program.console.write(
           "This packet has no index files: its messages were found by reading MESSAGES.DAT.\r\n");
     }
+    std::unique_ptr<FullNameReader> full_names;
+    if (program.settings.long_options.full_names) {
+      full_names = std::make_unique<FullNameReader>(files.full_name_input());
+    }
     ConferenceWalk& walk = files.conference_walk();
     while (walk.next()) {
       count_conference(walk.conference(), walk.headers(), rules, program.statistics, sinks,
-                       progress);
+                       progress, full_names.get());
     }
+    if (full_names) show_unusable_sections(program.console, *full_names);
     first_file = false;
   }
 }
@@ -154,6 +174,9 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
   resolve_archiver(program.env, program.config);
   program.reader.set_archiver({program.config.archiver_path, program.config.archiver_rest,
                                program.config.builtin_reader});
+  // The built-in reader keeps what the full names are read from only when
+  // they are asked for.
+  if (settings.long_options.full_names) program.reader.set_builtin_options(full_name_options());
   // The packets, which no output may name: writing it would destroy it.
   const std::string directory = split_path(settings.packet_argument).directory;
   std::vector<std::string> packet_paths;
@@ -177,6 +200,7 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
     show_ignored_argument(program, arguments[i], "only two options are read");
   }
 
+  program.statistics.full_names = settings.long_options.full_names;
   run_packet_loop(program, packet_names);
   program.statistics.max_hour_count = largest_hour_count(program.statistics);
   if (!settings.quick_quit) run_menu_loop(program);

@@ -28,12 +28,10 @@ std::unique_ptr<WritableFile> create_output_file(Program& program, const std::st
   // Creating a file empties it: a name that leads to an input or to
   // another output of the run would destroy it.
   refuse_input_or_output(program, name, packet_paths);
-  int error = 0;
-  std::unique_ptr<WritableFile> file = program.env.create_writable(name, &error);
-  if (!file) {
-    throw FatalError(
-        "ERROR creating file " + name + " (" + std::strerror(error != 0 ? error : EIO) + ") !\r\n",
-        ScratchCleanup::remove);
+  std::unique_ptr<WritableFile> file;
+  if (const Status created = program.env.create_writable(name, &file); !created.ok()) {
+    throw FatalError("ERROR creating file " + name + " (" + created.reason() + ") !\r\n",
+                     ScratchCleanup::remove);
   }
   program.outputs.push_back(NamedOutput{name, std::string(purpose) + " file"});
   program.printer.screen_printf("Opening file %s for %s output...\r\n", name.c_str(), purpose);

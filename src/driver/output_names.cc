@@ -21,8 +21,8 @@ constexpr const char* kDocumentGenerator = "\"generator\": \"Brental ";
 }
 
 std::string start_of(Env& env, const std::string& path) {
-  std::unique_ptr<SequentialFile> file = env.open_sequential(path);
-  if (!file) return "";
+  std::unique_ptr<SequentialFile> file;
+  if (!env.open_sequential(path, &file).ok()) return "";
   std::string bytes(kSniffBytes, '\0');
   size_t got = 0;
   while (got < bytes.size()) {

@@ -16,14 +16,13 @@ void replace_file(Env& env, const std::string& path, const std::string& contents
   // Two runs may write the same page at once: each has a temporary file
   // of its own.
   FileReplacement replacement(env, path, TemporaryName::unique);
-  int error = 0;
-  if (replacement.prepare(contents, &error) && replacement.commit(&error) &&
-      replacement.sync_directory(&error)) {
-    return;
-  }
-  throw FatalError("ERROR writing " + path + " (" + std::strerror(error) +
-                       ") ! The file was not changed.\r\n",
-                   ScratchCleanup::remove);
+  Status written = replacement.prepare(contents);
+  if (written.ok()) written = replacement.commit();
+  if (written.ok()) written = replacement.sync_directory();
+  if (written.ok()) return;
+  throw FatalError(
+      "ERROR writing " + path + " (" + written.reason() + ") ! The file was not changed.\r\n",
+      ScratchCleanup::remove);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "packet/archive_stream.h"
+#include "packet/full_names.h"
 #include "packet/index_headers.h"
 #include "packet/message_header.h"
 #include "packet/messages_walk.h"
@@ -78,6 +79,14 @@ class MessagesCollector {
     size_ += n;
   }
 
+  // After the last piece: the text a header's blocks would hold, as far as
+  // a last, partial block reaches.
+  void finish() {
+    if (capture_left_ > 0 && size_ / kHeaderSize + 1 == capture_next_) {
+      text_.back().append(partial_, partial_length_);
+    }
+  }
+
   uint64_t size() const { return size_; }
   // The block number of each kept header, by slot: increasing.
   const std::vector<uint32_t>& kept_blocks() const { return kept_blocks_; }
@@ -85,6 +94,7 @@ class MessagesCollector {
   // Moves what was kept into the packet.
   void store_into(StoredPacket& packet) {
     packet.headers = std::move(store_);
+    packet.header_blocks = std::move(kept_blocks_);
     packet.slots_by_conference = std::move(slots_by_conference_);
     packet.text_blocks = std::move(text_);
   }
@@ -108,6 +118,7 @@ class MessagesCollector {
       keep = true;
     }
     if (capture_left_ > 0 && number == capture_next_) {
+      // Before a header on this block is kept: it is the text of the last.
       text_.back().append(bytes, kHeaderSize);
       --capture_left_;
       ++capture_next_;
@@ -117,7 +128,9 @@ class MessagesCollector {
       kept_blocks_.push_back(static_cast<uint32_t>(number));
       if (walked_length > 0) slots_by_conference_[conference_of(bytes)].push_back(slot);
       if (text_blocks_ > 0) {
-        const uint64_t length = walked_length > 0 ? walked_length : plausible_header_blocks(bytes);
+        MessageHeader header;
+        std::memcpy(header.bytes, bytes, kHeaderSize);
+        const uint64_t length = blocks_of(header);
         text_.emplace_back();
         capture_left_ = length > 1 ? std::min<uint64_t>(length - 1, text_blocks_) : 0;
         capture_next_ = number + 1;
@@ -156,11 +169,13 @@ class MessagesCollector {
 void stream_messages(ArchiveStream& stream, MessagesCollector& collector) {
   std::string_view piece;
   while (stream.read_piece(&piece)) collector.feed(piece);
+  collector.finish();
 }
 
 struct SmallFile {
   std::string name;  // as stored in the archive
   std::string bytes;
+  bool cut = false;  // a file asked for, longer than was kept
 };
 
 std::string too_large(const std::string& what, const std::string& path, uint64_t limit) {
@@ -225,8 +240,9 @@ class PacketLoader {
       : env_(env), path_(path), options_(options) {}
 
   std::shared_ptr<const StoredPacket> load() {
-    std::unique_ptr<RandomAccessFile> file = env_.open_unmapped(path_);
-    if (!file) throw ArchiveError("the file cannot be opened");
+    std::unique_ptr<RandomAccessFile> file;
+    const Status opened = env_.open_unmapped(path_, &file);
+    if (!opened.ok()) throw ArchiveError(opened.reason());
     {
       ArchiveStream stream(*file);
       for (uint64_t entry = 0; stream.next_entry(); ++entry) take_entry(stream, entry);
@@ -258,16 +274,16 @@ class PacketLoader {
     if (packet->has_index_files) packet->slots_by_conference.clear();
     for (const std::string& name : options_.whole_files) {
       const auto it = small_.find(name);
-      if (it != small_.end()) packet->whole_files[name] = std::move(it->second.bytes);
+      if (it == small_.end()) continue;
+      packet->whole_files[name] = {std::move(it->second.bytes), it->second.cut};
     }
     return packet;
   }
 
  private:
-  bool wanted_whole(const std::string& upper) const {
-    return upper == "CONTROL.DAT" || is_numbered_index_name(upper) ||
-           std::find(options_.whole_files.begin(), options_.whole_files.end(), upper) !=
-               options_.whole_files.end();
+  bool asked_for(const std::string& upper) const {
+    return std::find(options_.whole_files.begin(), options_.whole_files.end(), upper) !=
+           options_.whole_files.end();
   }
 
   void take_entry(ArchiveStream& stream, uint64_t entry) {
@@ -286,14 +302,26 @@ class PacketLoader {
       stream_messages(stream, *messages_);
       return;
     }
-    if (!wanted_whole(upper)) return;
+    const bool packet_file = upper == "CONTROL.DAT" || is_numbered_index_name(upper);
+    if (!packet_file && !asked_for(upper)) return;
     SmallFile& file = small_[upper];
     if (!takes_place(file.name, stream.name())) return;
-    small_bytes_ -= file.bytes.size();
+    if (packet_file) small_bytes_ -= file.bytes.size();
     file.name = stream.name();
     file.bytes.clear();
+    file.cut = false;
     std::string_view piece;
     while (stream.read_piece(&piece)) {
+      if (!packet_file) {
+        // Kept as far as asked, the rest passed over.
+        const size_t room = options_.whole_file_bytes - file.bytes.size();
+        file.bytes.append(piece.substr(0, room));
+        if (piece.size() > room) {
+          file.cut = true;
+          return;
+        }
+        continue;
+      }
       if (piece.size() > kMaxSmallFileBytes - file.bytes.size()) {
         throw FatalError(too_large(file.name, path_, kMaxSmallFileBytes));
       }
@@ -340,6 +368,14 @@ class PacketLoader {
 };
 
 }  // namespace
+
+BuiltinOptions full_name_options() {
+  BuiltinOptions options;
+  options.whole_files = {"HEADERS.DAT"};
+  options.whole_file_bytes = HeadersDat::kMaxSize;
+  options.text_blocks = FullNameReader::kMaxKludgeBlocks;
+  return options;
+}
 
 std::shared_ptr<const StoredPacket> read_packet_builtin(Env& env, const std::string& path,
                                                         const BuiltinOptions& options) {

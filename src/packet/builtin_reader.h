@@ -29,13 +29,18 @@ namespace brental {
 // What a reader beyond the statistics may ask for; asking nothing costs
 // nothing.
 struct BuiltinOptions {
-  // Further top-level files read whole (capped like the index files), by
-  // upper-case name: StoredPacket::whole_files.
+  // Further top-level files kept, by upper-case name, each its first
+  // whole_file_bytes bytes (a longer one is cut, not refused):
+  // StoredPacket::whole_files.
   std::vector<std::string> whole_files;
+  size_t whole_file_bytes = 0;
   // The first text blocks (0 to 4) after each kept header, as far as the
-  // header's block count reaches: StoredPacket::text_blocks.
+  // header's length in blocks reaches (blocks_of): StoredPacket::text_blocks.
   int text_blocks = 0;
 };
+
+// What --full-names reads: HEADERS.DAT and the text blocks of QWKE lines.
+BuiltinOptions full_name_options();
 
 // No small file of a packet is larger than this; a larger one ends the run.
 constexpr uint64_t kMaxSmallFileBytes = uint64_t{8} << 20;

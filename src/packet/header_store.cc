@@ -88,10 +88,11 @@ uint32_t HeaderStore::add(const char* block) {
   if (count_ == UINT32_MAX) throw std::length_error("too many headers");
   char* record = records_.at(records_.reserve(kRecordSize));
   std::memcpy(record, block, kRawBytes);
+  std::memcpy(record + kRawBytes, block + kBlocksOffset, kBlocksWidth);
   const uint32_t names[3] = {names_.add(block + MessageHeader::kTo),
                              names_.add(block + MessageHeader::kFrom),
                              names_.add(block + MessageHeader::kSubject)};
-  std::memcpy(record + kRawBytes, names, sizeof names);
+  std::memcpy(record + kRawBytes + kBlocksWidth, names, sizeof names);
   return count_++;
 }
 
@@ -101,12 +102,13 @@ void HeaderStore::fill(uint32_t slot, MessageHeader& header) const {
   const char* record = records_.at(offset);
   std::memcpy(header.bytes, record, kRawBytes);
   uint32_t names[3];
-  std::memcpy(names, record + kRawBytes, sizeof names);
+  std::memcpy(names, record + kRawBytes + kBlocksWidth, sizeof names);
   names_.fill(names[0], header.bytes + MessageHeader::kTo);
   names_.fill(names[1], header.bytes + MessageHeader::kFrom);
   names_.fill(names[2], header.bytes + MessageHeader::kSubject);
   std::memset(header.bytes + MessageHeader::kSubject + kNameWidth, ' ',
               kHeaderSize - (MessageHeader::kSubject + kNameWidth));
+  std::memcpy(header.bytes + kBlocksOffset, record + kRawBytes, kBlocksWidth);
 }
 
 }  // namespace brental

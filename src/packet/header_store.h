@@ -2,15 +2,16 @@
 // reader, which streams MESSAGES.DAT once and cannot go back to it.
 //
 // Only the bytes the program reads are kept: 0-20 (status, number, date,
-// time) as they are, and the three names (to, from, subject) as references
-// into one pool of 25-byte names. A header given back
-// has those bytes exactly and blanks in 96-127 (password to tag-line flag,
-// which nothing reads once the packet is in memory).
+// time) and 116-121 (the message's length in blocks) as they are, and the
+// three names (to, from, subject) as references into one pool of 25-byte
+// names. A header given back has those bytes exactly and blanks in the
+// rest (password, reference, active flag, conference, logical number,
+// tag-line flag), which nothing reads once the packet is in memory.
 //
 // A name seen before costs 4 bytes: most packets repeat a few thousand names
 // over all their messages. A packet whose names keep changing stops the
 // pool's look-up table from growing (see NamePool), so a message never costs
-// more than its 128-byte header block would: 33 bytes plus at most three new
+// more than its 128-byte header block would: 39 bytes plus at most three new
 // names of 25 bytes.
 #pragma once
 
@@ -88,7 +89,8 @@ class HeaderStore {
 
  private:
   static constexpr size_t kRawBytes = MessageHeader::kTo;  // 0-20, kept as they are
-  static constexpr size_t kRecordSize = kRawBytes + 3 * sizeof(uint32_t);
+  static constexpr size_t kBlocksOffset = 116, kBlocksWidth = 6;  // kept too
+  static constexpr size_t kRecordSize = kRawBytes + kBlocksWidth + 3 * sizeof(uint32_t);
   static constexpr size_t kRecordsPerChunk = ChunkedBytes::kChunkSize / kRecordSize;
 
   ChunkedBytes records_;

@@ -13,6 +13,7 @@
 
 #include "packet/conference_walk.h"
 #include "packet/control_file.h"
+#include "packet/full_names.h"
 #include "packet/index_headers.h"
 #include "packet/messages_walk.h"
 #include "packet/scratch_dir.h"
@@ -44,6 +45,9 @@ class PacketFiles {
   const std::shared_ptr<const MessagePositions>& walked_positions() const { return positions_; }
   // Whether the headers were found by a walk of MESSAGES.DAT, on either path.
   bool found_by_walk() const { return positions_ || (stored_ && !stored_->has_index_files); }
+  // HEADERS.DAT and MESSAGES.DAT of the scratch directory, for the full
+  // names (--full-names).
+  FullNameInput& full_name_input() { return *full_name_input_; }
 
  private:
   std::shared_ptr<const StoredPacket> stored_;
@@ -54,6 +58,7 @@ class PacketFiles {
   std::shared_ptr<const MessagePositions> positions_;
   PacketHeaderBlock header_block_;
   std::unique_ptr<ConferenceWalk> walk_;
+  std::unique_ptr<FullNameInput> full_name_input_;
 };
 
 }  // namespace brental

@@ -22,9 +22,10 @@ void fill_placeholder(std::vector<std::string>& words, std::string_view placehol
   }
 }
 
-// Why the scratch directory could not be made, from mkdir's errno value and
+// Why the scratch directory could not be made, from mkdir's failure and
 // what stands in its place.
-std::string why_not_created(Env& env, const std::string& scratch_dir, int error) {
+std::string why_not_created(Env& env, const std::string& scratch_dir, const Status& failure) {
+  const int error = failure.error_number();
   if (error == EEXIST) {
     switch (env.status(scratch_dir).type) {
       case FileType::directory:
@@ -36,7 +37,7 @@ std::string why_not_created(Env& env, const std::string& scratch_dir, int error)
         return "a file of that name is in the way; rename or remove it";
     }
   }
-  std::string reason = std::strerror(error);
+  std::string reason = failure.reason();
   if (error == EACCES || error == EPERM || error == EROFS) {
     reason += "; run brental in a directory you may write to";
   }
@@ -48,7 +49,7 @@ std::string why_not_created(Env& env, const std::string& scratch_dir, int error)
 std::string archiver_failure(const std::string& archiver, const ProgramExit& exit) {
   const std::string who = "The archiver (" + archiver + ")";
   if (!exit.started) {
-    return who + " could not be started: " + std::strerror(exit.start_error) + ".\r\n";
+    return who + " could not be started: " + exit.start.reason() + ".\r\n";
   }
   if (exit.exited) {
     if (exit.exit_code == 0) return "";
@@ -84,15 +85,15 @@ std::vector<std::string> archiver_arguments(const ArchiverCommand& archiver,
 }
 
 void PacketReader::create_scratch_dir() {
-  if (env_.make_directory(scratch_dir_)) return;
+  if (env_.make_directory(scratch_dir_).ok()) return;
   // Left over from a run that was stopped: empty it and try once more.
   remove_scratch_dir(env_, console_, scratch_dir_);
-  int error = 0;
-  if (env_.make_directory(scratch_dir_, &error)) return;
+  const Status made = env_.make_directory(scratch_dir_);
+  if (made.ok()) return;
   throw FatalError(
       "ERROR Creating directory 'TEMPDIR.QWK' -- dir. might already exist!\r\n"
       "Cannot create TEMPDIR.QWK: " +
-      why_not_created(env_, scratch_dir_, error) + ".\r\n");
+      why_not_created(env_, scratch_dir_, made) + ".\r\n");
 }
 
 std::string PacketReader::run_archiver() {

@@ -23,14 +23,16 @@ class StoredFile : public SequentialFile {
 
 class StoredHeaderSource : public HeaderSource {
  public:
-  StoredHeaderSource(const HeaderStore& store, const std::vector<uint32_t>& slots)
-      : store_(store), slots_(slots) {}
+  StoredHeaderSource(const HeaderStore& store, const std::vector<uint32_t>& blocks,
+                     const std::vector<uint32_t>& slots)
+      : store_(store), blocks_(blocks), slots_(slots) {}
 
   bool next(MessageHeader& header) override {
     while (next_ < slots_.size()) {
       const uint32_t slot = slots_[next_++];
       if (slot != StoredPacket::kDamaged) {
         store_.fill(slot, header);
+        block_ = blocks_[slot];
         return true;
       }
       ++damaged_;
@@ -38,9 +40,12 @@ class StoredHeaderSource : public HeaderSource {
     return false;
   }
   int damaged_records() const override { return damaged_; }
+  uint64_t block() const override { return block_; }
 
  private:
   const HeaderStore& store_;
+  const std::vector<uint32_t>& blocks_;
+  uint64_t block_ = 0;
   const std::vector<uint32_t>& slots_;
   size_t next_ = 0;
   int damaged_ = 0;
@@ -69,7 +74,41 @@ class StoredHeaders : public PacketHeaders {
       if (it != packet_.slots_by_conference.end()) slots = &it->second;
     }
     if (slots == nullptr) return nullptr;
-    return std::make_unique<StoredHeaderSource>(packet_.headers, *slots);
+    return std::make_unique<StoredHeaderSource>(packet_.headers, packet_.header_blocks, *slots);
+  }
+
+ private:
+  const StoredPacket& packet_;
+};
+
+// HEADERS.DAT as it was kept, and MESSAGES.DAT's text blocks after each
+// kept header, which is where the full names are read.
+class StoredFullNameInput : public FullNameInput {
+ public:
+  explicit StoredFullNameInput(const StoredPacket& packet) : packet_(packet) {}
+
+  bool headers_dat(size_t max_bytes, std::string& bytes, bool& longer) override {
+    const auto it = packet_.whole_files.find(std::string_view("HEADERS.DAT"));
+    if (it == packet_.whole_files.end()) return false;
+    const StoredPacket::WholeFile& file = it->second;
+    bytes = file.bytes.substr(0, max_bytes);
+    longer = file.cut || file.bytes.size() > max_bytes;
+    return true;
+  }
+
+  size_t read_messages(uint64_t offset, char* out, size_t n) override {
+    // Only the text right after a kept header is there: offset is the
+    // start of the block after it.
+    const uint64_t header_block = offset / kHeaderSize;
+    const std::vector<uint32_t>& blocks = packet_.header_blocks;
+    const auto it = std::lower_bound(blocks.begin(), blocks.end(), header_block);
+    if (offset % kHeaderSize != 0 || it == blocks.end() || *it != header_block) return 0;
+    const auto slot = static_cast<size_t>(it - blocks.begin());
+    if (slot >= packet_.text_blocks.size()) return 0;
+    const std::string& text = packet_.text_blocks[slot];
+    const size_t count = std::min(n, text.size());
+    std::memcpy(out, text.data(), count);
+    return count;
   }
 
  private:
@@ -77,6 +116,10 @@ class StoredHeaders : public PacketHeaders {
 };
 
 }  // namespace
+
+std::unique_ptr<FullNameInput> StoredPacket::open_full_name_input() const {
+  return std::make_unique<StoredFullNameInput>(*this);
+}
 
 std::unique_ptr<SequentialFile> StoredPacket::open_control() const {
   return std::make_unique<StoredFile>(control);

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "packet/full_names.h"
 #include "packet/header_source.h"
 #include "packet/header_store.h"
 #include "util/env.h"
@@ -25,6 +26,9 @@ struct StoredPacket {
 
   std::string control;  // CONTROL.DAT's bytes
   HeaderStore headers;
+  // The block of MESSAGES.DAT (counted from 1) of each slot's header, in
+  // increasing order.
+  std::vector<uint32_t> header_blocks;
   // Read through index files: by each numbered index file's upper-case
   // name, the slot of each record's header (or kDamaged), in file order.
   bool has_index_files = false;
@@ -34,9 +38,14 @@ struct StoredPacket {
   std::unordered_map<uint16_t, std::vector<uint32_t>> slots_by_conference;
 
   // What other readers asked for (BuiltinOptions): further files read
-  // whole, by upper-case name, and the first text blocks after each header,
-  // by slot (empty when none were asked for).
-  std::map<std::string, std::string, std::less<>> whole_files;
+  // whole, by upper-case name (cut: the file is longer than was kept), and
+  // the first text blocks after each header, by slot (empty when none were
+  // asked for).
+  struct WholeFile {
+    std::string bytes;
+    bool cut = false;
+  };
+  std::map<std::string, WholeFile, std::less<>> whole_files;
   std::vector<std::string> text_blocks;
 
   // CONTROL.DAT as a file to read lines from.
@@ -44,6 +53,8 @@ struct StoredPacket {
   // The headers, conference by conference, as the external path finds them
   // in the unpacked files.
   std::unique_ptr<PacketHeaders> open_headers() const;
+  // HEADERS.DAT and the text after the headers, for the full names.
+  std::unique_ptr<FullNameInput> open_full_name_input() const;
 };
 
 }  // namespace brental

@@ -3,6 +3,7 @@
 #include "platform/descriptor_posix.h"
 #include "util/cp437.h"
 #include "util/typed_text.h"
+#include "util/utf8_text.h"
 
 namespace brental {
 
@@ -71,8 +72,11 @@ void PlainConsole::write_utf8(std::string_view text) {
     append_utf8(utf8, code_point);
     std::string shown;
     append_utf8_shown(shown, utf8);
-    write("?");
-    typed_cells_[column_ - 1] = shown;
+    // A wide character takes two cells, the second one shown as nothing.
+    const bool wide = display_width(utf8) == 2;
+    write(wide ? "??" : "?");
+    if (wide) typed_cells_[column_ - 1] = "";
+    typed_cells_[column_ - (wide ? 2 : 1)] = shown;
   }
 }
 

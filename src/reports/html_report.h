@@ -7,14 +7,11 @@
 
 #include <string>
 
+#include "reports/page_text.h"  // html_text, page_number, page_share
 #include "reports/report_model.h"
 
 namespace brental {
 
 std::string html_report(const ReportModel& model);
-
-// Packet text as HTML text or attribute value: UTF-8 from code page 437,
-// every control byte shown as its glyph, and & < > " ' escaped.
-std::string html_text(std::string_view cp437);
 
 }  // namespace brental

@@ -1,8 +1,8 @@
 // Every packet that the other end-to-end tests build (collected by
 // Sandbox::make_packet while they run) read through both packet paths:
 // unzip into the scratch directory, and the built-in reader. The screen,
-// the log, the list file, the date store and the JSON document must be the
-// same byte for byte; the screen may differ only where the external path
+// the log, the list file, the date store and the JSON document, with and
+// without --full-names, must be the same byte for byte; the screen may differ only where the external path
 // says that it removes its scratch directory.
 #include <gtest/gtest.h>
 
@@ -29,7 +29,8 @@ std::string config(const std::string& first_line) {
 // Everything a path leaves behind for one packet.
 struct Outcome {
   std::string screen, list, log, json, counted_screen, counted_json, days, register_;
-  int status = -1, counted_status = -1;
+  std::string full_screen, full_list, full_log, full_json;  // with --full-names
+  int status = -1, counted_status = -1, full_status = -1;
 };
 
 std::string without_scratch_lines(std::string screen) {
@@ -39,8 +40,9 @@ std::string without_scratch_lines(std::string screen) {
   return screen;
 }
 
-// Two runs: the reports and both searches with the list, log and JSON
-// written; then count-it mode, which writes the date store.
+// Three runs: the reports and both searches with the list, log and JSON
+// written, once more with the full names; then count-it mode, which writes
+// the date store.
 Outcome read_with(Sandbox& sandbox, const std::string& first_line, const std::string& keys) {
   sandbox.write_config(config(first_line));
   for (const char* file : {"R.LST", "R.LOG", "R.JSON", "C.JSON"}) fs::remove(sandbox.path(file));
@@ -56,6 +58,15 @@ Outcome read_with(Sandbox& sandbox, const std::string& first_line, const std::st
   outcome.list = sandbox.read_file("R.LST");
   outcome.log = sandbox.read_file("R.LOG");
   outcome.json = sandbox.read_file("R.JSON");
+  fs::remove_all(sandbox.path("TEMPDIR.QWK"));
+  for (const char* file : {"R.LST", "R.LOG", "R.JSON"}) fs::remove(sandbox.path(file));
+  const RunResult full =
+      sandbox.run({"--full-names", "--json", "R.JSON", "PACKET.QWK", "@R.LST", "!R.LOG"}, keys);
+  outcome.full_status = full.status;
+  outcome.full_screen = without_scratch_lines(full.out + full.err);
+  outcome.full_list = sandbox.read_file("R.LST");
+  outcome.full_log = sandbox.read_file("R.LOG");
+  outcome.full_json = sandbox.read_file("R.JSON");
   fs::remove_all(sandbox.path("TEMPDIR.QWK"));
   const RunResult counted = sandbox.run({"--json", "C.JSON", "PACKET.QWK", "/C", "/Q"});
   outcome.counted_status = counted.status;
@@ -103,6 +114,11 @@ TEST(BothPaths, EveryCollectedPacketReadsTheSame) {
     EXPECT_EQ(builtin.list, external.list) << what;
     EXPECT_EQ(builtin.log, external.log) << what;
     EXPECT_EQ(builtin.json, external.json) << what;
+    EXPECT_EQ(builtin.full_status, external.full_status) << what;
+    EXPECT_EQ(builtin.full_screen, external.full_screen) << what;
+    EXPECT_EQ(builtin.full_list, external.full_list) << what;
+    EXPECT_EQ(builtin.full_log, external.full_log) << what;
+    EXPECT_EQ(builtin.full_json, external.full_json) << what;
     EXPECT_EQ(builtin.counted_status, external.counted_status) << what;
     EXPECT_EQ(builtin.counted_screen, external.counted_screen) << what;
     EXPECT_EQ(builtin.counted_json, external.counted_json) << what;

@@ -193,7 +193,8 @@ TEST(MissingConfigHelp, WhereItWasLookedForAndWhatToDo) {
        head + "  " + d + "/holder/, the directory of the program as started (" + d +
            "/holder/brental)\r\n" + user + "  " + d +
            "/etc/brental/, the system's configuration directory\r\n" + d +
-           "/holder/BRENTAL.CFG is there but cannot be read: it must be a readable file.\r\n" +
+           "/holder/BRENTAL.CFG is there but cannot be read (Is a directory): it must be a "
+           "readable file.\r\n" +
            copy_home},
   };
   for (const Case& c : cases) {
