@@ -376,6 +376,12 @@ TEST(HtmlReport, ChartsCarryTheirScale) {
     } else {
       EXPECT_EQ(testing::count_of(axis, "<text"), 2) << axis;
     }
+    // The bars in the console's colours, and a line that says what they mean.
+    EXPECT_EQ(testing::count_of(hours, "<rect class=\"bar c14\""), 1);
+    EXPECT_EQ(testing::count_of(hours, "<rect class=\"bar c1\""), 23);
+    EXPECT_NE(hours.find("console:<span class=\"nw\"><span class=\"key c1\"></span>up to 10%</span>"
+                         "<span class=\"nw\"><span class=\"key c9\"></span>over 10%</span>"),
+              std::string::npos);
     // The weekday chart's one bar has room for its count.
     const std::string weekdays = part_of(page, "<section id=\"weekdays\">", "</section>");
     EXPECT_EQ(testing::count_of(weekdays, "<text class=\"v\""),
