@@ -46,8 +46,12 @@ std::unique_ptr<FileLock> lock_store(Env& env, Console& console, const StorePath
 // Opens a store file for reading and writing, creating it empty when it is
 // missing, as the write-back will need it writable.
 std::unique_ptr<ReadWriteFile> open_store_file(Env& env, const StorePaths& paths,
-                                               const std::string& path) {
+                                               const std::string& path,
+                                               std::vector<std::string>& created) {
   const FileStatus status = env.target_status(path);
+  if (status.type == FileType::missing && env.status(path).type == FileType::missing) {
+    created.push_back(path);
+  }
   // Checked apart from the open, which a privileged user passes anyway.
   if (status.type == FileType::regular && !status.writable) {
     fail_to_open(paths, path, "the file is read-only");
@@ -77,15 +81,19 @@ void warn_of_trailing_bytes(Console& console, const StoreFile& file) {
       file.path.c_str(), file.trailing.size(), file.path.c_str()));
 }
 
-void ask_about_registered_packet(DateStore& store, Console& console) {
-  console.write("Warning!!! This packet has probably been counted already!\r\n");
+// The answer holds for this packet alone; named is set when the run reads
+// more than one, so that the user knows which one is meant.
+void ask_about_registered_packet(StorePacket& packet, Console& console, bool named) {
+  const std::string which = named ? " (" + packet.path + ")" : "";
+  console.write("Warning!!! This packet has probably been counted already!" + which + "\r\n");
   console.write("Do you want to count it again? [y/N]\r\n");
   const int key = console.read_key();
   if (key == 'y' || key == 'Y') {
     console.write("Ok. It was your choice...\r\n");
   } else {
-    store.counted_conferences = ConferenceRange::none();
-    console.write("Allright. I will NOT count any dates...\r\n");
+    packet.counted = false;
+    console.write(named ? "Allright. I will NOT count the dates of " + packet.path + "...\r\n"
+                        : std::string("Allright. I will NOT count any dates...\r\n"));
   }
 }
 
@@ -109,9 +117,18 @@ void read_option_text(DateStore& store, Console& console, std::string_view optio
     store.counted_conferences = ConferenceRange::none();
     return;
   }
-  if (register_records != nullptr && is_registered(*register_records, store.packet_stamp)) {
-    store.skip_register = true;
-    ask_about_registered_packet(store, console);
+  if (register_records != nullptr) {
+    bool any_new = false, any_counted = false;
+    for (StorePacket& packet : store.packets) {
+      packet.registered = is_registered(*register_records, packet.stamp);
+      if (packet.registered) {
+        ask_about_registered_packet(packet, console, store.packets.size() > 1);
+      }
+      any_new = any_new || !packet.registered;
+      any_counted = any_counted || packet.counted;
+    }
+    store.skip_register = !any_new;
+    if (!any_counted) store.counted_conferences = ConferenceRange::none();
   }
   if (option_text.empty() || store.counted_conferences == ConferenceRange::none()) return;
   // "3-7"; a run of '-' counts as one and a leading one is skipped, and a
@@ -133,8 +150,15 @@ constexpr const char* kStoreUnchanged = "The date store was not changed.";
 
 }  // namespace
 
+void DateStore::start_packet(const std::string& path) {
+  packet_counted_ = true;
+  for (const StorePacket& packet : packets) {
+    if (packet.path == path) packet_counted_ = packet.counted;
+  }
+}
+
 void DateStore::start_conference(const Conference& conference) {
-  counting_ = counted_conferences.covers(conference.number);
+  counting_ = packet_counted_ && counted_conferences.covers(conference.number);
 }
 
 void DateStore::count_message(const MessageHeader&, int32_t day_number) {
@@ -165,12 +189,20 @@ const std::vector<DayCount>& DateStore::days_in_order() {
 StorePaths store_paths(const std::string& program_dir, const std::string& packet_argument) {
   std::string base = split_path(packet_argument).name;
   if (base.size() > 8) base.resize(8);
+  for (char& c : base) c = (c == '*' || c == '?') ? '_' : fold_ascii_upper(c);
   const std::string stem = program_dir + base;
   return StorePaths{stem + ".BR1", stem + ".BR2", stem + ".LCK"};
 }
 
 void open_date_store(DateStore& store, Env& env, Console& console, const std::string& program_dir,
                      const std::string& packet_argument, std::string_view option_text) {
+  open_date_store(store, env, console, program_dir, packet_argument, {packet_argument},
+                  option_text);
+}
+
+void open_date_store(DateStore& store, Env& env, Console& console, const std::string& program_dir,
+                     const std::string& packet_argument,
+                     const std::vector<std::string>& packet_paths, std::string_view option_text) {
   // A second /C option: the same store, its lock and its table; only its
   // own option text is read.
   if (store.is_open()) {
@@ -182,8 +214,10 @@ void open_date_store(DateStore& store, Env& env, Console& console, const std::st
   // Held until the program ends: the files are read only once no other run
   // uses them, and written before another one may read them.
   std::unique_ptr<FileLock> lock = lock_store(env, console, paths);
-  std::unique_ptr<ReadWriteFile> day_file = open_store_file(env, paths, paths.day_file);
-  std::unique_ptr<ReadWriteFile> register_file = open_store_file(env, paths, paths.register_file);
+  std::unique_ptr<ReadWriteFile> day_file =
+      open_store_file(env, paths, paths.day_file, store.created_);
+  std::unique_ptr<ReadWriteFile> register_file =
+      open_store_file(env, paths, paths.register_file, store.created_);
 
   console.write("Reading date datas...");
   store.day_file_ = read_store_file(*day_file, paths, paths.day_file, kDayCountSize);
@@ -197,7 +231,9 @@ void open_date_store(DateStore& store, Env& env, Console& console, const std::st
   warn_of_trailing_bytes(console, store.day_file_);
   warn_of_trailing_bytes(console, store.register_file_);
 
-  store.packet_stamp = packet_stamp_of(packet_argument, env.target_status(packet_argument), env);
+  for (const std::string& path : packet_paths) {
+    store.packets.push_back(StorePacket{path, packet_stamp_of(path, env.target_status(path), env)});
+  }
   read_option_text(store, console, option_text, &store.register_file_.records);
 }
 
@@ -222,9 +258,13 @@ void write_date_store(DateStore& store, Env& env) {
   days.reserve(store.days_logged() * kDayCountSize);
   for (const DayCount& record : store.day_table_) append_day_count(days, record);
   const bool write_days = days != day_file.records || !day_file.trailing.empty();
-  const bool write_register = !store.skip_register;
   std::string registered = register_file.records;
-  if (write_register) append_packet_stamp(registered, store.packet_stamp);
+  if (!store.skip_register) {
+    for (const StorePacket& packet : store.packets) {
+      if (packet.counted && !packet.registered) append_packet_stamp(registered, packet.stamp);
+    }
+  }
+  const bool write_register = registered != register_file.records;
 
   // Every new file is written and on the disk before any file is replaced,
   // so that a full disk or a kill up to here leaves the store as it was.
@@ -281,6 +321,14 @@ void write_date_store(DateStore& store, Env& env) {
                                       "The new date store may not be on the disk."),
                      ScratchCleanup::remove);
   }
+}
+
+void abandon_date_store(DateStore& store, Env& env) {
+  for (const std::string& path : store.created_) {
+    const FileStatus status = env.status(path);
+    if (status.type == FileType::regular && status.size == 0) env.remove_file(path);
+  }
+  store.created_.clear();
 }
 
 }  // namespace brental

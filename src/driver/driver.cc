@@ -52,6 +52,7 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
     ++number;
     if (!first_file) reader.close_packet();
     reader.set_packet_path(directory + name);
+    program.date_store.start_packet(directory + name);
     PacketFiles& files = reader.open_packet();
     std::vector<StyledLine> header =
         packet_header_lines(files.header_block(), program.console.attribute());
@@ -187,6 +188,7 @@ int run_main(Program& program, const std::vector<std::string>& arguments) {
   } catch (const FatalError& error) {
     program.console.write(error.screen_text());
     if (program.fatal_text_echo) program.fatal_text_echo(plain_lines(error.screen_text()));
+    abandon_date_store(program.date_store, program.env);
     // Only a run past the lock has a scratch directory of its own.
     if (error.cleanup() == ScratchCleanup::remove && program.scratch_lock) {
       remove_scratch_dir(program.env, program.console, program.scratch_dir);

@@ -120,7 +120,8 @@ void apply_option(Program& program, std::string argument,
       program.settings.count_it_mode = true;
       program.printer.screen_printf("Count-it mode on\r\n");
       open_date_store(program.date_store, program.env, program.console, program.config.program_dir,
-                      program.settings.packet_argument, std::string_view(argument).substr(2));
+                      program.settings.packet_argument, packet_paths,
+                      std::string_view(argument).substr(2));
       break;
     default:
       break;
