@@ -249,8 +249,9 @@ void add_day_count(DateStore& store, int32_t day_number, int32_t count) {
                                                    std::numeric_limits<int32_t>::max()));
 }
 
-void write_date_store(DateStore& store, Env& env) {
-  if (!store.is_open()) return;
+std::unique_ptr<PendingStoreWrite> prepare_date_store(DateStore& store, Env& env) {
+  auto pending = std::make_unique<PendingStoreWrite>(env);
+  if (!store.is_open()) return pending;
   const StoreFile& day_file = store.day_file_;
   const StoreFile& register_file = store.register_file_;
 
@@ -269,28 +270,34 @@ void write_date_store(DateStore& store, Env& env) {
   // Every new file is written and on the disk before any file is replaced,
   // so that a full disk or a kill up to here leaves the store as it was.
   // A file with trailing bytes keeps them in a backup copy.
-  std::vector<std::unique_ptr<FileReplacement>> backups;
-  FileReplacement new_days(env, day_file.path);
-  FileReplacement new_register(env, register_file.path);
   int error = 0;
-  const auto prepare = [&](FileReplacement& replacement, const StoreFile& old,
-                           const std::string& contents) {
+  const auto prepare = [&](const StoreFile& old, const std::string& contents) {
     if (!old.trailing.empty()) {
-      backups.push_back(std::make_unique<FileReplacement>(env, old.path + ".bak"));
-      if (!backups.back()->prepare(old.records + old.trailing, &error)) {
-        throw FatalError(write_error_text(backups.back()->path(), error, kStoreUnchanged),
+      pending->backups_.push_back(std::make_unique<FileReplacement>(env, old.path + ".bak"));
+      if (!pending->backups_.back()->prepare(old.records + old.trailing, &error)) {
+        throw FatalError(write_error_text(pending->backups_.back()->path(), error, kStoreUnchanged),
                          ScratchCleanup::remove);
       }
     }
-    if (!replacement.prepare(contents, &error)) {
-      throw FatalError(write_error_text(replacement.path(), error, kStoreUnchanged),
+    auto replacement = std::make_unique<FileReplacement>(env, old.path);
+    if (!replacement->prepare(contents, &error)) {
+      throw FatalError(write_error_text(replacement->path(), error, kStoreUnchanged),
                        ScratchCleanup::remove);
     }
+    return replacement;
   };
-  if (write_register) prepare(new_register, register_file, registered);
-  if (write_days) prepare(new_days, day_file, days);
+  if (write_register) {
+    pending->new_register_ = prepare(register_file, registered);
+    pending->old_register_ = register_file.records + register_file.trailing;
+    pending->several_packets_ = store.packets.size() > 1;
+  }
+  if (write_days) pending->new_days_ = prepare(day_file, days);
+  return pending;
+}
 
-  for (const std::unique_ptr<FileReplacement>& backup : backups) {
+void PendingStoreWrite::commit() {
+  int error = 0;
+  for (const std::unique_ptr<FileReplacement>& backup : backups_) {
     if (!backup->commit(&error)) {
       throw FatalError(write_error_text(backup->path(), error, kStoreUnchanged),
                        ScratchCleanup::remove);
@@ -299,28 +306,43 @@ void write_date_store(DateStore& store, Env& env) {
   // The register goes first: should the run die between the two renames,
   // the packet is registered without its days, and the next run asks before
   // counting it; the other order would count it twice without a word.
-  if (write_register && !new_register.commit(&error)) {
-    throw FatalError(write_error_text(register_file.path, error, kStoreUnchanged),
+  if (new_register_ && !new_register_->commit(&error)) {
+    throw FatalError(write_error_text(new_register_->path(), error, kStoreUnchanged),
                      ScratchCleanup::remove);
   }
-  if (write_days && !new_days.commit(&error)) {
+  if (new_days_ && !new_days_->commit(&error)) {
     const int days_error = error;
     std::string outcome = kStoreUnchanged;
-    if (write_register) {
-      // Take the packet off the register again, so it can be counted later.
-      FileReplacement old_register(env, register_file.path);
-      if (!old_register.prepare(register_file.records + register_file.trailing, &error) ||
-          !old_register.commit(&error)) {
-        outcome = register_file.path + " lists this packet, but its days were not added.";
+    if (new_register_) {
+      // Take the packets off the register again, so they can be counted
+      // later.
+      FileReplacement old_register(env_, new_register_->path());
+      if (!old_register.prepare(old_register_, &error) || !old_register.commit(&error)) {
+        outcome = new_register_->path() +
+                  (several_packets_ ? " lists the packets, but their days were not added."
+                                    : " lists this packet, but its days were not added.");
       }
     }
-    throw FatalError(write_error_text(day_file.path, days_error, outcome), ScratchCleanup::remove);
-  }
-  if ((write_days || write_register) && !sync_directory_of(env, day_file.path, &error)) {
-    throw FatalError(write_error_text(split_path(day_file.path).directory, error,
-                                      "The new date store may not be on the disk."),
+    throw FatalError(write_error_text(new_days_->path(), days_error, outcome),
                      ScratchCleanup::remove);
   }
+  // Once for each directory (two when a link leads a file elsewhere).
+  std::string synced;
+  for (FileReplacement* replaced : {new_register_.get(), new_days_.get()}) {
+    if (replaced == nullptr) continue;
+    const std::string directory = split_path(replaced->replaced_path()).directory;
+    if (directory == synced) continue;
+    if (!replaced->sync_directory(&error)) {
+      throw FatalError(write_error_text(directory, error,
+                                        "The new date store may not be on the disk."),
+                       ScratchCleanup::remove);
+    }
+    synced = directory;
+  }
+}
+
+void write_date_store(DateStore& store, Env& env) {
+  prepare_date_store(store, env)->commit();
 }
 
 void abandon_date_store(DateStore& store, Env& env) {

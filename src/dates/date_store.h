@@ -26,6 +26,7 @@
 #include "dates/date_records.h"
 #include "packet/message_sink.h"
 #include "util/env.h"
+#include "util/file_replacement.h"
 
 namespace brental {
 
@@ -65,6 +66,8 @@ struct ConferenceRange {
   }
   friend bool operator==(const ConferenceRange&, const ConferenceRange&) = default;
 };
+
+class PendingStoreWrite;
 
 // A packet of the run as the store sees it.
 struct StorePacket {
@@ -109,7 +112,7 @@ class DateStore : public MessageSink {
   friend void open_date_store(DateStore&, Env&, Console&, const std::string&, const std::string&,
                               const std::vector<std::string>&, std::string_view);
   friend void add_day_count(DateStore&, int32_t, int32_t);
-  friend void write_date_store(DateStore&, Env&);
+  friend std::unique_ptr<PendingStoreWrite> prepare_date_store(DateStore&, Env&);
   friend void abandon_date_store(DateStore&, Env&);
 
   void load_days(const std::string& records);
@@ -145,6 +148,34 @@ void open_date_store(DateStore& store, Env& env, Console& console, const std::st
                      const std::string& packet_argument, std::string_view option_text);
 // Adds count messages to a day, in constant time.
 void add_day_count(DateStore& store, int32_t day_number, int32_t count);
+// The store's new files, each written whole and on the disk beside the old
+// one, but not yet in place. Destroying it without commit() removes them
+// and leaves the store as it was.
+class PendingStoreWrite {
+ public:
+  explicit PendingStoreWrite(Env& env) : env_(env) {}
+  // Renames the new files into place: the backups of damaged files, the
+  // register, the days (the register first, so that a death between the
+  // two asks about the packets rather than counting them twice). Throws
+  // FatalError, whose text says what is left, when that fails.
+  void commit();
+
+ private:
+  friend std::unique_ptr<PendingStoreWrite> prepare_date_store(DateStore&, Env&);
+
+  Env& env_;
+  std::vector<std::unique_ptr<FileReplacement>> backups_;
+  std::unique_ptr<FileReplacement> new_register_;  // null: unchanged
+  std::unique_ptr<FileReplacement> new_days_;      // null: unchanged
+  std::string old_register_;                       // to put back after a failure
+  bool several_packets_ = false;
+};
+
+// Writes the new store files for write_date_store without putting them in
+// place yet, so that the end of a run can write all its outputs before it
+// replaces any. Throws FatalError when a file cannot be written; the store
+// is then unchanged.
+std::unique_ptr<PendingStoreWrite> prepare_date_store(DateStore& store, Env& env);
 // Writes the per-day counts back and registers each packet whose days were
 // counted and that was not registered already, replacing each file whole
 // (a file that holds nothing new is left alone). Throws FatalError, whose

@@ -95,8 +95,15 @@ void shut_down(Program& program) {
   // ends the run as a failure, and then the date store is not written back.
   program.list_writer.close();
   program.printer.flush_log();
-  if (program.settings.count_it_mode) write_date_store(program.date_store, program.env);
-  write_report_files(program);
+  // All or nothing: every file of the end of the run is written and on
+  // the disk before any is put in place, so a full disk leaves every old
+  // file as it was (and the packets uncounted), and a rerun asks nothing
+  // it should not.
+  std::unique_ptr<PendingStoreWrite> store;
+  if (program.settings.count_it_mode) store = prepare_date_store(program.date_store, program.env);
+  PendingReportFiles report_files = prepare_report_files(program);
+  if (store) store->commit();
+  report_files.commit();
   remove_scratch_dir(program.env, program.console, program.scratch_dir);
   program.console.write("\r\n");
 }
