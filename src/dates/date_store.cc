@@ -333,9 +333,9 @@ void PendingStoreWrite::commit() {
     const std::string directory = split_path(replaced->replaced_path()).directory;
     if (directory == synced) continue;
     if (!replaced->sync_directory(&error)) {
-      throw FatalError(write_error_text(directory, error,
-                                        "The new date store may not be on the disk."),
-                       ScratchCleanup::remove);
+      throw FatalError(
+          write_error_text(directory, error, "The new date store may not be on the disk."),
+          ScratchCleanup::remove);
     }
     synced = directory;
   }

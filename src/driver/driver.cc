@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "config/config.h"
-#include "util/cp437.h"
 #include "driver/command_line.h"
 #include "driver/menu.h"
 #include "driver/options.h"
@@ -12,6 +11,7 @@
 #include "reports/packet_header.h"
 #include "reports/progress_display.h"
 #include "stats/accounting.h"
+#include "util/cp437.h"
 #include "util/fatal_error.h"
 #include "util/file_search.h"
 #include "util/text_helpers.h"
@@ -104,7 +104,7 @@ void shut_down(Program& program) {
   PendingReportFiles report_files = prepare_report_files(program);
   if (store) store->commit();
   report_files.commit();
-  remove_scratch_dir(program.env, program.console, program.scratch_dir);
+  program.reader.remove_scratch_dir();
   program.console.write("\r\n");
 }
 
@@ -198,7 +198,7 @@ int run_main(Program& program, const std::vector<std::string>& arguments) {
     abandon_date_store(program.date_store, program.env);
     // Only a run past the lock has a scratch directory of its own.
     if (error.cleanup() == ScratchCleanup::remove && program.scratch_lock) {
-      remove_scratch_dir(program.env, program.console, program.scratch_dir);
+      program.reader.remove_scratch_dir();
     }
     // What the log still holds is written out; a log that fails now is
     // said too, though the run has failed already.

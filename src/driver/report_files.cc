@@ -13,9 +13,9 @@ namespace brental {
 namespace {
 
 [[noreturn]] void fail_to_write(const std::string& path, int error) {
-  throw FatalError("ERROR writing " + path + " (" + std::strerror(error) +
-                       ") ! The file was not changed.\r\n",
-                   ScratchCleanup::remove);
+  throw FatalError(
+      "ERROR writing " + path + " (" + std::strerror(error) + ") ! The file was not changed.\r\n",
+      ScratchCleanup::remove);
 }
 
 std::unique_ptr<FileReplacement> prepare_file(Env& env, const std::string& path,

@@ -84,11 +84,13 @@ std::vector<std::string> archiver_arguments(const ArchiverCommand& archiver,
 }
 
 void PacketReader::create_scratch_dir() {
-  if (env_.make_directory(scratch_dir_)) return;
+  created_scratch_dir_ = env_.make_directory(scratch_dir_);
+  if (created_scratch_dir_) return;
   // Left over from a run that was stopped: empty it and try once more.
-  remove_scratch_dir(env_, console_, scratch_dir_);
+  brental::remove_scratch_dir(env_, console_, scratch_dir_);
   int error = 0;
-  if (env_.make_directory(scratch_dir_, &error)) return;
+  created_scratch_dir_ = env_.make_directory(scratch_dir_, &error);
+  if (created_scratch_dir_) return;
   throw FatalError(
       "ERROR Creating directory 'TEMPDIR.QWK' -- dir. might already exist!\r\n"
       "Cannot create TEMPDIR.QWK: " +
@@ -119,7 +121,13 @@ PacketFiles& PacketReader::open_packet() {
 
 void PacketReader::close_packet() {
   files_.reset();
-  remove_scratch_dir(env_, console_, scratch_dir_);
+  remove_scratch_dir();
+}
+
+void PacketReader::remove_scratch_dir() {
+  brental::remove_scratch_dir(env_, console_, scratch_dir_,
+                              created_scratch_dir_ ? ScratchOwner::own : ScratchOwner::found);
+  created_scratch_dir_ = false;
 }
 
 }  // namespace brental

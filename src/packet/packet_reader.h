@@ -52,6 +52,9 @@ class PacketReader {
   PacketFiles& open_packet();
   // Closes the packet's files and removes the scratch directory.
   void close_packet();
+  // Removes the scratch directory: whole when this run created it, by the
+  // rule for one found left over otherwise.
+  void remove_scratch_dir();
 
   // The unpacked files, found whatever their case.
   const ScratchFiles& scratch_files() const { return scratch_files_; }
@@ -71,6 +74,7 @@ class PacketReader {
   ArchiverCommand archiver_;
   const std::string scratch_dir_;
   std::string path_;
+  bool created_scratch_dir_ = false;  // by this run, and not removed since
   ScratchFiles scratch_files_;
   std::unique_ptr<PacketFiles> files_;
 };

@@ -24,6 +24,7 @@ class PosixEnv : public Env {
   bool make_directory(const std::string& path, int* error = nullptr) override;
   bool remove_file(const std::string& path) override;
   bool remove_directory(const std::string& path) override;
+  bool remove_tree(const std::string& path) override;
   LockResult try_lock(const std::string& path, std::unique_ptr<FileLock>* lock,
                       int* error) override;
   bool is_executable_file(const std::string& path) override;

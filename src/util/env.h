@@ -152,6 +152,11 @@ class Env {
   virtual bool make_directory(const std::string& path, int* error = nullptr) = 0;
   virtual bool remove_file(const std::string& path) = 0;
   virtual bool remove_directory(const std::string& path) = 0;
+  // Removes the directory at path and everything in it, whatever the names
+  // and modes, never following a symbolic link: a link inside is removed
+  // itself, and a path that is a link is not entered (false). False when
+  // anything stays.
+  virtual bool remove_tree(const std::string& path) = 0;
 
   // Takes an exclusive advisory lock on the file at path (created empty when
   // missing), without waiting: busy when another process holds it, failed

@@ -114,8 +114,8 @@ TEST_F(CountItFaults, TwoRunsAtOnceLoseNoCount) {
       << second.output();
   EXPECT_EQ(second.finish(), 0) << second.output();
 
-  EXPECT_EQ(br1(), dated_record(10, 2026, 12, 1) + dated_record(1, 2026, 12, 20) + dated_record(2, 2026, 12, 21) +
-                       dated_record(2, 2026, 12, 22));
+  EXPECT_EQ(br1(), dated_record(10, 2026, 12, 1) + dated_record(1, 2026, 12, 20) +
+                       dated_record(2, 2026, 12, 21) + dated_record(2, 2026, 12, 22));
   EXPECT_EQ(br2().size(), 24u);
   EXPECT_EQ(store_files(), (std::vector<std::string>{"MYBBS.BR1", "MYBBS.BR2", "MYBBS.LCK"}));
 }
@@ -305,9 +305,9 @@ TEST_F(CountItFaults, StoreFilesThatCannotBeUsed) {
 TEST_F(CountItFaults, DamagedStoreFiles) {
   // Trailing bytes in both files, a day stored twice, day numbers the
   // calendar cannot show, and a count at the top of its 16-bit field.
-  const std::string damaged_days = dated_record(32767, 2026, 12, 20) + dated_record(2, 2026, 12, 21) +
-                                   day_number_record(4, 0) + dated_record(5, 2026, 12, 21) +
-                                   day_number_record(1, -1) + "\x01\x02";
+  const std::string damaged_days =
+      dated_record(32767, 2026, 12, 20) + dated_record(2, 2026, 12, 21) + day_number_record(4, 0) +
+      dated_record(5, 2026, 12, 21) + day_number_record(1, -1) + "\x01\x02";
   const std::string damaged_register = std::string(12, 'S') + "\x07";
   sandbox_.write_file(store_path(".BR1"), damaged_days);
   sandbox_.write_file(store_path(".BR2"), damaged_register);
@@ -349,8 +349,9 @@ TEST_F(CountItFaults, DamagedStoreFiles) {
 
   // Written in the list's order, the count held at 32,767, whole records
   // only; what the files were is kept beside them.
-  EXPECT_EQ(br1(), day_number_record(4, 0) + dated_record(32767, 2026, 12, 20) + dated_record(3, 2026, 12, 21) +
-                       dated_record(5, 2026, 12, 21) + dated_record(1, 2026, 12, 22) + day_number_record(1, -1));
+  EXPECT_EQ(br1(), day_number_record(4, 0) + dated_record(32767, 2026, 12, 20) +
+                       dated_record(3, 2026, 12, 21) + dated_record(5, 2026, 12, 21) +
+                       dated_record(1, 2026, 12, 22) + day_number_record(1, -1));
   EXPECT_EQ(sandbox_.read_file(br1_path + ".bak"), damaged_days);
   EXPECT_EQ(br2().substr(0, 12), std::string(12, 'S'));
   EXPECT_EQ(br2().size(), 24u);
@@ -362,7 +363,8 @@ TEST_F(CountItFaults, DamagedStoreFiles) {
 }
 
 TEST_F(CountItFaults, AllCountsZeroDrawNoBars) {
-  sandbox_.write_file(store_path(".BR1"), dated_record(0, 2026, 12, 20) + dated_record(0, 2026, 12, 21));
+  sandbox_.write_file(store_path(".BR1"),
+                      dated_record(0, 2026, 12, 20) + dated_record(0, 2026, 12, 21));
   sandbox_.make_packet(packet_of({"12-20-26"}), kPacket);
   const RunResult result = run({kPacket, "/C!", "!log"}, "A \x1b");
   EXPECT_EQ(result.status, 0) << result.out;

@@ -101,7 +101,8 @@ class CountItMode : public ::testing::Test {
 TEST_F(CountItMode, FirstRunThenTheQuestion) {
   // Two messages of one day around one of another day, and one of 1994.
   make_packet(dated_packet({{0, {"12-21-26", "12-20-26", "12-21-26", "03-01-94"}}}));
-  const std::string days = dated_record(2, 2026, 12, 21) + dated_record(1, 2026, 12, 20) + dated_record(1, 1994, 3, 1);
+  const std::string days =
+      dated_record(2, 2026, 12, 21) + dated_record(1, 2026, 12, 20) + dated_record(1, 1994, 3, 1);
   const std::string registered = stamp(packet_length());
 
   const RunResult first = run({kPacket, "/C"});
@@ -273,7 +274,8 @@ TEST_F(CountItMode, DailyCountsInTheLogAndTheStoreInAscendingOrder) {
       {{0, {"12-21-26", "12-19-26", "12-20-26"}}, {1, {"12-20-26", "12-21-26", "12-20-26"}}}));
   ASSERT_EQ(run({kPacket, "/C"}).status, 0);
   // Without the list the file keeps the order of the first messages.
-  EXPECT_EQ(br1(), dated_record(2, 2026, 12, 21) + dated_record(1, 2026, 12, 19) + dated_record(3, 2026, 12, 20));
+  EXPECT_EQ(br1(), dated_record(2, 2026, 12, 21) + dated_record(1, 2026, 12, 19) +
+                       dated_record(3, 2026, 12, 20));
 
   const RunResult result = run({kPacket, "/C!", "!log"}, "A \x1b");
   EXPECT_EQ(result.status, 0) << result.out;
@@ -286,7 +288,8 @@ TEST_F(CountItMode, DailyCountsInTheLogAndTheStoreInAscendingOrder) {
   EXPECT_NE(result.out.find("[Total: 3 days logged]      Press any key...\n"), std::string::npos)
       << result.out;
   // Written back as the list left the table: ascending.
-  EXPECT_EQ(br1(), dated_record(1, 2026, 12, 19) + dated_record(3, 2026, 12, 20) + dated_record(2, 2026, 12, 21));
+  EXPECT_EQ(br1(), dated_record(1, 2026, 12, 19) + dated_record(3, 2026, 12, 20) +
+                       dated_record(2, 2026, 12, 21));
 }
 
 TEST_F(CountItMode, DailyCountsPageBy21) {
@@ -409,10 +412,9 @@ TEST_F(CountItMode, WildcardRunRegistersEachPacket) {
   EXPECT_FALSE(sandbox_.exists(store_path(".BR1", "*")));
   const std::string two_days = dated_record(2, 2026, 12, 21) + dated_record(1, 2026, 12, 22);
   EXPECT_EQ(sandbox_.read_file(store_path(".BR1", "_")), two_days);
-  const std::string a_and_b = qwk_stamp_record(packet_length("A.QWK"), kPacketFatTime,
-                                               kPacketFatDate) +
-                              qwk_stamp_record(packet_length("B.QWK"), kPacketFatTime,
-                                               kPacketFatDate);
+  const std::string a_and_b =
+      qwk_stamp_record(packet_length("A.QWK"), kPacketFatTime, kPacketFatDate) +
+      qwk_stamp_record(packet_length("B.QWK"), kPacketFatTime, kPacketFatDate);
   EXPECT_EQ(sandbox_.read_file(store_path(".BR2", "_")), a_and_b);
 
   // A new packet joins: A is refused, B (at the end of input) too; C alone
@@ -420,18 +422,16 @@ TEST_F(CountItMode, WildcardRunRegistersEachPacket) {
   make_packet(dated_packet({{0, {"12-23-26"}}}), "C.QWK", kPacketTime + 60);
   const RunResult second = run({"*.QWK", "/C", "/Q"}, "n");
   ASSERT_EQ(second.status, 0) << second.out;
-  for (const char* line :
-       {"Warning!!! This packet has probably been counted already! (A.QWK)\n"
-        "Do you want to count it again? [y/N]\n"
-        "Allright. I will NOT count the dates of A.QWK...\n",
-        "Warning!!! This packet has probably been counted already! (B.QWK)\n"
-        "Do you want to count it again? [y/N]\n"
-        "Allright. I will NOT count the dates of B.QWK...\n"}) {
+  for (const char* line : {"Warning!!! This packet has probably been counted already! (A.QWK)\n"
+                           "Do you want to count it again? [y/N]\n"
+                           "Allright. I will NOT count the dates of A.QWK...\n",
+                           "Warning!!! This packet has probably been counted already! (B.QWK)\n"
+                           "Do you want to count it again? [y/N]\n"
+                           "Allright. I will NOT count the dates of B.QWK...\n"}) {
     EXPECT_NE(second.out.find(line), std::string::npos) << second.out;
   }
   EXPECT_EQ(second.out.find("(C.QWK)"), std::string::npos) << second.out;
-  EXPECT_EQ(sandbox_.read_file(store_path(".BR1", "_")),
-            two_days + dated_record(1, 2026, 12, 23));
+  EXPECT_EQ(sandbox_.read_file(store_path(".BR1", "_")), two_days + dated_record(1, 2026, 12, 23));
   const std::string with_c =
       a_and_b + qwk_stamp_record(packet_length("C.QWK"), 0x8083 + 32, kPacketFatDate);
   EXPECT_EQ(sandbox_.read_file(store_path(".BR2", "_")), with_c);
@@ -439,9 +439,9 @@ TEST_F(CountItMode, WildcardRunRegistersEachPacket) {
   // "y" for A counts A again, not B; nobody is registered twice.
   const RunResult third = run({"*.QWK", "/C", "/Q"}, "ynn");
   ASSERT_EQ(third.status, 0) << third.out;
-  EXPECT_EQ(sandbox_.read_file(store_path(".BR1", "_")),
-            dated_record(3, 2026, 12, 21) + dated_record(1, 2026, 12, 22) +
-                dated_record(1, 2026, 12, 23));
+  EXPECT_EQ(sandbox_.read_file(store_path(".BR1", "_")), dated_record(3, 2026, 12, 21) +
+                                                             dated_record(1, 2026, 12, 22) +
+                                                             dated_record(1, 2026, 12, 23));
   EXPECT_EQ(sandbox_.read_file(store_path(".BR2", "_")), with_c);
 }
 

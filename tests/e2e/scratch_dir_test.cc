@@ -106,7 +106,6 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
     std::function<void(Sandbox&)> prepare;  // writes the packets (and the archiver)
     std::string expected_last_line;
     int headers_shown;
-    bool scratch_left;  // a subdirectory keeps it in place
   } cases[] = {
       {"no MESSAGES.DAT",
        [](Sandbox& s) {
@@ -114,14 +113,14 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
          plan.write_messages = false;
          s.make_packet(plan, "P.QWK");
        },
-       messages_error, 0, false},
+       messages_error, 0},
       {"no CONTROL.DAT",
        [](Sandbox& s) {
          tools::PacketPlan plan = packet();
          plan.write_control = false;
          s.make_packet(plan, "P.QWK");
        },
-       control_error, 0, false},
+       control_error, 0},
       // MESSAGES.DAT is looked for first.
       {"neither MESSAGES.DAT nor CONTROL.DAT",
        [](Sandbox& s) {
@@ -130,11 +129,10 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
          plan.write_control = false;
          s.make_packet(plan, "P.QWK");
        },
-       messages_error, 0, false},
+       messages_error, 0},
       {"not an archive", [](Sandbox& s) { s.write_file("P.QWK", "plain text, not a zip\n"); },
-       messages_error, 0, false},
-      {"empty packet file", [](Sandbox& s) { s.write_file("P.QWK", ""); }, messages_error, 0,
-       false},
+       messages_error, 0},
+      {"empty packet file", [](Sandbox& s) { s.write_file("P.QWK", ""); }, messages_error, 0},
       {"MESSAGES.DAT is a link",
        [](Sandbox& s) {
          s.make_packet(
@@ -145,7 +143,7 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
              },
              /*keep_links=*/true);
        },
-       messages_error, 0, false},
+       messages_error, 0},
       {"CONTROL.DAT is a link",
        [](Sandbox& s) {
          s.make_packet(
@@ -156,7 +154,7 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
              },
              /*keep_links=*/true);
        },
-       control_error, 0, false},
+       control_error, 0},
       {"MESSAGES.DAT is a directory",
        [](Sandbox& s) {
          s.make_packet(
@@ -168,7 +166,7 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
              },
              /*keep_links=*/true);
        },
-       messages_error, 0, true},
+       messages_error, 0},
       {"archiver that cannot start",
        [](Sandbox& s) {
          s.make_packet(packet(), "P.QWK");
@@ -177,7 +175,7 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
          make_executable(archiver);
          s.write_config(archiver + " -o -qq [ARCHNAME] -d [TOPATH]\n");
        },
-       messages_error, 0, false},
+       messages_error, 0},
       {"archiver that fails",
        [](Sandbox& s) {
          s.make_packet(packet(), "P.QWK");
@@ -186,7 +184,7 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
          make_executable(archiver);
          s.write_config(archiver + " -o -qq [ARCHNAME] -d [TOPATH]\n");
        },
-       messages_error, 0, false},
+       messages_error, 0},
       {"second packet without MESSAGES.DAT",
        [](Sandbox& s) {
          s.make_packet(packet("First BBS"), "A.QWK");
@@ -195,7 +193,7 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
          s.make_packet(plan, "P.QWK");
        },
        // The first packet's removal, without a line end, comes first.
-       kRemoving + messages_error, 1, false},
+       kRemoving + messages_error, 1},
   };
   for (const Case& c : cases) {
     Sandbox sandbox;
@@ -207,12 +205,8 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
     EXPECT_EQ(last_line(run.out), c.expected_last_line) << c.what << "\n" << run.out;
     EXPECT_EQ(run.out.back(), '\n') << c.what << ": the last line is ended";
     EXPECT_EQ(count_of(run.out, "BBS name     : "), c.headers_shown) << c.what << "\n" << run.out;
-    EXPECT_EQ(sandbox.exists("TEMPDIR.QWK"), c.scratch_left) << c.what;
-    if (c.scratch_left) {
-      // Its plain files went; the subdirectory stays.
-      EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK/CONTROL.DAT")) << c.what;
-      EXPECT_TRUE(sandbox.exists("TEMPDIR.QWK/MESSAGES.DAT/MESSAGES.DAT")) << c.what;
-    }
+    // The run made it, so it goes whole (a subdirectory too).
+    EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK")) << c.what;
     // The error texts stay off the log file.
     const std::string log = sandbox.read_file("LOG.TXT");
     EXPECT_EQ(log.find("Error"), std::string::npos) << c.what << "\n" << log;
