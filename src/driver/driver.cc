@@ -1,6 +1,7 @@
 #include "driver/driver.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "config/config.h"
 #include "driver/command_line.h"
@@ -95,6 +96,9 @@ void shut_down(Program& program) {
   // ends the run as a failure, and then the date store is not written back.
   program.list_writer.close();
   program.printer.flush_log();
+  // A reader that has gone, or a full disk behind standard output, ends
+  // the run before any file is replaced.
+  program.console.flush();
   // All or nothing: every file of the end of the run is written and on
   // the disk before any is put in place, so a full disk leaves every old
   // file as it was (and the packets uncounted), and a rerun asks nothing
@@ -187,27 +191,53 @@ std::string plain_lines(const std::string& screen_text) {
   return utf8;
 }
 
+// Runs step; when standard output fails meanwhile, the failure is said
+// (on standard error, unless the reader has gone) and the rest goes on
+// without a screen.
+void without_failing_output(Program& program, const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const FatalError& failure) {
+    if (!failure.on_standard_error()) {
+      // A log that failed as well.
+      without_failing_output(program, [&] { program.console.write(failure.screen_text()); });
+    } else if (program.standard_error) {
+      program.standard_error(plain_lines(failure.screen_text()));
+    }
+  }
+}
+
+int end_early(Program& program, const FatalError& error) {
+  if (error.on_standard_error()) {
+    if (program.standard_error) program.standard_error(plain_lines(error.screen_text()));
+  } else {
+    without_failing_output(program, [&] { program.console.write(error.screen_text()); });
+    if (program.fatal_text_echo) program.fatal_text_echo(plain_lines(error.screen_text()));
+  }
+  abandon_date_store(program.date_store, program.env);
+  // Only a run past the lock has a scratch directory of its own.
+  if (error.cleanup() == ScratchCleanup::remove && program.scratch_lock) {
+    without_failing_output(program, [&] { program.reader.remove_scratch_dir(); });
+  }
+  // What the log still holds is written out; a log that fails now is said
+  // too, though the run has failed already.
+  without_failing_output(program, [&] {
+    program.printer.flush_log();
+    program.console.flush();
+  });
+  return error.exit_status();
+}
+
 }  // namespace
 
 int run_main(Program& program, const std::vector<std::string>& arguments) {
   try {
-    return run_brental(program, arguments);
+    const int status = run_brental(program, arguments);
+    // The last lines too: output that cannot be written is no success.
+    program.console.flush();
+    return status;
   } catch (const FatalError& error) {
-    program.console.write(error.screen_text());
-    if (program.fatal_text_echo) program.fatal_text_echo(plain_lines(error.screen_text()));
-    abandon_date_store(program.date_store, program.env);
-    // Only a run past the lock has a scratch directory of its own.
-    if (error.cleanup() == ScratchCleanup::remove && program.scratch_lock) {
-      program.reader.remove_scratch_dir();
-    }
-    // What the log still holds is written out; a log that fails now is
-    // said too, though the run has failed already.
-    try {
-      program.printer.flush_log();
-    } catch (const FatalError& log_error) {
-      program.console.write(log_error.screen_text());
-    }
-    return error.exit_status();
+    return end_early(program, error);
   }
 }
 

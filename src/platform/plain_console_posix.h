@@ -10,13 +10,14 @@
 
 #include "console/console.h"
 #include "console/key_source.h"
+#include "platform/descriptor_posix.h"
 
 namespace brental {
 
 class PlainConsole : public Console {
  public:
   // Requires: keys outlives the console. Writes to the file descriptor.
-  PlainConsole(int output_fd, KeySource& keys) : output_fd_(output_fd), keys_(keys) {}
+  PlainConsole(int output_fd, KeySource& keys) : output_(output_fd), keys_(keys) {}
   ~PlainConsole() override;
 
   void write(std::string_view text) override;
@@ -27,14 +28,18 @@ class PlainConsole : public Console {
   // Writes everything so far, the partial line too (before another program
   // writes to the same output); the rest of that line follows when it ends.
   void flush() override;
-  // Writes the partial last line too (at the end of the program).
+  // Writes the partial last line too (at the end of the program); a
+  // failure is not reported any more.
   void finish();
 
  private:
   void end_line();
+  // The line being built joins the complete lines, ended.
+  void append_line();
+  // Throws FatalError when the output fails (see ConsoleOutput).
   void write_pending();
 
-  int output_fd_;
+  ConsoleOutput output_;
   KeySource& keys_;
   std::string line_;  // CP437 cells of the line being built
   size_t column_ = 0;

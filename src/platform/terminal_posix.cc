@@ -180,7 +180,8 @@ AnsiConsole::~AnsiConsole() {
   if (colours_) out_.append("\x1b[0m");
   // A partial last line is ended, so the shell's prompt starts afresh.
   if (line_open_) out_.append("\r\n");
-  flush();
+  emit_pending_move();
+  output_.write_quietly(out_);
 }
 
 void AnsiConsole::emit_attribute() {
@@ -267,8 +268,9 @@ std::string AnsiConsole::read_line() {
 
 void AnsiConsole::flush() {
   emit_pending_move();
-  write_all(output_fd_, out_);
-  out_.clear();
+  std::string out;
+  out.swap(out_);
+  output_.write(out);
   tail_valid_ = false;
   last_flush_ = std::chrono::steady_clock::now();
 }

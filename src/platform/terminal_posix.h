@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/key_source.h"
+#include "platform/descriptor_posix.h"
 #include "platform/terminal_modes_posix.h"
 
 namespace brental {
@@ -66,7 +67,7 @@ class AnsiConsole : public Console {
   // Requires: keys outlives the console. Without colours no attribute is
   // sent; cursor moves and line clearing still are.
   AnsiConsole(int output_fd, KeySource& keys, bool colours = true)
-      : output_fd_(output_fd), keys_(keys), colours_(colours) {}
+      : output_(output_fd), keys_(keys), colours_(colours) {}
   ~AnsiConsole() override;
 
   void write(std::string_view text) override;
@@ -81,7 +82,7 @@ class AnsiConsole : public Console {
   void emit_attribute();
   void flush_now_and_then();
 
-  int output_fd_;
+  ConsoleOutput output_;
   KeySource& keys_;
   bool colours_;
   std::string out_;
