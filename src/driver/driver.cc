@@ -20,6 +20,9 @@
 namespace brental {
 namespace {
 
+// The exit status of a run that went on after an archiver failed.
+constexpr int kDamagedPacketStatus = 2;
+
 // The banner box is 37 columns wide: 35 between the bars.
 constexpr size_t kBannerInnerWidth = 35;
 
@@ -142,7 +145,11 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
   const std::vector<std::string> packet_names =
       find_matching_files(program.env, settings.packet_argument);
   if (packet_names.empty()) {
-    throw FatalError("ERROR: File '" + settings.packet_argument + "' not found !\r\n");
+    std::string text = "ERROR: File '" + settings.packet_argument + "' not found !\r\n";
+    if (program.env.target_status(settings.packet_argument).type == FileType::directory) {
+      text += settings.packet_argument + " is a directory, not a packet file.\r\n";
+    }
+    throw FatalError(text);
   }
   if (!read_config(program.env, arguments[0], program.config)) {
     throw FatalError("ERROR: Config file, BRENTAL.CFG not found/could not be opened !\r\n" +
@@ -174,7 +181,8 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
   program.statistics.max_hour_count = largest_hour_count(program.statistics);
   if (!settings.quick_quit) run_menu_loop(program);
   shut_down(program);
-  return 0;
+  // A script sees that the counts may come from a damaged packet.
+  return program.reader.archiver_failed() ? kDamagedPacketStatus : 0;
 }
 
 // A screen text as lines for a plain stream: UTF-8, no carriage returns,
@@ -211,7 +219,15 @@ int end_early(Program& program, const FatalError& error) {
   if (error.on_standard_error()) {
     if (program.standard_error) program.standard_error(plain_lines(error.screen_text()));
   } else {
-    without_failing_output(program, [&] { program.console.write(error.screen_text()); });
+    without_failing_output(program, [&] {
+      // An error that strikes in the middle of a line (a progress counter,
+      // a search) starts on a new one, and so does the cleanup's line.
+      Console& console = program.console;
+      const std::string& text = error.screen_text();
+      if (!console.at_line_start() && text.rfind("\r\n", 0) != 0) console.write("\r\n");
+      console.write(text);
+      if (!console.at_line_start()) console.write("\r\n");
+    });
     if (program.fatal_text_echo) program.fatal_text_echo(plain_lines(error.screen_text()));
   }
   abandon_date_store(program.date_store, program.env);

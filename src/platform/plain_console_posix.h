@@ -28,6 +28,7 @@ class PlainConsole : public Console {
   // Writes everything so far, the partial line too (before another program
   // writes to the same output); the rest of that line follows when it ends.
   void flush() override;
+  bool at_line_start() const override { return line_.empty(); }
   // Writes the partial last line too (at the end of the program); a
   // failure is not reported any more.
   void finish();

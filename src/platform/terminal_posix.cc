@@ -262,7 +262,11 @@ std::string AnsiConsole::read_line() {
   // What the terminal's echo did not show, so that the next text starts on
   // a line of its own.
   if (line.echo == TypedLine::Echo::none) write(line.text);
-  if (line.echo != TypedLine::Echo::text_and_line_end) write("\r\n");
+  if (line.echo != TypedLine::Echo::text_and_line_end) {
+    write("\r\n");
+  } else {
+    line_open_ = false;  // the terminal's echo ended the line
+  }
   return line.text;
 }
 

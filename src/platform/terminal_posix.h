@@ -76,6 +76,7 @@ class AnsiConsole : public Console {
   int read_key() override;
   std::string read_line() override;
   void flush() override;
+  bool at_line_start() const override { return !line_open_; }
 
  private:
   void emit_pending_move();

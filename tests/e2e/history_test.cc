@@ -374,7 +374,7 @@ TEST_F(HistoryOnATerminal, PacketFileGoneWhileTheMenuWaits) {
   pane_.send_keys("Enter");
   ASSERT_TRUE(pane_.wait_for_text("\nDONE")) << pane_.capture();
   const std::string pane = pane_.capture();
-  EXPECT_NE(pane.find("Subject ->Hi\nError: Could not open MESSAGES.DAT !Removing temporary "
+  EXPECT_NE(pane.find("Subject ->Hi\nError: Could not open MESSAGES.DAT !\nRemoving temporary "
                       "directory...\n"),
             std::string::npos)
       << pane;

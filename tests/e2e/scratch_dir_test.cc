@@ -21,8 +21,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kRemoving = "Removing temporary directory...";
 constexpr const char* kCreationError =
-    "Removing temporary directory...ERROR Creating directory 'TEMPDIR.QWK' -- dir. might already "
-    "exist!";
+    "ERROR Creating directory 'TEMPDIR.QWK' -- dir. might already exist!";
 
 std::string last_line(const std::string& out) {
   const std::vector<std::string> lines = lines_of(out);
@@ -97,14 +96,13 @@ void add_bystanders(Sandbox& sandbox) {
 // Fatal errors while opening a packet.
 
 TEST(ScratchDir, FatalErrorsRemoveIt) {
-  const std::string messages_error =
-      "Error: Could not open MESSAGES.DAT !Removing temporary directory...";
-  const std::string control_error =
-      "Error: Could not open CONTROL.DAT !Removing temporary directory...";
+  // Each on a line of its own, the cleanup's line last.
+  const std::string messages_error = "Error: Could not open MESSAGES.DAT !";
+  const std::string control_error = "Error: Could not open CONTROL.DAT !";
   struct Case {
     const char* what;
     std::function<void(Sandbox&)> prepare;  // writes the packets (and the archiver)
-    std::string expected_last_line;
+    std::string expected_error;
     int headers_shown;
   } cases[] = {
       {"no MESSAGES.DAT",
@@ -192,8 +190,8 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
          plan.write_messages = false;
          s.make_packet(plan, "P.QWK");
        },
-       // The first packet's removal, without a line end, comes first.
-       kRemoving + messages_error, 1},
+       // The first packet's removal, without a line end, is ended first.
+       std::string(kRemoving) + "\n" + messages_error, 1},
   };
   for (const Case& c : cases) {
     Sandbox sandbox;
@@ -202,7 +200,10 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
     const auto before = tree_of(sandbox);
     const RunResult run = sandbox.run({"*.QWK", "!LOG.TXT"}, "3");
     EXPECT_EQ(run.status, 1) << c.what << "\n" << run.out;
-    EXPECT_EQ(last_line(run.out), c.expected_last_line) << c.what << "\n" << run.out;
+    EXPECT_NE(run.out.find("\n" + c.expected_error + "\n"), std::string::npos)
+        << c.what << "\n"
+        << run.out;
+    EXPECT_EQ(last_line(run.out), kRemoving) << c.what << "\n" << run.out;
     EXPECT_EQ(run.out.back(), '\n') << c.what << ": the last line is ended";
     EXPECT_EQ(count_of(run.out, "BBS name     : "), c.headers_shown) << c.what << "\n" << run.out;
     // The run made it, so it goes whole (a subdirectory too).
@@ -367,7 +368,8 @@ TEST_F(LeftOverScratchDir, RemovedOrRefused) {
       EXPECT_EQ(run.status, 1) << c.what << "\n" << run.out;
       // The error, then why the directory could not be made.
       const std::vector<std::string> lines = lines_of(run.out);
-      ASSERT_GE(lines.size(), 2u) << c.what << "\n" << run.out;
+      ASSERT_GE(lines.size(), 3u) << c.what << "\n" << run.out;
+      EXPECT_EQ(lines[lines.size() - 3], kRemoving) << c.what << "\n" << run.out;
       EXPECT_EQ(lines[lines.size() - 2], kCreationError) << c.what << "\n" << run.out;
       EXPECT_EQ(lines.back(), c.reason) << c.what << "\n" << run.out;
       EXPECT_EQ(count_of(run.out, kRemoving), 1) << c.what << "\n" << run.out;

@@ -104,6 +104,10 @@ TEST(Startup, UnmatchedPacketArgument) {
     EXPECT_EQ(run.status, 1) << c.shown;
     EXPECT_NE(run.out.find("ERROR: File '" + c.shown + "' not found !\n"), std::string::npos)
         << run.out;
+    // A directory is named as such on a second line.
+    EXPECT_EQ(run.out.find(c.shown + " is a directory, not a packet file.\n") != std::string::npos,
+              c.shown == "ADIR.QWK")
+        << run.out;
   }
 }
 

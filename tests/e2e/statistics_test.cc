@@ -426,11 +426,13 @@ TEST(Accounting, NameTableLimits) {
       continue;
     }
     EXPECT_EQ(run.status, 1) << c.what << "\n" << run.out;
-    // The text follows the counter directly and ends the output.
-    EXPECT_EQ(lines.back(),
-              "Processing conference #0 [Main Board]...#" + std::to_string(c.messages) + c.error)
+    // The text ends the output, on a line of its own after the counter.
+    ASSERT_GE(lines.size(), 2u) << c.what;
+    EXPECT_EQ(lines[lines.size() - 2],
+              "Processing conference #0 [Main Board]...#" + std::to_string(c.messages))
         << c.what << "\n"
         << run.out;
+    EXPECT_EQ(lines.back(), c.error) << c.what << "\n" << run.out;
     // The scratch directory stays; what the log had stays in it.
     EXPECT_TRUE(sandbox.exists("TEMPDIR.QWK/MESSAGES.DAT")) << c.what;
     EXPECT_NE(sandbox.read_file("LOG").find("BBS name     : Brental Sample BBS \n"),
@@ -454,12 +456,11 @@ TEST(Accounting, LimitCounterShowsEveryMessageRead) {
   const RunResult run = sandbox.run({kPacket, "/S95-01-01"});
   EXPECT_EQ(run.status, 1) << run.out;
   const std::vector<std::string> lines = lines_of(run.out);
-  ASSERT_GE(lines.size(), 2u) << run.out;
-  EXPECT_EQ(lines[lines.size() - 2], "Processing conference #0 [First]...Done   ") << run.out;
-  EXPECT_EQ(lines.back(),
-            "Processing conference #1 [Second]...#814"
-            "Error: this program currently supports only <800 people")
-      << run.out;
+  ASSERT_GE(lines.size(), 3u) << run.out;
+  EXPECT_EQ(lines[lines.size() - 3], "Processing conference #0 [First]...Done   ") << run.out;
+  // The error strikes mid-line and starts on a line of its own.
+  EXPECT_EQ(lines[lines.size() - 2], "Processing conference #1 [Second]...#814") << run.out;
+  EXPECT_EQ(lines.back(), "Error: this program currently supports only <800 people") << run.out;
   EXPECT_TRUE(sandbox.exists("TEMPDIR.QWK"));
 }
 

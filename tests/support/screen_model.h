@@ -27,6 +27,7 @@ class ScreenModel : public Console {
   void clear_to_end_of_line() override;
   int read_key() override;
   std::string read_line() override;
+  bool at_line_start() const override { return column_ == 0; }
 
   void add_keys(const std::string& keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
   int keys_read() const { return keys_read_; }
