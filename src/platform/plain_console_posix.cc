@@ -1,7 +1,7 @@
 #include "platform/plain_console_posix.h"
 
-#include "util/cp437.h"
 #include "platform/descriptor_posix.h"
+#include "util/cp437.h"
 
 namespace brental {
 

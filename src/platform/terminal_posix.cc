@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "util/cp437.h"
 #include "platform/descriptor_posix.h"
 #include "platform/plain_console_posix.h"
+#include "util/cp437.h"
 #include "util/interrupt.h"
 
 namespace brental {

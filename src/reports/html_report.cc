@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 
-#include "util/cp437.h"
 #include "reports/report_format.h"
 #include "reports/weekday_graph.h"
+#include "util/cp437.h"
 #include "util/text_helpers.h"
 
 namespace brental {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "util/calendar_date.h"
 #include "stats/statistics.h"
+#include "util/calendar_date.h"
 
 namespace brental {
 

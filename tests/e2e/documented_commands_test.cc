@@ -78,11 +78,11 @@ TEST(DocumentedCommands, EachRunsOnTheSamplePacket) {
     }
     std::string output, error;
     int status = -1;
-    ASSERT_TRUE(tools::run_program(
-        {"sh", "-c",
-         "cd '" + sandbox.work_dir() + "' && PATH='" + sandbox.program_dir() + "':\"$PATH\" && " +
-             "printf '1 ' | (" + command + ")"},
-        &output, &status, &error))
+    ASSERT_TRUE(
+        tools::run_program({"sh", "-c",
+                            "cd '" + sandbox.work_dir() + "' && PATH='" + sandbox.program_dir() +
+                                "':\"$PATH\" && " + "printf '1 ' | (" + command + ")"},
+                           &output, &status, &error))
         << error;
     EXPECT_EQ(status, 0) << output;
     EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK"));

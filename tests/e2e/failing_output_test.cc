@@ -27,9 +27,7 @@ class FailingOutput : public ::testing::Test {
     sandbox_.write_file(store("A.BR2"), "");
   }
 
-  std::string store(const std::string& name) const {
-    return sandbox_.program_dir() + "/" + name;
-  }
+  std::string store(const std::string& name) const { return sandbox_.program_dir() + "/" + name; }
 
   // Nothing of the run is left or written.
   void expect_nothing_changed(const std::string& what) const {

@@ -109,8 +109,7 @@ TEST(Messages, ArchiverThatFailsAndLeavesNoMessages) {
       {"exit status 3",
        "#!/bin/sh\necho 'cannot unpack'\nexit 3\n",
        1,
-       {"The archiver (ARCHIVER) ended with exit status 3.", kMessagesError, no_files,
-        kRemoving}},
+       {"The archiver (ARCHIVER) ended with exit status 3.", kMessagesError, no_files, kRemoving}},
       {"killed",
        "#!/bin/sh\nkill -KILL $$\n",
        1,
@@ -119,8 +118,8 @@ TEST(Messages, ArchiverThatFailsAndLeavesNoMessages) {
       {"cannot start",
        "#!/no/such/interpreter\n",
        1,
-       {"The archiver (ARCHIVER) could not be started: No such file or directory.",
-        kMessagesError, no_files, kRemoving}},
+       {"The archiver (ARCHIVER) could not be started: No such file or directory.", kMessagesError,
+        no_files, kRemoving}},
       // Success without MESSAGES.DAT: nothing to say of the archiver.
       {"exit status 0, nothing unpacked",
        "#!/bin/sh\nexit 0\n",
@@ -185,8 +184,8 @@ TEST(Messages, ADamagedMemberIsCountedAndSaidSo) {
   int status = -1;
   // Stored, not compressed, so a changed byte is a changed byte.
   ASSERT_TRUE(tools::run_program(
-      {"sh", "-c", "cd '" + dir + "' && zip -q -0 -X '" + sandbox.path("BAD.QWK") + "' *"},
-      &output, &status, &error))
+      {"sh", "-c", "cd '" + dir + "' && zip -q -0 -X '" + sandbox.path("BAD.QWK") + "' *"}, &output,
+      &status, &error))
       << error;
   ASSERT_EQ(status, 0) << output;
   std::string bytes = sandbox.read_file("BAD.QWK");
@@ -315,7 +314,8 @@ TEST(Messages, FatalTextsAlsoReachStandardError) {
       {"no MESSAGES.DAT",
        {"MYBBS.QWK"},
        "/bin/true [ARCHNAME] [TOPATH]\n",
-       "Error: Could not open MESSAGES.DAT !\nThe archive holds no QWK packet: it held no files.\n"},
+       "Error: Could not open MESSAGES.DAT !\nThe archive holds no QWK packet: it held no "
+       "files.\n"},
       {"list file",
        {"MYBBS.QWK", "@no/such/dir/list"},
        kUnzipConfig,

@@ -200,9 +200,8 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
     const auto before = tree_of(sandbox);
     const RunResult run = sandbox.run({"*.QWK", "!LOG.TXT"}, "3");
     EXPECT_EQ(run.status, 1) << c.what << "\n" << run.out;
-    EXPECT_NE(run.out.find("\n" + c.expected_error + "\n"), std::string::npos)
-        << c.what << "\n"
-        << run.out;
+    EXPECT_NE(run.out.find("\n" + c.expected_error + "\n"), std::string::npos) << c.what << "\n"
+                                                                               << run.out;
     EXPECT_EQ(last_line(run.out), kRemoving) << c.what << "\n" << run.out;
     EXPECT_EQ(run.out.back(), '\n') << c.what << ": the last line is ended";
     EXPECT_EQ(count_of(run.out, "BBS name     : "), c.headers_shown) << c.what << "\n" << run.out;
