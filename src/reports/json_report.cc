@@ -1,7 +1,7 @@
 #include "reports/json_report.h"
 
-#include "reports/weekday_graph.h"
 #include "util/cp437.h"
+#include "reports/weekday_graph.h"
 #include "util/text_helpers.h"
 
 namespace brental {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "reports/report_format.h"
 #include "util/calendar_date.h"
+#include "reports/report_format.h"
 #include "util/text_helpers.h"
 
 namespace brental {

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "util/calendar_date.h"
 #include "packet/conference_walk.h"
 #include "packet/header_source.h"
 #include "packet/message_sink.h"
 #include "stats/progress_line.h"
 #include "stats/statistics.h"
-#include "util/calendar_date.h"
 #include "util/env.h"
 
 namespace brental {

@@ -141,9 +141,8 @@ TEST(PlainConsole, CompleteLinesAreWrittenBeforeEveryWait) {
     console.clear_to_end_of_line();
     console.write("after");
   }
-  EXPECT_EQ(keys.seen,
-            (std::vector<std::string>{"menu\nline two\n", "report\nPress any key...",
-                                      "\n\nSubject ->", "typed\nPress any key to continue..."}));
+  EXPECT_EQ(keys.seen, (std::vector<std::string>{"menu\nline two\n", "report\nPress any key...",
+                                                 "\n\nSubject ->", "typed\nPress any key to continue..."}));
   EXPECT_EQ(capture.read(), "\nafter\n");
 }
 
