@@ -27,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   block.packet_date = "12-22-26";
   block.packet_time = "[QWK-TIME]";
   writer.set_packet(block);
-  writer.set_list_file(env.create_writable("LIST"), "LIST");
+  std::unique_ptr<WritableFile> list;
+  env.create_writable("LIST", &list);
+  writer.set_list_file(std::move(list), "LIST");
   writer.start_conference(Conference{7, "[QWK-AREA]"});
   writer.count_message(header, 0);
   writer.count_message(header, 0);

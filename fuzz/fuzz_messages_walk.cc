@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace brental;
   testing::MemEnv env;
   env.add_file("MESSAGES.DAT", std::string(reinterpret_cast<const char*>(data), size));
-  std::unique_ptr<RandomAccessFile> messages = env.open_random_access("MESSAGES.DAT");
+  std::unique_ptr<RandomAccessFile> messages = env.random_access("MESSAGES.DAT");
   auto positions = std::make_shared<const MessagePositions>(walk_messages(*messages));
   WalkedHeaders headers(*messages, positions);
   for (const auto& [conference, blocks] : positions->blocks_by_conference) {

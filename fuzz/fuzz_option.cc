@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   testing::ScreenModel screen("n");
   Program program(env, screen);
   program.config.program_dir = "bin/";
+  program.config.store_dir = "bin/";
   program.config.blank_quotes = size % 2 == 0;
   program.settings.packet_argument = "MYBBS.QWK";
   try {

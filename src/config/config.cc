@@ -17,9 +17,13 @@ constexpr size_t kMaxLineChars = 254;
 std::unique_ptr<SequentialFile> open_config_file(Env& env, const std::string& directory,
                                                  std::string* path) {
   *path = directory + kConfigFileName;
-  if (auto file = env.open_sequential(*path)) return file;
+  std::unique_ptr<SequentialFile> file;
+  if (env.open_sequential(*path, &file).ok()) return file;
   std::vector<DirectoryEntry> entries;
-  if (!env.list_directory(directory.empty() ? "." : directory, &entries)) return nullptr;
+  if (!env.list_directory(directory.empty() ? "." : directory, &entries).ok()) {
+    path->clear();
+    return nullptr;
+  }
   std::vector<std::string> names;
   for (const DirectoryEntry& entry : entries) {
     if (equal_ignoring_ascii_case(entry.name, kConfigFileName)) names.push_back(entry.name);
@@ -27,7 +31,7 @@ std::unique_ptr<SequentialFile> open_config_file(Env& env, const std::string& di
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     *path = directory + name;
-    if (auto file = env.open_sequential(*path)) return file;
+    if (env.open_sequential(*path, &file).ok()) return file;
   }
   path->clear();
   return nullptr;
@@ -44,31 +48,52 @@ std::string program_directory(Env& env, const std::string& argv0) {
 
 std::string missing_config_help(Env& env, const std::string& argv0,
                                 const std::string& program_dir) {
-  std::string help;
-  if (program_dir.empty()) {
-    help = "Looked for it in the current directory: the program's own directory is unknown.\r\n";
-  } else if (argv0.find('/') != std::string::npos) {
-    help = "Looked for it in " + program_dir + ", the directory of the program as started (" +
-           argv0 + ").\r\n";
-    // The link's own directory counts: say so, since a link in ~/bin is
-    // easily taken for the program itself.
-    if (env.status(argv0).type == FileType::symlink) {
-      help +=
-          "That is a symbolic link: the link's own directory counts, not the one it points "
-          "into.\r\n";
+  const std::vector<ConfigDirectory> places = config_directories(env, program_dir);
+  std::string help = "Looked for it in these places, in this order:\r\n";
+  std::string unreadable;
+  std::string user_config;
+  for (const ConfigDirectory& place : places) {
+    const std::string& directory = place.directory;
+    switch (place.place) {
+      case ConfigPlace::brental_home:
+        help += "  " + directory + ", named by BRENTAL_HOME\r\n";
+        break;
+      case ConfigPlace::program_dir:
+        if (directory.empty()) {
+          help += "  the current directory: the program's own directory is unknown\r\n";
+        } else if (argv0.find('/') != std::string::npos) {
+          help += "  " + directory + ", the directory of the program as started (" + argv0 + ")\r\n";
+          // The link's own directory counts: say so, since a link in ~/bin is
+          // easily taken for the program itself.
+          if (env.status(argv0).type == FileType::symlink) {
+            help +=
+                "  (that is a symbolic link: the link's own directory counts, not the one it "
+                "points into)\r\n";
+          }
+        } else {
+          help += "  " + directory +
+                  ", where the program file itself lies (it was started by name, along PATH)\r\n";
+        }
+        break;
+      case ConfigPlace::user_config:
+        user_config = directory;
+        help += "  " + directory + ", your own configuration directory\r\n";
+        break;
+      case ConfigPlace::system:
+        help += "  " + directory + ", the system's configuration directory\r\n";
+        break;
     }
-  } else {
-    help = "Looked for it in " + program_dir +
-           ", where the program file itself lies (it was started by name, along PATH).\r\n";
+    const std::string path = directory + kConfigFileName;
+    std::unique_ptr<SequentialFile> probe;
+    const Status opened = env.open_sequential(path, &probe);
+    if (env.status(path).type != FileType::missing && !opened.ok()) {
+      unreadable += path + " is there but cannot be read (" + opened.reason() +
+                    "): it must be a readable file.\r\n";
+    }
   }
-  const std::string path = program_dir + kConfigFileName;
-  if (env.status(path).type != FileType::missing) {
-    help += path + " is there but cannot be read: it must be a readable file.\r\n";
-  } else {
-    help +=
-        "Copy the example there: sample/BRENTAL.CFG in Brental's sources (a build puts one into "
-        "build/).\r\n";
-  }
+  help += unreadable;
+  help += "Copy the example (sample/BRENTAL.CFG in Brental's sources; a build puts one into build/)";
+  help += user_config.empty() ? " into one of them.\r\n" : " into " + user_config + " for yourself.\r\n";
   return help;
 }
 
@@ -82,8 +107,18 @@ size_t clean_config_line(std::string& line) {
 
 bool read_config(Env& env, const std::string& argv0, Config& config) {
   config.program_dir = program_directory(env, argv0);
-  std::unique_ptr<SequentialFile> file =
-      open_config_file(env, config.program_dir, &config.config_file);
+  std::unique_ptr<SequentialFile> file;
+  bool found = false;
+  ConfigDirectory found_place{ConfigPlace::system, ""};
+  for (const ConfigDirectory& place : config_directories(env, config.program_dir)) {
+    file = open_config_file(env, place.directory, &config.config_file);
+    if (file) {
+      found = true;
+      found_place = place;
+      break;
+    }
+  }
+  config.store_dir = store_directory(env, found, found_place);
   if (!file) return false;
   LineReader reader(*file);
   std::string line;
@@ -156,7 +191,7 @@ std::string find_archiver(Env& env, const std::string& name, bool& found_not_exe
 
 // Where the archiver was looked for, and what to do about it.
 std::string archiver_not_found_help(const Config& config, const std::string& name) {
-  const std::string config_path = config.program_dir + kConfigFileName;
+  const std::string& config_path = config.config_file;
   if (config.archiver_line.empty()) {
     return config_path +
            " has no value lines, only empty lines and comments.\r\n"

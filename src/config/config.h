@@ -1,4 +1,5 @@
-// BRENTAL.CFG, the configuration file beside the program.
+// BRENTAL.CFG, the configuration file (config_locations.h says where it is
+// looked for).
 //
 // Lines are numbered by content: empty lines and comments (a ';' in the very
 // first column) do not count. Value line 1 is the archiver command template,
@@ -8,6 +9,7 @@
 
 #include <string>
 
+#include "config/config_locations.h"
 #include "util/env.h"
 
 namespace brental {
@@ -16,7 +18,8 @@ constexpr const char* kConfigFileName = "BRENTAL.CFG";
 
 struct Config {
   std::string program_dir;    // directory of the program, with its trailing '/'
-  std::string config_file;    // the configuration file read: program_dir and its name
+  std::string config_file;    // the configuration file read; empty when none was found
+  std::string store_dir;      // the date store's directory, with its trailing '/'
   std::string archiver_line;  // value 1; after resolve_archiver: resolved path + rest
   std::string archiver_path;  // the archiver program that is run
   std::string archiver_rest;  // the arguments part of archiver_line, its leading blank included
@@ -29,8 +32,8 @@ struct Config {
 std::string program_directory(Env& env, const std::string& argv0);
 
 // What to tell the user when the configuration file cannot be opened, in
-// lines ended by "\r\n": the directory that was searched and why that one,
-// and how to put a configuration there. program_dir is
+// lines ended by "\r\n": the directories that were searched, in order, and
+// why each one, and what to copy where. program_dir is
 // program_directory(env, argv0).
 std::string missing_config_help(Env& env, const std::string& argv0, const std::string& program_dir);
 
@@ -40,8 +43,9 @@ std::string missing_config_help(Env& env, const std::string& argv0, const std::s
 // neither a blank nor a tab.
 size_t clean_config_line(std::string& line);
 
-// Sets program_dir and reads the configuration file (BRENTAL.CFG, or a name
-// that differs only in case). False when it cannot be opened.
+// Sets program_dir and store_dir and reads the first configuration file
+// found (BRENTAL.CFG, or a name that differs only in case) in the places of
+// config_directories. False when none can be opened.
 bool read_config(Env& env, const std::string& argv0, Config& config);
 
 // Finds the archiver named by the first word of archiver_line and rewrites

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/typed_text.h"
+
 namespace brental {
 
 constexpr int kEscapeKey = 27;
@@ -31,6 +33,10 @@ class Console {
     const char byte = static_cast<char>(c);
     write(std::string_view(&byte, 1));
   }
+  // Writes UTF-8 text (typed by the user, or a full name of --full-names)
+  // at the cursor in the current attribute. Requires: valid UTF-8. This screen model has code page 437
+  // only: a character it lacks shows as '?'.
+  virtual void write_utf8(std::string_view text) { write(cp437_or_question_marks(text)); }
   // Moves the cursor to a 1-based column of the current line.
   virtual void move_to_column(int column) = 0;
   virtual void clear_to_end_of_line() = 0;
@@ -47,6 +53,20 @@ class Console {
   // False while a line holds text that no line end has followed (a
   // progress counter): an error text then starts on a line of its own.
   virtual bool at_line_start() const { return true; }
+
+  // The screen's size, as it is now; 0 when the output is no terminal (a
+  // pipe or a file has neither pages nor a right edge).
+  virtual int screen_rows() { return 0; }
+  virtual int screen_columns() { return 0; }
+  // Rows moved down (line feeds, and lines wrapped at the right edge) since
+  // the last key or line was read: how far the screen has moved on since
+  // the user last looked at it.
+  virtual int lines_since_wait() const { return 0; }
+  // Whether the input has ended for good (a pipe or a file), so that the
+  // Escape that read_key() gave was no key pressed.
+  virtual bool input_ended() const { return false; }
+  // How the characters of the lines read_line() gives are encoded.
+  virtual TypedEncoding typed_encoding() const { return TypedEncoding::stream; }
 
  private:
   int attribute_ = 7;

@@ -1,25 +1,51 @@
 #include "console/pager.h"
 
+#include <algorithm>
+
 namespace brental {
 
-void Pager::print(const std::vector<StyledLine>& lines) {
-  for (const StyledLine& line : lines) {
-    if (line.pause_before) pause();
-    printer_.print(line);
-  }
+bool Pager::short_screen() {
+  const int rows = console().screen_rows();
+  return rows > 0 && rows < kReportScreenRows;
 }
 
-void Pager::prompt(const char* text) {
+bool Pager::print(const std::vector<StyledLine>& lines) {
+  const bool fit_to_screen = short_screen();
+  for (const StyledLine& line : lines) {
+    if (fit_to_screen ? !make_room() : line.pause_before && !pause()) return false;
+    printer_.print(line);
+  }
+  return true;
+}
+
+bool Pager::make_room() {
+  if (!short_screen()) return true;
+  // The row the cursor stood on at the last wait is the first the user has
+  // not seen; it scrolls away with the line feed that fills the screen.
+  const int lines_per_screen = std::max(console().screen_rows() - 1, 1);
+  if (console().lines_since_wait() < lines_per_screen) return true;
+  return pause();
+}
+
+bool Pager::page_break() {
+  return short_screen() || pause();
+}
+
+int Pager::prompt(const char* text) {
   Console& screen = console();
   screen.set_colour(7);
   screen.write(text);
-  screen.read_key();
+  return screen.read_key();
 }
 
-void Pager::pause() {
-  prompt("Press any key to continue...");
+bool Pager::pause() {
+  const int key = prompt("Press any key to continue...");
   console().write("\r");
   console().clear_to_end_of_line();
+  // A script whose input has ended gets the rest of the report, as ever.
+  if (key != kEscapeKey || console().input_ended()) return true;
+  printer_.log_printf("\r\n");
+  return false;
 }
 
 void Pager::finish() {

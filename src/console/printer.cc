@@ -1,8 +1,12 @@
 #include "console/printer.h"
 
+#include <algorithm>
+
 #include "util/cp437.h"
+#include "util/typed_text.h"
 #include "util/fatal_error.h"
 #include "util/text_helpers.h"
+#include "util/utf8_text.h"
 
 namespace brental {
 
@@ -14,9 +18,9 @@ bool Printer::format(const char* format_text, va_list args) {
 }
 
 void Printer::check_log() {
-  if (!log_file_ || log_failure_shown_ || !log_file_->failed()) return;
+  if (!log_file_ || log_failure_shown_ || log_file_->status().ok()) return;
   log_failure_shown_ = true;
-  throw write_failure("log", log_file_name_, log_file_->error_number());
+  throw write_failure("log", log_file_name_, log_file_->status());
 }
 
 void Printer::write_log(std::string_view text) {
@@ -39,9 +43,32 @@ void Printer::flush_log() {
 }
 
 void Printer::print(const StyledLine& line) {
+  // Where a bar would pass the right edge it ends at the last column, so
+  // that the line does not wrap; the log has no edge.
+  const size_t width = static_cast<size_t>(std::max(console_.screen_columns(), 0));
+  size_t column = 0;
   for (const TextRun& run : line.runs) {
     console_.set_attribute(run.attribute);
-    console_.write(run.text);
+    if (run.utf8) {
+      console_.write_utf8(run.text);
+      if (log_file_ && !log_failure_shown_) {
+        utf8_.clear();
+        append_utf8_shown(utf8_, run.log);
+        log_file_->append(utf8_);
+      }
+      column += display_width(run.text);
+      continue;
+    }
+    std::string_view shown = run.text;
+    if (run.bar && width > 0) shown = shown.substr(0, width > column ? width - column : 0);
+    console_.write(shown);
+    for (char c : shown) {
+      if (c == '\r') {
+        column = 0;
+      } else if (c != '\n') {
+        ++column;
+      }
+    }
     write_log(run.log);
   }
   // After the whole line is on the screen. A flag read: the file buffers,

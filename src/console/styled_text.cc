@@ -29,14 +29,27 @@ LineBuilder& LineBuilder::attribute(int attribute) {
   return *this;
 }
 
-void LineBuilder::append(std::string_view text, std::string_view log) {
+void LineBuilder::append(std::string_view text, std::string_view log, bool bar) {
   if (text.empty() && log.empty()) return;
-  if (!current_.runs.empty() && current_.runs.back().attribute == attribute_) {
+  if (!current_.runs.empty() && current_.runs.back().attribute == attribute_ &&
+      current_.runs.back().bar == bar && !current_.runs.back().utf8) {
     current_.runs.back().text += text;
     current_.runs.back().log += log;
   } else {
-    current_.runs.push_back(TextRun{attribute_, std::string(text), std::string(log)});
+    current_.runs.push_back(TextRun{attribute_, std::string(text), std::string(log), bar});
   }
+}
+
+LineBuilder& LineBuilder::utf8_text(std::string_view text) {
+  if (!text.empty()) {
+    current_.runs.push_back(TextRun{attribute_, std::string(text), std::string(text), false, true});
+  }
+  return *this;
+}
+
+LineBuilder& LineBuilder::bar(std::string_view text, std::string_view log) {
+  append(text, log, true);
+  return *this;
 }
 
 LineBuilder& LineBuilder::text_and_log(std::string_view text, std::string_view log) {

@@ -16,6 +16,11 @@ struct TextRun {
   int attribute = 7;  // the whole attribute byte: background high, foreground low
   std::string text;   // CP437 as shown on the screen
   std::string log;    // what the log receives for it; its carriage returns are dropped
+  // A bar of a graph: on a narrow screen it ends at the last column instead
+  // of wrapping; the log keeps it whole.
+  bool bar = false;
+  // text and log are UTF-8, as the user typed them, not code page 437.
+  bool utf8 = false;
 };
 
 struct StyledLine {
@@ -46,6 +51,13 @@ class LineBuilder {
   LineBuilder& text(std::string_view text) { return text_and_log(text, text); }
   // Text that the log receives in another form (no colours there).
   LineBuilder& text_and_log(std::string_view text, std::string_view log);
+  // A bar of a graph (see TextRun::bar), shown and logged alike, or with
+  // another log copy.
+  LineBuilder& bar(std::string_view text) { return bar(text, text); }
+  LineBuilder& bar(std::string_view text, std::string_view log);
+  // UTF-8 text as the user typed it, shown and logged alike.
+  // Requires: valid UTF-8.
+  LineBuilder& utf8_text(std::string_view text);
   // A marked text: a '~' switches between base and highlight, "~~" shows
   // one '~'; the marks are neither shown nor logged. base -1 is the
   // attribute in use. Afterwards the attribute is base.
@@ -59,7 +71,7 @@ class LineBuilder {
   std::vector<StyledLine> take();
 
  private:
-  void append(std::string_view text, std::string_view log);
+  void append(std::string_view text, std::string_view log, bool bar = false);
 
   int attribute_;
   std::vector<StyledLine> lines_;

@@ -27,10 +27,9 @@ std::unique_ptr<FileLock> lock_store(Env& env, Console& console, const StorePath
   bool told = false;
   for (;;) {
     std::unique_ptr<FileLock> lock;
-    int error = 0;
-    const LockResult result = env.try_lock(paths.lock_file, &lock, &error);
-    if (result == LockResult::locked) return lock;
-    if (result == LockResult::failed) fail_to_open(paths, paths.lock_file, std::strerror(error));
+    const Status locked = env.try_lock(paths.lock_file, &lock);
+    if (locked.ok()) return lock;
+    if (locked.error_number() != EWOULDBLOCK) fail_to_open(paths, paths.lock_file, locked.reason());
     if (!told) {
       console.write("Waiting for another run of Brental to finish with " + paths.day_file +
                     "... (Ctrl-C stops)\r\n");
@@ -56,9 +55,10 @@ std::unique_ptr<ReadWriteFile> open_store_file(Env& env, const StorePaths& paths
   if (status.type == FileType::regular && !status.writable) {
     fail_to_open(paths, path, "the file is read-only");
   }
-  int error = 0;
-  std::unique_ptr<ReadWriteFile> file = env.open_read_write(path, &error);
-  if (!file) fail_to_open(paths, path, std::strerror(error));
+  std::unique_ptr<ReadWriteFile> file;
+  if (const Status opened = env.open_read_write(path, &file); !opened.ok()) {
+    fail_to_open(paths, path, opened.reason());
+  }
   return file;
 }
 
@@ -141,12 +141,65 @@ void read_option_text(DateStore& store, Console& console, std::string_view optio
   console.write(string_printf("Will count dates for conference #%d-%d\r\n", from, to));
 }
 
-std::string write_error_text(const std::string& path, int error, const std::string& outcome) {
-  return "ERROR writing date file " + path + " (" + std::strerror(error) + ") ! " + outcome +
-         "\r\n";
+constexpr const char* kStoreUnchanged = "The date store was not changed.";
+
+[[noreturn]] void fail_to_write(const std::string& path, const Status& failure,
+                                const std::string& outcome = kStoreUnchanged) {
+  throw FatalError(
+      "ERROR writing date file " + path + " (" + failure.reason() + ") ! " + outcome + "\r\n",
+      ScratchCleanup::remove);
 }
 
-constexpr const char* kStoreUnchanged = "The date store was not changed.";
+}  // namespace
+
+// The new contents of one store file, and the backup of its old bytes when
+// they end in a piece of a record.
+struct StoreFileWrite {
+  StoreFileWrite(Env& env, const StoreFile& old_file, std::string new_contents)
+      : old(old_file), contents(std::move(new_contents)), replacement(env, old.path) {
+    if (!old.trailing.empty()) backup = std::make_unique<FileReplacement>(env, old.path + ".bak");
+  }
+  const StoreFile& old;
+  std::string contents;
+  FileReplacement replacement;
+  std::unique_ptr<FileReplacement> backup;
+};
+
+namespace {
+
+// Writes the new file and its backup to disk; nothing is replaced yet.
+void prepare_store_file(StoreFileWrite& write) {
+  if (write.backup) {
+    const Status backed_up = write.backup->prepare(write.old.records + write.old.trailing);
+    if (!backed_up.ok()) fail_to_write(write.backup->path(), backed_up);
+  }
+  const Status prepared = write.replacement.prepare(write.contents);
+  if (!prepared.ok()) fail_to_write(write.replacement.path(), prepared);
+}
+
+void commit_backup(StoreFileWrite& write) {
+  if (!write.backup) return;
+  const Status committed = write.backup->commit();
+  if (!committed.ok()) fail_to_write(write.backup->path(), committed);
+}
+
+// The days could not be put in place after the register was: take the
+// packets off the register again, so they can be counted later.
+[[noreturn]] void fail_days_after_register(Env& env, const StoreFile& day_file,
+                                           const Status& days_failure,
+                                           const StoreFile* register_file, bool several) {
+  std::string outcome = kStoreUnchanged;
+  if (register_file != nullptr) {
+    FileReplacement old_register(env, register_file->path);
+    if (!old_register.prepare(register_file->records + register_file->trailing).ok() ||
+        !old_register.commit().ok()) {
+      outcome = register_file->path +
+                (several ? " lists the packets, but their days were not added."
+                         : " lists this packet, but its days were not added.");
+    }
+  }
+  fail_to_write(day_file.path, days_failure, outcome);
+}
 
 }  // namespace
 
@@ -249,94 +302,66 @@ void add_day_count(DateStore& store, int32_t day_number, int32_t count) {
                                                    std::numeric_limits<int32_t>::max()));
 }
 
+PendingStoreWrite::PendingStoreWrite(Env& env) : env_(env) {}
+PendingStoreWrite::~PendingStoreWrite() = default;
+
 std::unique_ptr<PendingStoreWrite> prepare_date_store(DateStore& store, Env& env) {
   auto pending = std::make_unique<PendingStoreWrite>(env);
   if (!store.is_open()) return pending;
-  const StoreFile& day_file = store.day_file_;
-  const StoreFile& register_file = store.register_file_;
-
   std::string days;
   days.reserve(store.days_logged() * kDayCountSize);
   for (const DayCount& record : store.day_table_) append_day_count(days, record);
-  const bool write_days = days != day_file.records || !day_file.trailing.empty();
-  std::string registered = register_file.records;
+  std::string registered = store.register_file_.records;
   if (!store.skip_register) {
     for (const StorePacket& packet : store.packets) {
       if (packet.counted && !packet.registered) append_packet_stamp(registered, packet.stamp);
     }
   }
-  const bool write_register = registered != register_file.records;
+  const bool write_days = days != store.day_file_.records || !store.day_file_.trailing.empty();
+  const bool write_register = registered != store.register_file_.records;
 
   // Every new file is written and on the disk before any file is replaced,
   // so that a full disk or a kill up to here leaves the store as it was.
-  // A file with trailing bytes keeps them in a backup copy.
-  int error = 0;
-  const auto prepare = [&](const StoreFile& old, const std::string& contents) {
-    if (!old.trailing.empty()) {
-      pending->backups_.push_back(std::make_unique<FileReplacement>(env, old.path + ".bak"));
-      if (!pending->backups_.back()->prepare(old.records + old.trailing, &error)) {
-        throw FatalError(write_error_text(pending->backups_.back()->path(), error, kStoreUnchanged),
-                         ScratchCleanup::remove);
-      }
-    }
-    auto replacement = std::make_unique<FileReplacement>(env, old.path);
-    if (!replacement->prepare(contents, &error)) {
-      throw FatalError(write_error_text(replacement->path(), error, kStoreUnchanged),
-                       ScratchCleanup::remove);
-    }
-    return replacement;
-  };
   if (write_register) {
-    pending->new_register_ = prepare(register_file, registered);
-    pending->old_register_ = register_file.records + register_file.trailing;
+    pending->register_write_ =
+        std::make_unique<StoreFileWrite>(env, store.register_file_, std::move(registered));
+    prepare_store_file(*pending->register_write_);
     pending->several_packets_ = store.packets.size() > 1;
   }
-  if (write_days) pending->new_days_ = prepare(day_file, days);
+  if (write_days) {
+    pending->day_write_ = std::make_unique<StoreFileWrite>(env, store.day_file_, std::move(days));
+    prepare_store_file(*pending->day_write_);
+  }
   return pending;
 }
 
 void PendingStoreWrite::commit() {
-  int error = 0;
-  for (const std::unique_ptr<FileReplacement>& backup : backups_) {
-    if (!backup->commit(&error)) {
-      throw FatalError(write_error_text(backup->path(), error, kStoreUnchanged),
-                       ScratchCleanup::remove);
-    }
-  }
+  if (register_write_) commit_backup(*register_write_);
+  if (day_write_) commit_backup(*day_write_);
   // The register goes first: should the run die between the two renames,
-  // the packet is registered without its days, and the next run asks before
-  // counting it; the other order would count it twice without a word.
-  if (new_register_ && !new_register_->commit(&error)) {
-    throw FatalError(write_error_text(new_register_->path(), error, kStoreUnchanged),
-                     ScratchCleanup::remove);
+  // the packets are registered without their days, and the next run asks
+  // before counting them; the other order would count them twice without a
+  // word.
+  if (register_write_) {
+    const Status committed = register_write_->replacement.commit();
+    if (!committed.ok()) fail_to_write(register_write_->old.path, committed);
   }
-  if (new_days_ && !new_days_->commit(&error)) {
-    const int days_error = error;
-    std::string outcome = kStoreUnchanged;
-    if (new_register_) {
-      // Take the packets off the register again, so they can be counted
-      // later.
-      FileReplacement old_register(env_, new_register_->path());
-      if (!old_register.prepare(old_register_, &error) || !old_register.commit(&error)) {
-        outcome = new_register_->path() +
-                  (several_packets_ ? " lists the packets, but their days were not added."
-                                    : " lists this packet, but its days were not added.");
-      }
+  if (day_write_) {
+    const Status committed = day_write_->replacement.commit();
+    if (!committed.ok()) {
+      fail_days_after_register(env_, day_write_->old, committed,
+                               register_write_ ? &register_write_->old : nullptr,
+                               several_packets_);
     }
-    throw FatalError(write_error_text(new_days_->path(), days_error, outcome),
-                     ScratchCleanup::remove);
   }
   // Once for each directory (two when a link leads a file elsewhere).
   std::string synced;
-  for (FileReplacement* replaced : {new_register_.get(), new_days_.get()}) {
-    if (replaced == nullptr) continue;
-    const std::string directory = split_path(replaced->replaced_path()).directory;
+  for (StoreFileWrite* write : {register_write_.get(), day_write_.get()}) {
+    if (write == nullptr) continue;
+    const std::string directory = split_path(write->replacement.replaced_path()).directory;
     if (directory == synced) continue;
-    if (!replaced->sync_directory(&error)) {
-      throw FatalError(
-          write_error_text(directory, error, "The new date store may not be on the disk."),
-          ScratchCleanup::remove);
-    }
+    const Status done = write->replacement.sync_directory();
+    if (!done.ok()) fail_to_write(directory, done, "The new date store may not be on the disk.");
     synced = directory;
   }
 }

@@ -1,9 +1,10 @@
 // Count-it mode's date store: per-day message counts kept across runs in
-// the .BR1 file beside the program, and the register of counted packets in
-// the .BR2 file (the records are in date_records.h).
+// the .BR1 file, and the register of counted packets in the .BR2 file (the
+// records are in date_records.h).
 //
 // For the packet argument mail/MYBBS.QWK the files are MYBBS.BR1 and
-// MYBBS.BR2 in the program's directory, and MYBBS.LCK beside them is the
+// MYBBS.BR2 in the store's directory (config_locations.h says which one),
+// and MYBBS.LCK beside them is the
 // lock that keeps two runs from using the store at once. The lock is a file
 // of its own because the write-back replaces the .BR1 and .BR2 files by
 // renaming new ones over them: a lock on the replaced file would not stop a
@@ -68,6 +69,7 @@ struct ConferenceRange {
 };
 
 class PendingStoreWrite;
+struct StoreFileWrite;
 
 // A packet of the run as the store sees it.
 struct StorePacket {
@@ -153,7 +155,10 @@ void add_day_count(DateStore& store, int32_t day_number, int32_t count);
 // and leaves the store as it was.
 class PendingStoreWrite {
  public:
-  explicit PendingStoreWrite(Env& env) : env_(env) {}
+  explicit PendingStoreWrite(Env& env);
+  ~PendingStoreWrite();
+  PendingStoreWrite(const PendingStoreWrite&) = delete;
+  PendingStoreWrite& operator=(const PendingStoreWrite&) = delete;
   // Renames the new files into place: the backups of damaged files, the
   // register, the days (the register first, so that a death between the
   // two asks about the packets rather than counting them twice). Throws
@@ -164,10 +169,8 @@ class PendingStoreWrite {
   friend std::unique_ptr<PendingStoreWrite> prepare_date_store(DateStore&, Env&);
 
   Env& env_;
-  std::vector<std::unique_ptr<FileReplacement>> backups_;
-  std::unique_ptr<FileReplacement> new_register_;  // null: unchanged
-  std::unique_ptr<FileReplacement> new_days_;      // null: unchanged
-  std::string old_register_;                       // to put back after a failure
+  std::unique_ptr<StoreFileWrite> register_write_;  // null: unchanged
+  std::unique_ptr<StoreFileWrite> day_write_;       // null: unchanged
   bool several_packets_ = false;
 };
 

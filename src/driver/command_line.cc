@@ -2,14 +2,16 @@
 
 #include "util/fatal_error.h"
 #include "util/file_search.h"
+#include "util/version.h"
 
 namespace brental {
 
-const char* const kVersionText = "Brental 1.0\r\n";
+const std::string kVersionText = std::string(kProgramVersion) + "\r\n";
 
 const char* const kHelpText =
-    "Usage: brental [--html FILE] [--json FILE] <QWK-file> [@listfile] [!logfile] [/Q]\r\n"
-    "               [/C[from#-to#] | /C!] [/SYY-MM-DD | /SYY/MM/DD] [/BW]\r\n"
+    "Usage: brental [--html FILE] [--json FILE] [--no-limits] [--full-names]\r\n"
+    "               <QWK-file> [@listfile] [!logfile] [/Q] [/C[from#-to#] | /C!]\r\n"
+    "               [/SYY-MM-DD | /SYY/MM/DD] [/BW]\r\n"
     "       brental --help | --version\r\n"
     "\r\n"
     "Reads QWK mail packets and shows what their message headers tell: messages\r\n"
@@ -19,14 +21,18 @@ const char* const kHelpText =
     "\r\n"
     "  --html FILE  write the statistics as a page at the end of the run\r\n"
     "  --json FILE  write the statistics as a JSON document\r\n"
+    "  --no-limits  count more than 799 people and 1499 subjects\r\n"
+    "  --full-names names and subjects in full, from HEADERS.DAT or QWKE lines\r\n"
     "  @listfile    one line per counted message, as BRENTAL.CFG's template says\r\n"
     "  !logfile     a plain copy of every report screen\r\n"
     "  /Q           no menu: end after reading the packets\r\n"
-    "  /C /C3-7 /C! count-it mode: per-day counts kept beside the program\r\n"
+    "  /C /C3-7 /C! count-it mode: per-day counts kept across runs\r\n"
     "  /S94-05-03   count only messages written on that day or later\r\n"
     "  /BW          BlueWave mode (changes nothing)\r\n"
     "\r\n"
-    "BRENTAL.CFG lies beside the program; see the manual page brental(1).\r\n";
+    "BRENTAL.CFG is read from $BRENTAL_HOME, beside the program, ~/.config/brental/\r\n"
+    "or the system's directory, the first found; see the manual page brental(1).\r\n"
+    "\r\n";
 
 const char* const kUsage =
     "Usage: <QWK-file> [@listfile] [!logfile] [/Q] [/C[from#-to#] | /C!]\r\n"
@@ -58,6 +64,14 @@ std::vector<std::string> take_long_options(Env& env, const std::vector<std::stri
     }
     if (argument == "--version") {
       options.version = true;
+      continue;
+    }
+    if (argument == "--no-limits") {
+      options.no_limits = true;
+      continue;
+    }
+    if (argument == "--full-names") {
+      options.full_names = true;
       continue;
     }
     // "--html FILE" or "--html=FILE".

@@ -1,6 +1,7 @@
 // The long options that may come before the packet argument, as Linux tools
-// take them: --help (-h), --version (-V), --html FILE, --json FILE, and "--"
-// to end them. An argument that names an existing file is always the packet
+// take them: --help (-h), --version (-V), --html FILE, --json FILE,
+// --no-limits, --full-names, and "--" to end them. An argument that names
+// an existing file is always the packet
 // argument, so a packet called "--help" is still read.
 #pragma once
 
@@ -14,15 +15,17 @@ namespace brental {
 struct LongOptions {
   bool help = false;
   bool version = false;
+  bool no_limits = false;  // the name tables grow past 799 people, 1499 subjects
   std::string html_file;  // the report page to write; empty: none
   std::string json_file;  // the JSON document to write; empty: none
+  bool full_names = false;  // names and subjects from HEADERS.DAT and QWKE lines
 };
 
 // The usage of a command line that names no packet; the help text of
 // --help; the version of --version.
 extern const char* const kUsage;
 extern const char* const kHelpText;
-extern const char* const kVersionText;
+extern const std::string kVersionText;
 
 // Takes the long options from the front of the command line (after
 // argv[0]) and returns the command line without them. Throws FatalError

@@ -16,6 +16,7 @@
 #include "util/fatal_error.h"
 #include "util/file_search.h"
 #include "util/text_helpers.h"
+#include "util/version.h"
 
 namespace brental {
 namespace {
@@ -35,16 +36,32 @@ std::string banner_line(const std::string& marked_text) {
 void show_banner(Program& program) {
   const std::string border(kBannerInnerWidth, '\xC4');
   const std::string banner =
-      "\xDA" + border + "\xBF\r\n" + banner_line(" Brental 1.0 - QWK mail statistics") +
+      "\xDA" + border + "\xBF\r\n" +
+      banner_line(" " + std::string(kProgramVersion) + " - QWK mail statistics") +
       banner_line(" Written by the ~Brental~ ~team~") + "\xC0" + border + "\xD9\r\n";
   program.printer.screen_printf_marked(7, 15, "%s", banner.c_str());
+}
+
+// Screen only, as the note on a walked packet.
+void show_unusable_sections(Console& console, const FullNameReader& full_names) {
+  console.set_colour(7);
+  if (full_names.headers_dat_cut()) {
+    console.write(string_printf("HEADERS.DAT is larger than %zu MB: only its first %zu MB were read.\r\n",
+                                HeadersDat::kMaxSize >> 20, HeadersDat::kMaxSize >> 20));
+  }
+  const int64_t unusable = full_names.unusable_sections();
+  if (unusable > 0) {
+    console.write(string_printf(
+        "%lld %s of HEADERS.DAT not used: damaged, repeated, or for no message read.\r\n",
+        static_cast<long long>(unusable), unusable == 1 ? "section" : "sections"));
+  }
 }
 
 void run_packet_loop(Program& program, const std::vector<std::string>& packet_names) {
   PacketReader& reader = program.reader;
   const std::string directory = split_path(program.settings.packet_argument).directory;
   const CountingRules rules{program.settings.cutoff_date, program.config.blank_quotes,
-                            program.env.now()};
+                            program.env.now(), program.settings.long_options.no_limits};
   ProgressDisplay progress(program.printer);
   MessageSinks sinks;
   if (program.list_writer.has_list_file()) sinks.add(program.list_writer);
@@ -63,12 +80,13 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
     if (packet_names.size() > 1) {
       // Which header belongs to which file: on the screen only, after the
       // block's empty first line, so the log stays as it was.
-      program.pager.print({header.front()});
+      program.printer.print(header.front());
       header.erase(header.begin());
       program.printer.screen_printf("Packet file %s (%zu of %zu)\r\n", (directory + name).c_str(),
                                     number, packet_names.size());
     }
-    program.pager.print(header);
+    // No pauses while the packets are read.
+    program.printer.print(header);
     program.list_writer.set_packet(files.header_block());
     const PacketHeaderBlock& block = files.header_block();
     program.packets_read.push_back(
@@ -79,11 +97,16 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
       program.console.write(
           "This packet has no index files: its messages were found by reading MESSAGES.DAT.\r\n");
     }
+    std::unique_ptr<FullNameReader> full_names;
+    if (program.settings.long_options.full_names) {
+      full_names = std::make_unique<FullNameReader>(files.full_name_input());
+    }
     ConferenceWalk& walk = files.conference_walk();
     while (walk.next()) {
       count_conference(walk.conference(), walk.headers(), rules, program.statistics, sinks,
-                       progress);
+                       progress, full_names.get());
     }
+    if (full_names) show_unusable_sections(program.console, *full_names);
     first_file = false;
   }
 }
@@ -131,7 +154,17 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
   }
   // Help and version, as a Linux user expects them: no banner, status 0.
   if (settings.long_options.help || settings.long_options.version) {
-    console.write(settings.long_options.help ? kHelpText : kVersionText);
+    if (!settings.long_options.help) {
+      console.write(kVersionText);
+      return 0;
+    }
+    // The places in use, since they depend on the environment.
+    Config& config = program.config;
+    const bool found = read_config(program.env, arguments[0], config);
+    console.write(std::string(kHelpText) +
+                  "Configuration file: " + (found ? config.config_file : "none found") + "\r\n" +
+                  "Date store directory: " +
+                  (config.store_dir.empty() ? "none (HOME is not set)" : config.store_dir) + "\r\n");
     return 0;
   }
   show_banner(program);
@@ -177,6 +210,7 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
     show_ignored_argument(program, arguments[i], "only two options are read");
   }
 
+  program.statistics.full_names = settings.long_options.full_names;
   run_packet_loop(program, packet_names);
   program.statistics.max_hour_count = largest_hour_count(program.statistics);
   if (!settings.quick_quit) run_menu_loop(program);

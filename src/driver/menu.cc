@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "util/typed_text.h"
 #include "driver/program.h"
 #include "reports/history.h"
 #include "reports/hour_graphs.h"
@@ -56,9 +57,12 @@ void wait_with_text(Program& program, const char* text) {
   program.console.write("\r\n");
 }
 
-std::string read_search_text(Program& program, const char* prompt) {
+// The search prompt's edge: the typed text, in whatever encoding it came,
+// becomes the one inner form the searches compare, show and log.
+SearchText read_search_text(Program& program, const char* prompt) {
   program.console.write(prompt);
-  return program.console.read_line();
+  const std::string typed = program.console.read_line();
+  return search_text_of(typed, program.console.typed_encoding());
 }
 
 // The reports that need at least one counted message.
@@ -89,7 +93,8 @@ void run_menu_loop(Program& program) {
   Statistics& statistics = program.statistics;
   Pager& pager = program.pager;
   const SearchInput search{program.env, program.reader.scratch_files(), program.config.blank_quotes,
-                           program.reader.walked_positions()};
+                           program.reader.walked_positions(),
+                           program.settings.long_options.full_names};
   for (;;) {
     const MenuChoice choice = show_menu(program);
     if (choice == MenuChoice::quit) return;

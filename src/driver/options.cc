@@ -28,12 +28,10 @@ std::unique_ptr<WritableFile> create_output_file(Program& program, const std::st
   // Creating a file empties it: a name that leads to an input or to
   // another output of the run would destroy it.
   refuse_input_or_output(program, name, packet_paths);
-  int error = 0;
-  std::unique_ptr<WritableFile> file = program.env.create_writable(name, &error);
-  if (!file) {
-    throw FatalError(
-        "ERROR creating file " + name + " (" + std::strerror(error != 0 ? error : EIO) + ") !\r\n",
-        ScratchCleanup::remove);
+  std::unique_ptr<WritableFile> file;
+  if (const Status created = program.env.create_writable(name, &file); !created.ok()) {
+    throw FatalError("ERROR creating file " + name + " (" + created.reason() + ") !\r\n",
+                     ScratchCleanup::remove);
   }
   program.outputs.push_back(NamedOutput{name, std::string(purpose) + " file"});
   program.printer.screen_printf("Opening file %s for %s output...\r\n", name.c_str(), purpose);
@@ -118,7 +116,11 @@ void apply_option(Program& program, std::string argument,
     case 'C':
       program.settings.count_it_mode = true;
       program.printer.screen_printf("Count-it mode on\r\n");
-      open_date_store(program.date_store, program.env, program.console, program.config.program_dir,
+      // Made on first use, so that a run without /C writes nothing.
+      if (!program.date_store.is_open()) {
+        prepare_store_directory(program.env, program.config.store_dir);
+      }
+      open_date_store(program.date_store, program.env, program.console, program.config.store_dir,
                       program.settings.packet_argument, packet_paths,
                       std::string_view(argument).substr(2));
       break;

@@ -21,8 +21,8 @@ constexpr const char* kDocumentGenerator = "\"generator\": \"Brental ";
 }
 
 std::string start_of(Env& env, const std::string& path) {
-  std::unique_ptr<SequentialFile> file = env.open_sequential(path);
-  if (!file) return "";
+  std::unique_ptr<SequentialFile> file;
+  if (!env.open_sequential(path, &file).ok()) return "";
   std::string bytes(kSniffBytes, '\0');
   size_t got = 0;
   while (got < bytes.size()) {
@@ -94,7 +94,7 @@ void refuse_input_or_output(Program& program, const std::string& name,
     refuse(name, "it is the configuration file " + config_file, cleanup);
   }
   const StorePaths store =
-      store_paths(program.config.program_dir, program.settings.packet_argument);
+      store_paths(program.config.store_dir, program.settings.packet_argument);
   for (const std::string& store_file : {store.day_file, store.register_file, store.lock_file}) {
     if (same_file(target, env.target_status(store_file))) {
       refuse(name, "it is the date store file " + store_file, cleanup);

@@ -12,9 +12,9 @@
 namespace brental {
 namespace {
 
-[[noreturn]] void fail_to_write(const std::string& path, int error) {
+[[noreturn]] void fail_to_write(const std::string& path, const Status& failure) {
   throw FatalError(
-      "ERROR writing " + path + " (" + std::strerror(error) + ") ! The file was not changed.\r\n",
+      "ERROR writing " + path + " (" + failure.reason() + ") ! The file was not changed.\r\n",
       ScratchCleanup::remove);
 }
 
@@ -23,17 +23,19 @@ std::unique_ptr<FileReplacement> prepare_file(Env& env, const std::string& path,
   // Two runs may write the same page at once: each has a temporary file
   // of its own.
   auto replacement = std::make_unique<FileReplacement>(env, path, TemporaryName::unique);
-  int error = 0;
-  if (!replacement->prepare(contents, &error)) fail_to_write(path, error);
+  if (const Status written = replacement->prepare(contents); !written.ok()) {
+    fail_to_write(path, written);
+  }
   return replacement;
 }
 
 }  // namespace
 
 void PendingReportFiles::commit() {
-  int error = 0;
   for (const std::unique_ptr<FileReplacement>& file : files_) {
-    if (!file->commit(&error) || !file->sync_directory(&error)) fail_to_write(file->path(), error);
+    Status done = file->commit();
+    if (done.ok()) done = file->sync_directory();
+    if (!done.ok()) fail_to_write(file->path(), done);
   }
 }
 

@@ -33,6 +33,7 @@ bool IndexHeaderSource::next(MessageHeader& header) {
   while (!index_.at_end()) {
     const uint64_t block = block_number_of(index_.next(), message_blocks_);
     if (block != 0 && messages_.read((block - 1) * kHeaderSize, header.bytes, kHeaderSize)) {
+      block_ = block;
       return true;
     }
     ++damaged_;
@@ -47,8 +48,8 @@ std::unique_ptr<HeaderSource> IndexFileHeaders::open_conference(int number) {
   for (const char* index_name : {padded, bare}) {
     const std::string path = files_.path_of(index_name);
     if (path.empty()) continue;
-    std::unique_ptr<SequentialFile> file = env_.open_sequential(path);
-    if (file) {
+    std::unique_ptr<SequentialFile> file;
+    if (env_.open_sequential(path, &file).ok()) {
       return std::make_unique<IndexHeaderSource>(std::move(file), messages_, message_blocks_);
     }
   }

@@ -48,10 +48,6 @@ struct MessageHeader {
   const char* field(size_t offset) const { return bytes + offset; }
 };
 
-// The MBF single as an IEEE single: the exponent biases differ by 2, so the
-// value is the same for every exponent byte from 3 up.
-float mbf_to_float(const uint8_t bytes[4]);
-
 // The block number a record names, or 0 when it names none: an exponent
 // byte below 3, a value below 1, a fraction, or a value beyond max_block.
 uint64_t block_number_of(const IndexRecord& record, uint64_t max_block);

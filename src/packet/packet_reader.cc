@@ -23,9 +23,10 @@ void fill_placeholder(std::vector<std::string>& words, std::string_view placehol
   }
 }
 
-// Why the scratch directory could not be made, from mkdir's errno value and
+// Why the scratch directory could not be made, from mkdir's failure and
 // what stands in its place.
-std::string why_not_created(Env& env, const std::string& scratch_dir, int error) {
+std::string why_not_created(Env& env, const std::string& scratch_dir, const Status& failure) {
+  const int error = failure.error_number();
   if (error == EEXIST) {
     switch (env.status(scratch_dir).type) {
       case FileType::directory:
@@ -37,7 +38,7 @@ std::string why_not_created(Env& env, const std::string& scratch_dir, int error)
         return "a file of that name is in the way; rename or remove it";
     }
   }
-  std::string reason = std::strerror(error);
+  std::string reason = failure.reason();
   if (error == EACCES || error == EPERM || error == EROFS) {
     reason += "; run brental in a directory you may write to";
   }
@@ -47,7 +48,7 @@ std::string why_not_created(Env& env, const std::string& scratch_dir, int error)
 // How a failed archiver ended ("ended with exit status 2"); "" when it
 // succeeded (or the system could not tell).
 std::string archiver_failure(const ProgramExit& exit) {
-  if (!exit.started) return std::string("could not be started: ") + std::strerror(exit.start_error);
+  if (!exit.started) return "could not be started: " + exit.start.reason();
   if (exit.exited) {
     return exit.exit_code == 0 ? "" : "ended with exit status " + std::to_string(exit.exit_code);
   }
@@ -105,17 +106,17 @@ std::vector<std::string> archiver_arguments(const ArchiverCommand& archiver,
 }
 
 void PacketReader::create_scratch_dir() {
-  created_scratch_dir_ = env_.make_directory(scratch_dir_);
+  created_scratch_dir_ = env_.make_directory(scratch_dir_).ok();
   if (created_scratch_dir_) return;
   // Left over from a run that was stopped: empty it and try once more.
   brental::remove_scratch_dir(env_, console_, scratch_dir_);
-  int error = 0;
-  created_scratch_dir_ = env_.make_directory(scratch_dir_, &error);
+  const Status made = env_.make_directory(scratch_dir_);
+  created_scratch_dir_ = made.ok();
   if (created_scratch_dir_) return;
   throw FatalError(
       "ERROR Creating directory 'TEMPDIR.QWK' -- dir. might already exist!\r\n"
       "Cannot create TEMPDIR.QWK: " +
-      why_not_created(env_, scratch_dir_, error) + ".\r\n");
+      why_not_created(env_, scratch_dir_, made) + ".\r\n");
 }
 
 std::string PacketReader::run_archiver() {

@@ -12,7 +12,7 @@ namespace brental {
 
 void delete_matching(Env& env, const std::string& directory, std::string_view pattern) {
   std::vector<DirectoryEntry> entries;
-  if (!env.list_directory(directory, &entries)) return;
+  if (!env.list_directory(directory, &entries).ok()) return;
   for (const DirectoryEntry& entry : entries) {
     if (entry.name.empty() || entry.name[0] == '.') continue;
     if (!wildcard_match(pattern, entry.name)) continue;
@@ -38,18 +38,15 @@ void remove_scratch_dir(Env& env, Console& console, const std::string& scratch_d
 
 ScratchLock::ScratchLock(Env& env, Console& console, const std::string& scratch_dir)
     : env_(env), path_(scratch_dir + ".LOCK") {
-  int error = 0;
-  switch (env_.try_lock(path_, &lock_, &error)) {
-    case LockResult::locked:
-      return;
-    case LockResult::busy:
-      throw FatalError("another run is using TEMPDIR.QWK in this directory\r\n");
-    case LockResult::failed:
-      if (error == EACCES || error == EPERM || error == EROFS) return;
-      console.write("Cannot lock " + path_ + " (" + std::strerror(error) +
-                    "): another run in this directory could disturb this one.\r\n");
-      return;
+  const Status locked = env_.try_lock(path_, &lock_);
+  if (locked.ok()) return;
+  const int error = locked.error_number();
+  if (error == EWOULDBLOCK) {
+    throw FatalError("another run is using TEMPDIR.QWK in this directory\r\n");
   }
+  if (error == EACCES || error == EPERM || error == EROFS) return;
+  console.write("Cannot lock " + path_ + " (" + locked.reason() +
+                "): another run in this directory could disturb this one.\r\n");
 }
 
 ScratchLock::~ScratchLock() {
@@ -62,7 +59,7 @@ void ScratchFiles::scan(Env& env, const std::string& scratch_dir) {
   prefix_ = scratch_dir + "/";
   by_upper_name_.clear();
   std::vector<DirectoryEntry> entries;
-  if (!env.list_directory(scratch_dir, &entries)) return;
+  if (!env.list_directory(scratch_dir, &entries).ok()) return;
   std::sort(entries.begin(), entries.end(),
             [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
   for (const DirectoryEntry& entry : entries) {

@@ -140,21 +140,16 @@ class PosixWritableFile : public WritableFile {
   }
   void flush() override {
     errno = 0;
-    if (!failed_ && !write_all(fd_.get(), buffer_)) {
-      failed_ = true;
-      error_number_ = errno != 0 ? errno : EIO;
-    }
+    if (status_.ok() && !write_all(fd_.get(), buffer_)) status_ = Status::from_errno();
     buffer_.clear();
   }
-  bool failed() const override { return failed_; }
-  int error_number() const override { return error_number_; }
+  Status status() const override { return status_; }
 
  private:
   static constexpr size_t kFlushSize = 64 * 1024;
   FileDescriptor fd_;
   std::string buffer_;
-  bool failed_ = false;
-  int error_number_ = 0;
+  Status status_;
 };
 
 class PosixReadWriteFile : public ReadWriteFile {
@@ -167,16 +162,17 @@ class PosixReadWriteFile : public ReadWriteFile {
   size_t read_at(uint64_t offset, char* buffer, size_t n) override {
     return read_fully_at(fd_.get(), offset, buffer, n);
   }
-  bool write_at(uint64_t offset, std::string_view data) override {
+  Status write_at(uint64_t offset, std::string_view data) override {
     size_t done = 0;
     while (done < data.size()) {
+      errno = 0;
       const ssize_t wrote = ::pwrite(fd_.get(), data.data() + done, data.size() - done,
                                      static_cast<off_t>(offset + done));
       if (wrote < 0 && errno == EINTR) continue;
-      if (wrote <= 0) return false;
+      if (wrote <= 0) return Status::from_errno();
       done += static_cast<size_t>(wrote);
     }
-    return true;
+    return Status();
   }
 
  private:
@@ -191,9 +187,19 @@ class PosixFileLock : public FileLock {
   FileDescriptor fd_;  // closing it releases the lock
 };
 
-bool failed_with(int* error, int reason) {
-  if (error != nullptr) *error = reason;
-  return false;
+// Done when a call returned 0, otherwise the reason in errno.
+Status status_of(int result) {
+  return result == 0 ? Status() : Status::from_errno();
+}
+
+// Writes contents to fd and waits until they are on the disk.
+Status write_and_sync(int fd, std::string_view contents) {
+  errno = 0;
+  if (!write_all(fd, contents)) return Status::from_errno();
+  while (::fsync(fd) != 0) {
+    if (errno != EINTR) return Status::from_errno();
+  }
+  return Status();
 }
 
 LocalTime to_local_time(std::time_t seconds) {
@@ -211,71 +217,57 @@ LocalTime to_local_time(std::time_t seconds) {
 
 }  // namespace
 
-std::unique_ptr<SequentialFile> PosixEnv::open_sequential(const std::string& path) {
+Status PosixEnv::open_sequential(const std::string& path, std::unique_ptr<SequentialFile>* file) {
   const int fd = open_regular(path, O_RDONLY);
-  if (fd < 0) return nullptr;
-  return std::make_unique<PosixSequentialFile>(fd);
+  if (fd < 0) return Status::from_errno();
+  *file = std::make_unique<PosixSequentialFile>(fd);
+  return Status();
 }
 
-std::unique_ptr<RandomAccessFile> PosixEnv::open_random_access(const std::string& path) {
+Status PosixEnv::open_random_access(const std::string& path,
+                                    std::unique_ptr<RandomAccessFile>* file) {
   const int fd = open_regular(path, O_RDONLY);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return Status::from_errno();
   struct stat st {};
   ::fstat(fd, &st);
-  return std::make_unique<PosixRandomAccessFile>(fd, static_cast<uint64_t>(st.st_size));
+  *file = std::make_unique<PosixRandomAccessFile>(fd, static_cast<uint64_t>(st.st_size));
+  return Status();
 }
 
-std::unique_ptr<WritableFile> PosixEnv::create_writable(const std::string& path, int* error) {
-  if (path.empty()) {
-    failed_with(error, ENOENT);
-    return nullptr;
-  }
+Status PosixEnv::create_writable(const std::string& path, std::unique_ptr<WritableFile>* file) {
+  if (path.empty()) return Status::failed(ENOENT);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    failed_with(error, errno);
-    return nullptr;
-  }
-  return std::make_unique<PosixWritableFile>(fd);
+  if (fd < 0) return Status::from_errno();
+  *file = std::make_unique<PosixWritableFile>(fd);
+  return Status();
 }
 
-std::unique_ptr<ReadWriteFile> PosixEnv::open_read_write(const std::string& path, int* error) {
+Status PosixEnv::open_read_write(const std::string& path, std::unique_ptr<ReadWriteFile>* file) {
   const int fd = open_regular(path, O_RDWR | O_CREAT);
-  if (fd < 0) {
-    failed_with(error, errno);
-    return nullptr;
-  }
-  return std::make_unique<PosixReadWriteFile>(fd);
+  if (fd < 0) return Status::from_errno();
+  *file = std::make_unique<PosixReadWriteFile>(fd);
+  return Status();
 }
 
-bool PosixEnv::write_file_synced(const std::string& path, std::string_view contents, int* error) {
+Status PosixEnv::write_file_synced(const std::string& path, std::string_view contents) {
   const int fd = open_regular(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
-  if (fd < 0) return failed_with(error, errno);
+  if (fd < 0) return Status::from_errno();
   FileDescriptor file(fd);
-  errno = 0;
-  if (!write_all(fd, contents)) return failed_with(error, errno != 0 ? errno : EIO);
-  while (::fsync(fd) != 0) {
-    if (errno != EINTR) return failed_with(error, errno);
-  }
-  return true;
+  return write_and_sync(fd, contents);
 }
 
-bool PosixEnv::write_new_file_synced(const std::string& prefix, std::string_view contents,
-                                     std::string* path, int* error) {
+Status PosixEnv::write_new_file_synced(const std::string& prefix, std::string_view contents,
+                                       std::string* path) {
   std::string name = prefix + "XXXXXX";
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return failed_with(error, errno);
+  if (fd < 0) return Status::from_errno();
   *path = name;
   FileDescriptor file(fd);
   // mkstemp makes the file for its owner alone; a page is for reading.
   const mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
-  errno = 0;
-  if (!write_all(fd, contents)) return failed_with(error, errno != 0 ? errno : EIO);
-  while (::fsync(fd) != 0) {
-    if (errno != EINTR) return failed_with(error, errno);
-  }
-  return true;
+  return write_and_sync(fd, contents);
 }
 
 std::string PosixEnv::link_target(const std::string& path) {
@@ -288,27 +280,27 @@ std::string PosixEnv::link_target(const std::string& path) {
   return target;
 }
 
-bool PosixEnv::rename_file(const std::string& from, const std::string& to, int* error) {
-  return ::rename(from.c_str(), to.c_str()) == 0 || failed_with(error, errno);
+Status PosixEnv::rename_file(const std::string& from, const std::string& to) {
+  return status_of(::rename(from.c_str(), to.c_str()));
 }
 
-bool PosixEnv::sync_directory(const std::string& path, int* error) {
+Status PosixEnv::sync_directory(const std::string& path) {
   const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return failed_with(error, errno);
+  if (fd < 0) return Status::from_errno();
   FileDescriptor directory(fd);
   while (::fsync(fd) != 0) {
     // Some file systems cannot sync a directory; their renames are as
     // durable as they get.
-    if (errno == EINVAL) return true;
-    if (errno != EINTR) return failed_with(error, errno);
+    if (errno == EINVAL) return Status();
+    if (errno != EINTR) return Status::from_errno();
   }
-  return true;
+  return Status();
 }
 
-bool PosixEnv::list_directory(const std::string& path, std::vector<DirectoryEntry>* entries) {
+Status PosixEnv::list_directory(const std::string& path, std::vector<DirectoryEntry>* entries) {
   entries->clear();
   DIR* dir = ::opendir(path.empty() ? "." : path.c_str());
-  if (dir == nullptr) return false;
+  if (dir == nullptr) return Status::from_errno();
   const int dir_fd = ::dirfd(dir);
   while (const struct dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
@@ -322,7 +314,7 @@ bool PosixEnv::list_directory(const std::string& path, std::vector<DirectoryEntr
     entries->push_back(std::move(result));
   }
   ::closedir(dir);
-  return true;
+  return Status();
 }
 
 FileStatus PosixEnv::status(const std::string& path) {
@@ -337,18 +329,24 @@ FileStatus PosixEnv::target_status(const std::string& path) {
   return status_from_stat(st);
 }
 
-bool PosixEnv::make_directory(const std::string& path, int* error) {
-  if (::mkdir(path.c_str(), 0777) == 0) return true;
-  if (error != nullptr) *error = errno;
-  return false;
+Status PosixEnv::make_directory(const std::string& path) {
+  return status_of(::mkdir(path.c_str(), 0777));
 }
 
-bool PosixEnv::remove_file(const std::string& path) {
-  return ::unlink(path.c_str()) == 0;
+Status PosixEnv::make_private_directory(const std::string& path) {
+  return status_of(::mkdir(path.c_str(), 0700));
 }
 
-bool PosixEnv::remove_directory(const std::string& path) {
-  return ::rmdir(path.c_str()) == 0;
+Status PosixEnv::can_write_directory(const std::string& path) {
+  return status_of(::access(path.c_str(), W_OK | X_OK));
+}
+
+Status PosixEnv::remove_file(const std::string& path) {
+  return status_of(::unlink(path.c_str()));
+}
+
+Status PosixEnv::remove_directory(const std::string& path) {
+  return status_of(::rmdir(path.c_str()));
 }
 
 namespace {
@@ -370,17 +368,17 @@ int open_own_directory(int dir_fd, const char* name) {
   return opened;
 }
 
-// Removes everything in the directory open as dir_fd; true when it is empty.
-bool remove_contents(int dir_fd) {
+// Removes everything in the directory open as dir_fd.
+void remove_contents(int dir_fd) {
   // The names first, so only one descriptor a level stays open.
   std::vector<std::string> names;
   {
     const int list_fd = ::dup(dir_fd);
-    if (list_fd < 0) return false;
+    if (list_fd < 0) return;
     DIR* dir = ::fdopendir(list_fd);
     if (dir == nullptr) {
       ::close(list_fd);
-      return false;
+      return;
     }
     while (const struct dirent* entry = ::readdir(dir)) {
       const std::string name = entry->d_name;
@@ -393,7 +391,6 @@ bool remove_contents(int dir_fd) {
   if (::fstat(dir_fd, &own) == 0 && (own.st_mode & S_IRWXU) != S_IRWXU) {
     ::fchmod(dir_fd, own.st_mode | S_IRWXU);
   }
-  bool empty = true;
   for (const std::string& name : names) {
     struct stat st {};
     if (::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
@@ -403,25 +400,12 @@ bool remove_contents(int dir_fd) {
         remove_contents(sub);
         ::close(sub);
       }
-      if (::unlinkat(dir_fd, name.c_str(), AT_REMOVEDIR) != 0) empty = false;
-    } else if (::unlinkat(dir_fd, name.c_str(), 0) != 0) {
-      empty = false;
+      ::unlinkat(dir_fd, name.c_str(), AT_REMOVEDIR);
+    } else {
+      ::unlinkat(dir_fd, name.c_str(), 0);
     }
   }
-  return empty;
 }
-
-}  // namespace
-
-bool PosixEnv::remove_tree(const std::string& path) {
-  const int fd = open_own_directory(AT_FDCWD, path.c_str());
-  if (fd < 0) return false;
-  remove_contents(fd);
-  ::close(fd);
-  return ::rmdir(path.c_str()) == 0;
-}
-
-namespace {
 
 // A lock file is never opened through a link (a dangling one would create
 // its target), and a new one is created only where no file of that name is.
@@ -438,23 +422,25 @@ int open_lock_file(const std::string& path) {
 
 }  // namespace
 
-LockResult PosixEnv::try_lock(const std::string& path, std::unique_ptr<FileLock>* lock,
-                              int* error) {
+Status PosixEnv::remove_tree(const std::string& path) {
+  const int fd = open_own_directory(AT_FDCWD, path.c_str());
+  if (fd < 0) return Status::from_errno();
+  remove_contents(fd);
+  ::close(fd);
+  return status_of(::rmdir(path.c_str()));
+}
+
+Status PosixEnv::try_lock(const std::string& path, std::unique_ptr<FileLock>* lock) {
   // Bounded, so that a file replaced over and over cannot hold us here:
   // whoever keeps replacing it is using it.
   for (int attempt = 0; attempt < 100; ++attempt) {
     const int fd = open_lock_file(path);
-    if (fd < 0) {
-      if (error != nullptr) *error = errno;
-      return LockResult::failed;
-    }
+    if (fd < 0) return Status::from_errno();
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       if (errno == EINTR) continue;
-      const int reason = errno;
+      const Status failed = Status::from_errno();
       ::close(fd);
-      if (reason == EWOULDBLOCK) return LockResult::busy;
-      if (error != nullptr) *error = reason;
-      return LockResult::failed;
+      return failed;  // EWOULDBLOCK: another process holds it
     }
     // The holder before us may have removed the file between our open and
     // our lock: a lock on a file that no name leads to any more keeps
@@ -464,11 +450,11 @@ LockResult PosixEnv::try_lock(const std::string& path, std::unique_ptr<FileLock>
     if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
         held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
       *lock = std::make_unique<PosixFileLock>(fd);
-      return LockResult::locked;
+      return Status();
     }
     ::close(fd);
   }
-  return LockResult::busy;
+  return Status::failed(EWOULDBLOCK);
 }
 
 bool PosixEnv::is_executable_file(const std::string& path) {
@@ -478,8 +464,12 @@ bool PosixEnv::is_executable_file(const std::string& path) {
 
 ProgramExit PosixEnv::run_program(const std::string& path, const std::vector<std::string>& argv) {
   ProgramExit result;
-  const pid_t child = start_child(path, argv, ChildOptions{}, &result.start_error);
-  if (child < 0) return result;
+  int start_error = 0;
+  const pid_t child = start_child(path, argv, ChildOptions{}, &start_error);
+  if (child < 0) {
+    result.start = Status::failed(start_error);
+    return result;
+  }
   result = wait_for_child(child);
   // A Ctrl-C reached the archiver too; act on it now that it has ended.
   check_interrupt();
@@ -489,6 +479,11 @@ ProgramExit PosixEnv::run_program(const std::string& path, const std::vector<std
 std::string PosixEnv::search_path() {
   const char* path = std::getenv("PATH");
   return path != nullptr ? path : "";
+}
+
+std::string PosixEnv::environment_variable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value == nullptr ? "" : value;
 }
 
 std::string PosixEnv::executable_path() {

@@ -6,6 +6,7 @@
 // one is out, the unfinished prompt too.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "console/console.h"
@@ -25,6 +26,9 @@ class PlainConsole : public Console {
   void clear_to_end_of_line() override;
   int read_key() override;
   std::string read_line() override;
+  bool input_ended() const override { return keys_.input_ended(); }
+  TypedEncoding typed_encoding() const override { return keys_.typed_encoding(); }
+  void write_utf8(std::string_view text) override;
   // Writes everything so far, the partial line too (before another program
   // writes to the same output); the rest of that line follows when it ends.
   void flush() override;
@@ -39,10 +43,14 @@ class PlainConsole : public Console {
   void append_line();
   // Throws FatalError when the output fails (see ConsoleOutput).
   void write_pending();
+  // Appends the UTF-8 of the line's cells from a column on.
+  void append_cells(size_t from);
 
   ConsoleOutput output_;
   KeySource& keys_;
   std::string line_;  // CP437 cells of the line being built
+  // Cells of typed text that code page 437 cannot hold: their UTF-8.
+  std::map<size_t, std::string> typed_cells_;
   size_t column_ = 0;
   size_t emitted_ = 0;            // how much of line_ flush() has written already
   bool emitted_changed_ = false;  // and whether that part changed since

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/pager.h"
+#include "util/typed_text.h"
 #include "packet/messages_walk.h"
 #include "packet/scratch_dir.h"
 #include "util/env.h"
@@ -24,13 +25,18 @@ struct SearchInput {
   // Where a walk of its MESSAGES.DAT found the headers, when it has no
   // index files: reused, so a search does not walk the file again.
   std::shared_ptr<const MessagePositions> walked_positions;
+  // --full-names: the full values are compared, whole and in their inner
+  // form (the query is taken as UTF-8), and shown cut to their columns.
+  bool full_names = false;
 };
 
-// The query is tidied as names are; an empty one (blanks, tabs and commas
-// only) returns at once without opening a file or printing anything. Throws
-// FatalError, after which the scratch directory is removed, when
-// MESSAGES.DAT or CONTROL.DAT is gone.
-void show_subject_history(Pager& pager, const SearchInput& input, std::string query);
-void show_person_history(Pager& pager, const SearchInput& input, std::string query);
+// The query (its code page 437 form) is tidied as names are; an empty one
+// (blanks, tabs and commas only) returns at once without opening a file or
+// printing anything. A query with a character that code page 437 lacks
+// finds nothing, and its heading shows it as typed. Throws FatalError,
+// after which the scratch directory is removed, when MESSAGES.DAT or
+// CONTROL.DAT is gone.
+void show_subject_history(Pager& pager, const SearchInput& input, const SearchText& query);
+void show_person_history(Pager& pager, const SearchInput& input, const SearchText& query);
 
 }  // namespace brental

@@ -53,7 +53,7 @@ std::vector<StyledLine> hour_graph_lines(const Statistics& statistics, int attri
     lines.marked(kCurrentAttribute, 7,
                  string_printf("%3d,%3d%% ~:~", count, share_of_total(count, statistics)));
     lines.colour(bar_colour(scaled(count, 100, statistics.max_hour_count)));
-    lines.text(stars(scaled(count, 60, statistics.max_hour_count))).end_line();
+    lines.bar(stars(scaled(count, 60, statistics.max_hour_count))).end_line();
   }
   return lines.take();
 }
@@ -72,10 +72,10 @@ std::vector<StyledLine> compressed_graph_lines(const Statistics& statistics, int
     // which has no colours, a full block.
     const size_t both = static_cast<size_t>(std::min(a, b));
     lines.attribute(kBothHoursAttribute);
-    lines.text_and_log(std::string(both, kUpperHalfBlock), std::string(both, kFullBlock));
+    lines.bar(std::string(both, kUpperHalfBlock), std::string(both, kFullBlock));
     lines.attribute(a > b ? 10 : 2);
-    lines.text(std::string(static_cast<size_t>(std::max(a, b)) - both,
-                           a > b ? kUpperHalfBlock : kLowerHalfBlock));
+    lines.bar(std::string(static_cast<size_t>(std::max(a, b)) - both,
+                          a > b ? kUpperHalfBlock : kLowerHalfBlock));
     lines.background(0).end_line();
   }
   return lines.take();
@@ -98,7 +98,7 @@ std::vector<StyledLine> six_hour_graph_lines(const Statistics& statistics, int a
     lines.text(string_printf("%02d-%02dh ", first_hour, first_hour + 6));
     lines.text(string_printf("%4lld,%3d%% :", static_cast<long long>(sums[block]),
                              share_of_total(sums[block], statistics)));
-    lines.text(stars(scaled(sums[block], 60, largest))).end_line();
+    lines.bar(stars(scaled(sums[block], 60, largest))).end_line();
   }
   lines.colour(7).text(kSeparator);
   lines.marked(9, 2, string_printf("Total: ~%d~ messages\r\n", statistics.message_total));

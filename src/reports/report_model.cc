@@ -4,22 +4,6 @@
 #include <cstdio>
 
 namespace brental {
-namespace {
-
-std::vector<NameTally> ranked(const NameTable& table) {
-  std::vector<NameTally> entries = table.entries();
-  std::stable_sort(entries.begin(), entries.end(), [](const NameTally& a, const NameTally& b) {
-    return compare_tallies(a, b) < 0;
-  });
-  return entries;
-}
-
-}  // namespace
-
-const char* const report_month_names[13] = {
-    "",     "January", "February",  "March",   "April",    "May",     "June",
-    "July", "August",  "September", "October", "November", "December"};
-
 ReportModel report_model(const Statistics& statistics, std::vector<PacketSummary> packets,
                          const CalendarDate& cutoff, bool count_it_mode,
                          std::vector<DayTotal> days) {
@@ -33,12 +17,15 @@ ReportModel report_model(const Statistics& statistics, std::vector<PacketSummary
   model.hours = statistics.hour_counts;
   for (size_t hour = 0; hour < 24; ++hour) model.six_hour_blocks[hour / 6] += model.hours[hour];
   model.weekdays = statistics.weekday_counts;
+  model.full_names = statistics.full_names;
   model.senders = ranked(statistics.senders);
   model.subjects = ranked(statistics.subjects);
   model.receivers = ranked(statistics.receivers);
   model.conferences = statistics.conferences.entries();
   std::sort(model.conferences.begin(), model.conferences.end(), ranks_before);
   model.count_it_mode = count_it_mode;
+  // The page goes by the calendar, a negative day number of a damaged
+  // store first; the daily list keeps the store's own order.
   std::stable_sort(days.begin(), days.end(), [](const DayTotal& a, const DayTotal& b) {
     return a.day_number < b.day_number;
   });

@@ -35,13 +35,13 @@ struct ReportModel {
   std::array<int32_t, 7> weekdays{};  // 0 = Sunday
   // In the order of the top lists: the larger count first, then the names.
   std::vector<NameTally> senders, subjects, receivers;
+  // The names are the full values, clean UTF-8 (--full-names); otherwise
+  // the header fields, CP437.
+  bool full_names = false;
   std::vector<ConferenceCount> conferences;  // by ranks_before
   bool count_it_mode = false;
   std::vector<DayTotal> days;  // ascending by day number
 };
-
-// English month names, 1 = January (the weekdays are weekday_names).
-extern const char* const report_month_names[13];
 
 // Requires: days in any order; they are sorted here.
 ReportModel report_model(const Statistics& statistics, std::vector<PacketSummary> packets,

@@ -4,6 +4,7 @@
 
 #include "reports/report_format.h"
 #include "util/text_helpers.h"
+#include "util/utf8_text.h"
 
 namespace brental {
 namespace {
@@ -28,7 +29,7 @@ const TopListTexts& texts_of(TopList list) {
   return kReceivers;
 }
 
-NameTable& table_of(Statistics& statistics, TopList list) {
+const NameTable& table_of(const Statistics& statistics, TopList list) {
   switch (list) {
     case TopList::senders:
       return statistics.senders;
@@ -47,23 +48,32 @@ bool pause_before(int entry) {
 
 }  // namespace
 
-std::vector<StyledLine> top_list_lines(Statistics& statistics, TopList list, int attribute) {
-  NameTable& table = table_of(statistics, list);
+std::vector<StyledLine> top_list_lines(const Statistics& statistics, TopList list, int attribute) {
+  const NameTable& table = table_of(statistics, list);
   const TopListTexts& texts = texts_of(list);
-  int32_t largest = 0;
-  for (const NameTally& entry : table.entries()) largest = std::max(largest, entry.count);
-  table.sort();
+  const std::vector<NameTally> entries = ranked(table);
+  // The first entry has the largest count.
+  const int32_t largest = entries.empty() ? 0 : entries.front().count;
 
   LineBuilder lines(attribute);
   lines.colour(7).text(texts.heading);
   int number = 0;
-  for (const NameTally& entry : table.entries()) {
+  std::string shown;
+  for (const NameTally& entry : entries) {
     ++number;
     if (pause_before(number)) lines.pause_here();
     lines.colour(number % 2 == 1 ? 10 : 2);
-    lines.text(string_printf("%-25s %3d  %2d%% : ", entry.name.c_str(), entry.count,
+    if (statistics.full_names) {
+      // The full name cut to the column by its display width.
+      shown.clear();
+      append_in_columns(shown, entry.name, 25);
+      lines.utf8_text(shown);
+    } else {
+      lines.text(string_printf("%-25s", entry.name.c_str()));
+    }
+    lines.text(string_printf(" %3d  %2d%% : ", entry.count,
                              scaled(entry.count, 100, statistics.message_total)));
-    lines.text(stars(scaled(entry.count, 40, largest))).end_line();
+    lines.bar(stars(scaled(entry.count, 40, largest))).end_line();
   }
   lines.colour(7).text(string_printf("[Total: %d %s]      ", table.size(), texts.total_noun));
   return lines.take();

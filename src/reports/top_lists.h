@@ -11,10 +11,10 @@ namespace brental {
 
 enum class TopList { senders, subjects, receivers };
 
-// Sorts the list's table in place (it stays sorted) and gives the report's
-// lines; the last one, the total, has no line end. The first screen holds 16
+// The report's lines, the table ranked (ranked); the last one, the total,
+// has no line end. The first screen holds 16
 // entries and every later one 24.
 // Requires: statistics.message_total > 0 and the table is not empty.
-std::vector<StyledLine> top_list_lines(Statistics& statistics, TopList list, int attribute);
+std::vector<StyledLine> top_list_lines(const Statistics& statistics, TopList list, int attribute);
 
 }  // namespace brental

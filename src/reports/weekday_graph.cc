@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "util/calendar_date.h"
 #include "reports/report_format.h"
+#include "util/calendar_date.h"
 #include "util/text_helpers.h"
 
 namespace brental {
@@ -20,22 +20,18 @@ constexpr int kWeekdayColour = 12;
 
 }  // namespace
 
-const std::array<const char*, 7> weekday_names = {
-    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
-};
-
 std::vector<StyledLine> weekday_graph_lines(const Statistics& statistics, int attribute) {
   const int32_t largest = std::max(
       0, *std::max_element(statistics.weekday_counts.begin(), statistics.weekday_counts.end()));
   LineBuilder lines(attribute);
   lines.text("Write Graph (day) :\r\n").end_line();
-  for (size_t day = 0; day < weekday_names.size(); ++day) {
+  for (size_t day = 0; day < 7; ++day) {
     const int32_t count = statistics.weekday_counts[day];
     lines.colour(15).text(string_printf("%-9s ", weekday_names[day]));
     lines.marked(
         kCurrentAttribute, 7,
         string_printf("%3d,%3d%% ~:~", count, scaled(count, 100, statistics.message_total)));
-    lines.colour(4).text(stars(scaled(count, kWeekdayBarWidth, largest))).end_line();
+    lines.colour(4).bar(stars(scaled(count, kWeekdayBarWidth, largest))).end_line();
   }
   return lines.take();
 }
@@ -56,7 +52,7 @@ std::vector<StyledLine> daily_count_lines(const std::vector<DayCount>& day_table
     lines.colour(date.weekday() == 0 ? kSundayColour : kWeekdayColour);
     lines.text(string_printf("%02d.%02d.%02d :", ymd.year, ymd.month, ymd.day));
     lines.colour(3).text(string_printf(" %3d ", record.count));
-    lines.colour(2).text(stars(scaled(record.count, kDayBarWidth, largest))).end_line();
+    lines.colour(2).bar(stars(scaled(record.count, kDayBarWidth, largest))).end_line();
   }
   lines.colour(7).text(string_printf("[Total: %zu days logged]      ", day_table.size()));
   return lines.take();

@@ -2,7 +2,6 @@
 // with their counts, oldest first.
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include "console/pager.h"
@@ -11,9 +10,6 @@
 #include "stats/statistics.h"
 
 namespace brental {
-
-// Indexed 0 = Sunday.
-extern const std::array<const char*, 7> weekday_names;
 
 // attribute is the one in use when the report starts (its heading is shown
 // in it).

@@ -25,15 +25,25 @@ struct MessageFields {
   std::string date;
   std::string hour;
   std::string name;
+  FullValues full;  // --full-names
+  std::string inner;
 };
 
-// The text of the first limit passed, or nullptr.
-const char* limit_passed(const Statistics& statistics, bool memory_low) {
-  if (statistics.senders.over_capacity()) return kPeopleLimitText;
-  if (statistics.receivers.over_capacity()) return kPeopleLimitText;
-  if (statistics.subjects.over_capacity()) return kSubjectLimitText;
+// The second line of a limit's text: the way past it.
+constexpr const char* kNoLimitsHint =
+    "\r\nRun 'brental --no-limits PACKET' to let the name tables grow as needed.";
+
+// The text of the first limit passed, or "" for none. The name tables
+// have none with no_limits.
+std::string limit_passed(const Statistics& statistics, bool memory_low, bool no_limits) {
+  if (!no_limits) {
+    if (statistics.senders.over_capacity() || statistics.receivers.over_capacity()) {
+      return std::string(kPeopleLimitText) + kNoLimitsHint;
+    }
+    if (statistics.subjects.over_capacity()) return std::string(kSubjectLimitText) + kNoLimitsHint;
+  }
   if (memory_low) return kMemoryText;
-  return nullptr;
+  return "";
 }
 
 // The digits of a two-digit field, or -1.
@@ -109,6 +119,21 @@ void tally_names(Statistics& statistics, const MessageHeader& header, bool blank
   statistics.receivers.tally_field(header.field(MessageHeader::kTo), person);
 }
 
+void tally_full_names(Statistics& statistics, const FullValues& values, bool blank_quotes,
+                      std::string& work, std::string& inner) {
+  const auto tally = [&](NameTable& table, const RawValue& value, bool subject) {
+    work = value.bytes;
+    if (subject) strip_reply_prefix(work);
+    normalize_name(work, blank_quotes);
+    inner.clear();
+    append_inner_form(inner, work, value.utf8);
+    table.tally_name(inner);
+  };
+  tally(statistics.senders, values.from, false);
+  tally(statistics.subjects, values.subject, true);
+  tally(statistics.receivers, values.to, false);
+}
+
 int weekday_of(int16_t yy, int16_t month, int16_t day, const LocalTime& today) {
   int year = yy <= 80 ? 2000 + yy : 1900 + yy;
   int m = month, d = day;
@@ -126,7 +151,7 @@ int weekday_of(int16_t yy, int16_t month, int16_t day, const LocalTime& today) {
 
 void count_conference(const Conference& conference, HeaderSource& headers,
                       const CountingRules& rules, Statistics& statistics, MessageSink& sink,
-                      ProgressLine& progress) {
+                      ProgressLine& progress, FullNameReader* full_names) {
   progress.start(conference);
   sink.start_conference(conference);
 
@@ -144,10 +169,18 @@ void count_conference(const Conference& conference, HeaderSource& headers,
 
     const HeaderDate date =
         dates->read(header_buffer.field(MessageHeader::kDate), rules.today, fields.date);
-    if (date.day_number < rules.cutoff_date.day_number()) continue;
+    if (date.day_number < rules.cutoff_date.day_number()) {
+      if (full_names != nullptr) full_names->pass_over(headers.block());
+      continue;
+    }
 
     ++counted;
-    sink.count_message(header_buffer, date.day_number);
+    if (full_names != nullptr) {
+      full_names->read(header_buffer, headers.block(), fields.full);
+      sink.count_full_message(header_buffer, date.day_number, fields.full);
+    } else {
+      sink.count_message(header_buffer, date.day_number);
+    }
 
     // The hour is the first two characters of the time.
     int32_t hour = two_digits(header_buffer.field(MessageHeader::kTime));
@@ -163,13 +196,20 @@ void count_conference(const Conference& conference, HeaderSource& headers,
 
     bool memory_low = false;
     try {
-      tally_names(statistics, header_buffer, rules.blank_quotes, fields.name);
+      if (full_names != nullptr) {
+        tally_full_names(statistics, fields.full, rules.blank_quotes, fields.name, fields.inner);
+      } else {
+        tally_names(statistics, header_buffer, rules.blank_quotes, fields.name);
+      }
     } catch (const std::bad_alloc&) {
       memory_low = true;
     }
-    if (const char* limit = limit_passed(statistics, memory_low)) {
+    // Three flag reads per message; the text is built only when one is set.
+    if (memory_low || (!rules.no_limits && (statistics.senders.over_capacity() ||
+                                            statistics.receivers.over_capacity() ||
+                                            statistics.subjects.over_capacity()))) {
       progress.show();  // the text stands right after the counter
-      throw FatalError(limit);
+      throw FatalError(limit_passed(statistics, memory_low, rules.no_limits));
     }
   }
   statistics.conferences.add(conference.number, conference.name, read, counted);

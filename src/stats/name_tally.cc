@@ -66,13 +66,12 @@ size_t NameTable::tally_entry(std::string_view name) {
   return entries_.size() - 1;
 }
 
-void NameTable::sort() {
-  std::stable_sort(entries_.begin(), entries_.end(), [](const NameTally& a, const NameTally& b) {
+std::vector<NameTally> ranked(const NameTable& table) {
+  std::vector<NameTally> entries = table.entries();
+  std::stable_sort(entries.begin(), entries.end(), [](const NameTally& a, const NameTally& b) {
     return compare_tallies(a, b) < 0;
   });
-  rebuild_index(slots_.size());
-  // The entries moved.
-  field_cache_.clear();
+  return entries;
 }
 
 }  // namespace brental

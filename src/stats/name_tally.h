@@ -3,7 +3,7 @@
 //
 // Names are compared treating only the ASCII letters as equal across case;
 // a name is kept in the spelling seen first, and entries stay in the order
-// of first appearance until a report sorts them. Lookup goes through a hash
+// of first appearance; the reports rank a copy (ranked). Lookup goes through a hash
 // of the case-folded name beside the entry array, so a tally costs the same
 // however large the table grows.
 #pragma once
@@ -26,6 +26,12 @@ struct NameTally {
 // by byte as unsigned values, case-sensitive. Returns 1, -1, or the sign of
 // the name comparison.
 int compare_tallies(const NameTally& a, const NameTally& b);
+
+class NameTable;
+
+// The table's entries in the order of the top lists (compare_tallies), for
+// the console lists and the report page alike.
+std::vector<NameTally> ranked(const NameTable& table);
 
 class NameTable {
  public:
@@ -52,9 +58,6 @@ class NameTable {
   int capacity() const { return capacity_; }
   bool over_capacity() const { return size() > capacity_; }
   const std::vector<NameTally>& entries() const { return entries_; }
-
-  // Sorts the entries in place by compare_tallies.
-  void sort();
 
  private:
   // Counts the name and returns the index of its entry.

@@ -1,4 +1,4 @@
-// Calendar arithmetic and the text form of dates.
+// Day numbers, weekdays and the text form of dates.
 //
 // The calendar formulas are the classic ones with 365.25 days a year and
 // 30.6001 days a month, counted from March. They are evaluated here with
@@ -10,26 +10,13 @@
 
 namespace brental {
 
-const char* const date_weekday_names[7] = {
-    "Vas\xA0rnap", "H\x82tf\x94", "Kedd", "Szerda", "Cs\x81t\x94rt\x94k", "P\x82ntek", "Szombat",
+const char* const weekday_names[7] = {
+    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
 };
 
-const char* const date_month_names[13] = {
-    "",
-    "Janu\xA0r",
-    "Febru\xA0r",
-    "M\xA0rcius",
-    "\x8Fprilis",
-    "M\xA0jus",
-    "J\xA3nius",
-    "J\xA3lius",
-    "Augusztus",
-    "Szeptember",
-    ("Okt\xA2"
-     "ber"),  // split: b would continue the hex escape
-    "November",
-    "December",
-};
+const char* const month_names[13] = {"",        "January",  "February", "March",  "April",
+                                     "May",     "June",     "July",     "August", "September",
+                                     "October", "November", "December"};
 
 namespace {
 
@@ -53,11 +40,6 @@ int32_t wrap32(int64_t value) {
 int64_t floor_div(int64_t value, int64_t divisor) {
   const int64_t quotient = value / divisor;
   return value % divisor < 0 ? quotient - 1 : quotient;
-}
-
-// Numbers below 10 printed in two columns get a 0 instead of the blank.
-void zero_fill(char* piece, int value) {
-  if (value < 10 && piece[0] == ' ') piece[0] = '0';
 }
 
 }  // namespace
@@ -105,12 +87,6 @@ CalendarDate& CalendarDate::operator=(const YearMonthDay& date) {
   return *this;
 }
 
-void CalendarDate::set_format(uint16_t four_digit_year, uint16_t numeric_month,
-                              uint16_t with_weekday, uint16_t separator) {
-  format_ = static_cast<uint16_t>((four_digit_year & 1) | (numeric_month & 1) << 1 |
-                                  (with_weekday & 1) << 2 | (separator & 0xFF) << 3);
-}
-
 YearMonthDay CalendarDate::year_month_day() const {
   const int64_t x = int64_t{day_number_} - kMonthEpoch;
   // trunc((x - 122.1) / 365.25) with both fractions scaled to integers.
@@ -132,62 +108,11 @@ int CalendarDate::weekday() const {
 
 std::string CalendarDate::text() const {
   const YearMonthDay date = year_month_day();
-  const int separator = (format_ >> 3) & 0xFF;
-  const bool four_digit_year = format_ & 1;
-  const bool numeric_month = format_ & 2;
-  const bool with_weekday = format_ & 4;
-
-  // Pieces are appended as C strings, so a NUL separator cuts its piece off
-  // there.
-  std::string text;
-  char piece[32];
-
-  std::snprintf(piece, sizeof piece, four_digit_year ? "%4d%c" : "%2d%c", date.year, separator);
-  text += piece;
-
-  if (numeric_month) {
-    std::snprintf(piece, sizeof piece, "%2d%c", date.month, separator);
-    zero_fill(piece, date.month);
-  } else {
-    // Day numbers before year 1 can give months outside the table.
-    const bool known = date.month >= 0 && date.month <= 12;
-    std::snprintf(piece, sizeof piece, " %s ", known ? date_month_names[date.month] : "");
-  }
-  text += piece;
-
-  std::snprintf(piece, sizeof piece, "%2d", date.day);
-  if (!with_weekday) zero_fill(piece, date.day);
-  text += piece;
-
-  if (with_weekday) {
-    std::snprintf(piece, sizeof piece, "%c %s", separator, date_weekday_names[weekday()]);
-    text += piece;
-  }
+  // Short years are right-aligned in four columns, as the year was always
+  // printed; month and day get leading zeros.
+  char text[32];
+  std::snprintf(text, sizeof text, "%4d.%02d.%02d", date.year, date.month, date.day);
   return text;
-}
-
-CalendarDate CalendarDate::operator+(int32_t days) const {
-  CalendarDate result = *this;
-  return result += days;
-}
-
-CalendarDate CalendarDate::operator-(int32_t days) const {
-  CalendarDate result = *this;
-  return result -= days;
-}
-
-CalendarDate& CalendarDate::operator+=(int32_t days) {
-  day_number_ = wrap32(int64_t{day_number_} + days);
-  return *this;
-}
-
-CalendarDate& CalendarDate::operator-=(int32_t days) {
-  day_number_ = wrap32(int64_t{day_number_} - days);
-  return *this;
-}
-
-int32_t CalendarDate::operator-(const CalendarDate& other) const {
-  return wrap32(int64_t{day_number_} - other.day_number_);
 }
 
 }  // namespace brental

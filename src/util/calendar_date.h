@@ -1,5 +1,4 @@
-// A calendar day held as a day number, with the small text format used to
-// print it.
+// A calendar day held as a day number, and its text.
 //
 // Day numbers are Julian day numbers from 1 March 1900 to 28 February 2100.
 // The calendar treats every fourth year as a leap year (1900 and 2100
@@ -43,60 +42,36 @@ CheckedDate checked_date(int32_t day_number);
 // draws; a day outside it is listed, never drawn.
 bool in_drawn_calendar(int32_t day_number);
 
-// CP437 bytes. Weekdays are indexed 0 = Sunday; month 0 is the empty string.
-extern const char* const date_weekday_names[7];
-extern const char* const date_month_names[13];
+// English names: weekdays indexed 0 = Sunday, months 1 = January (month 0
+// is the empty string).
+extern const char* const weekday_names[7];
+extern const char* const month_names[13];
 
 class CalendarDate {
  public:
-  // Four-digit year, numeric month, no weekday, full stop: 1994.06.15.
-  static constexpr uint16_t kDefaultFormat = 0x0173;
-
   CalendarDate() = default;
   explicit CalendarDate(int32_t day_number) : day_number_(day_number) {}
   explicit CalendarDate(const YearMonthDay& date)
       : day_number_(day_number_from(date.year, date.month, date.day)) {}
 
-  // Assigning a day keeps the format.
   CalendarDate& operator=(int32_t day_number);
   CalendarDate& operator=(const YearMonthDay& date);
-
-  // Only bit 0 of each flag and the low 8 bits of the separator are used.
-  void set_format(uint16_t four_digit_year, uint16_t numeric_month, uint16_t with_weekday,
-                  uint16_t separator);
-  // Bit 0 four-digit year, bit 1 numeric month, bit 2 with weekday,
-  // bits 3-10 separator character.
-  uint16_t format() const { return format_; }
 
   int32_t day_number() const { return day_number_; }
   // Gives the date back for day numbers from 1721470 (1 March of year 1) on.
   YearMonthDay year_month_day() const;
   // 0 = Sunday ... 6 = Saturday, for every day number.
   int weekday() const;
-  // CP437 text in the current format, at most 30 characters for years of
-  // four digits.
+  // Four-digit year, month and day, with full stops: 1994.06.15.
   std::string text() const;
 
-  // Day arithmetic wraps around at the ends of the 32-bit range.
-  CalendarDate operator+(int32_t days) const;
-  CalendarDate operator-(int32_t days) const;
-  CalendarDate& operator+=(int32_t days);
-  CalendarDate& operator-=(int32_t days);
-  CalendarDate& operator++() { return *this += 1; }
-  CalendarDate& operator--() { return *this -= 1; }
-  int32_t operator-(const CalendarDate& other) const;
-
-  // Dates compare by day number alone; the format plays no part.
-  friend bool operator==(const CalendarDate& a, const CalendarDate& b) {
-    return a.day_number_ == b.day_number_;
-  }
+  friend bool operator==(const CalendarDate& a, const CalendarDate& b) = default;
   friend std::strong_ordering operator<=>(const CalendarDate& a, const CalendarDate& b) {
     return a.day_number_ <=> b.day_number_;
   }
 
  private:
   int32_t day_number_ = 0;
-  uint16_t format_ = kDefaultFormat;
 };
 
 }  // namespace brental

@@ -4,6 +4,12 @@
 // itself; it asks an Env. The real one is PosixEnv; tests may wrap it to fail
 // on purpose. Paths are relative to the directory the program was started in
 // (the program never changes its current directory).
+//
+// Every call that can fail returns a Status: done, or the errno value of
+// the failure. A file it opens goes to the out-parameter, which is left
+// empty when it fails. Reads return the bytes they got (fewer at the end of
+// the file); a query (status, link_target, is_executable_file) says what it
+// found.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +18,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "util/status.h"
 
 namespace brental {
 
@@ -37,16 +45,14 @@ class RandomAccessFile {
 
 // An output file; written data reaches the disk by flush() or destruction.
 // Write errors are remembered, not thrown: callers that must not lose output
-// ask failed().
+// ask status().
 class WritableFile {
  public:
   virtual ~WritableFile() = default;
   virtual void append(std::string_view data) = 0;
   virtual void flush() = 0;
-  virtual bool failed() const = 0;
-  // The errno value of the first failed write; 0 when none failed or the
-  // reason is not known.
-  virtual int error_number() const { return 0; }
+  // Done while every write so far succeeded; otherwise the first failure.
+  virtual Status status() const = 0;
 };
 
 // A binary file opened for reading and writing, created when missing.
@@ -55,7 +61,7 @@ class ReadWriteFile {
   virtual ~ReadWriteFile() = default;
   virtual uint64_t size() const = 0;
   virtual size_t read_at(uint64_t offset, char* buffer, size_t n) = 0;
-  virtual bool write_at(uint64_t offset, std::string_view data) = 0;
+  virtual Status write_at(uint64_t offset, std::string_view data) = 0;
 };
 
 // An advisory lock, held until the object is destroyed.
@@ -63,8 +69,6 @@ class FileLock {
  public:
   virtual ~FileLock() = default;
 };
-
-enum class LockResult { locked, busy, failed };
 
 enum class FileType { missing, regular, directory, symlink, other };
 
@@ -92,7 +96,7 @@ struct DirectoryEntry {
 // How a program that was run ended.
 struct ProgramExit {
   bool started = false;
-  int start_error = 0;  // errno value when it did not start
+  Status start;         // why it did not start
   bool exited = false;  // ended by exit(); otherwise by a signal
   int exit_code = 0;
   int signal = 0;
@@ -108,63 +112,62 @@ class Env {
  public:
   virtual ~Env() = default;
 
-  // Regular files only: a directory, device or pipe does not open (nullptr),
-  // so reading can never block on one.
-  virtual std::unique_ptr<SequentialFile> open_sequential(const std::string& path) = 0;
-  virtual std::unique_ptr<RandomAccessFile> open_random_access(const std::string& path) = 0;
-  // Creates or empties a file for writing; nullptr (with the errno value in
-  // *error when error is not null) when that fails.
-  virtual std::unique_ptr<WritableFile> create_writable(const std::string& path,
-                                                        int* error = nullptr) = 0;
+  // Regular files only: a directory, device or pipe does not open (ENOENT
+  // when missing, EISDIR or EINVAL otherwise), so reading can never block
+  // on one.
+  virtual Status open_sequential(const std::string& path,
+                                 std::unique_ptr<SequentialFile>* file) = 0;
+  virtual Status open_random_access(const std::string& path,
+                                    std::unique_ptr<RandomAccessFile>* file) = 0;
+  // Creates or empties a file for writing.
+  virtual Status create_writable(const std::string& path, std::unique_ptr<WritableFile>* file) = 0;
   // Opens a regular file for reading and writing, creating it empty when
-  // missing and keeping its contents otherwise; nullptr (with the errno
-  // value in *error) when that fails.
-  virtual std::unique_ptr<ReadWriteFile> open_read_write(const std::string& path, int* error) = 0;
+  // missing and keeping its contents otherwise.
+  virtual Status open_read_write(const std::string& path, std::unique_ptr<ReadWriteFile>* file) = 0;
   // Creates or empties a regular file (never through a symbolic link),
-  // writes contents and waits until they are on the disk. False (with the
-  // errno value in *error) when a step fails; the file may then hold part of
-  // the contents.
-  virtual bool write_file_synced(const std::string& path, std::string_view contents,
-                                 int* error) = 0;
+  // writes contents and waits until they are on the disk. When a step fails
+  // the file may hold part of the contents.
+  virtual Status write_file_synced(const std::string& path, std::string_view contents) = 0;
   // Creates a new file whose name is prefix and six characters of its own
   // (as mkstemp makes it: never a name that exists, never through a link),
   // writes contents and waits until they are on the disk. The name goes to
   // *path once the file exists, so a caller can remove it after a later
-  // step failed. False (with the errno value in *error) when a step fails.
-  virtual bool write_new_file_synced(const std::string& prefix, std::string_view contents,
-                                     std::string* path, int* error) = 0;
+  // step failed.
+  virtual Status write_new_file_synced(const std::string& prefix, std::string_view contents,
+                                       std::string* path) = 0;
   // What a symbolic link at path finally leads to, when that exists; path
   // itself otherwise (no link, or a link that leads nowhere).
   virtual std::string link_target(const std::string& path) = 0;
   // Renames from to to, replacing to in one step.
-  virtual bool rename_file(const std::string& from, const std::string& to, int* error) = 0;
+  virtual Status rename_file(const std::string& from, const std::string& to) = 0;
   // Waits until the directory's entries (a rename in it) are on the disk.
-  virtual bool sync_directory(const std::string& path, int* error) = 0;
+  virtual Status sync_directory(const std::string& path) = 0;
 
   // The entries of a directory (without "." and ".."), in no set order.
-  // False when the directory cannot be read.
-  virtual bool list_directory(const std::string& path, std::vector<DirectoryEntry>* entries) = 0;
+  virtual Status list_directory(const std::string& path, std::vector<DirectoryEntry>* entries) = 0;
   // The status of the path itself (a symbolic link is not followed).
   virtual FileStatus status(const std::string& path) = 0;
   // The status of what the path leads to (symbolic links followed).
   virtual FileStatus target_status(const std::string& path) = 0;
-  // On failure the errno value goes to *error when error is not null.
-  virtual bool make_directory(const std::string& path, int* error = nullptr) = 0;
-  virtual bool remove_file(const std::string& path) = 0;
-  virtual bool remove_directory(const std::string& path) = 0;
+  virtual Status make_directory(const std::string& path) = 0;
+  // A directory that only its owner may enter, read and write (mode 0700).
+  virtual Status make_private_directory(const std::string& path) = 0;
+  // Done when the running user may create and replace files in the
+  // directory.
+  virtual Status can_write_directory(const std::string& path) = 0;
+  virtual Status remove_file(const std::string& path) = 0;
+  virtual Status remove_directory(const std::string& path) = 0;
   // Removes the directory at path and everything in it, whatever the names
   // and modes, never following a symbolic link: a link inside is removed
-  // itself, and a path that is a link is not entered (false). False when
-  // anything stays.
-  virtual bool remove_tree(const std::string& path) = 0;
+  // itself, and a path that is a link is not entered. Fails when anything
+  // stays.
+  virtual Status remove_tree(const std::string& path) = 0;
 
   // Takes an exclusive advisory lock on the file at path (created empty when
-  // missing), without waiting: busy when another process holds it, failed
-  // (with the errno value in *error) when the file cannot be opened. The
-  // lock is on the file that path names once it is held, so a holder may
-  // remove the file before it lets go.
-  virtual LockResult try_lock(const std::string& path, std::unique_ptr<FileLock>* lock,
-                              int* error) = 0;
+  // missing), without waiting: EWOULDBLOCK when another process holds it.
+  // The lock is on the file that path names once it is held, so a holder
+  // may remove the file before it lets go.
+  virtual Status try_lock(const std::string& path, std::unique_ptr<FileLock>* lock) = 0;
 
   // True when the path names a regular file (links followed) that may run.
   virtual bool is_executable_file(const std::string& path) = 0;
@@ -175,8 +178,10 @@ class Env {
   virtual ProgramExit run_program(const std::string& path,
                                   const std::vector<std::string>& argv) = 0;
 
-  // The search path (PATH), the one environment variable the Env reads.
+  // The search path (PATH).
   virtual std::string search_path() = 0;
+  // The value of an environment variable; empty when it is not set.
+  virtual std::string environment_variable(const std::string& name) = 0;
   // Where the running executable lies, when the system can tell.
   virtual std::string executable_path() = 0;
 

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "util/status.h"
+
 namespace brental {
 
 enum class ScratchCleanup { keep, remove };
@@ -56,10 +58,9 @@ inline FatalError output_failure(int error_number) {
 // the file and the reason on a line of its own; the scratch directory is
 // removed as after any other failure once the packets were opened.
 inline FatalError write_failure(const std::string& purpose, const std::string& file_name,
-                                int error_number) {
-  const std::string reason = error_number != 0 ? std::strerror(error_number) : "write error";
-  return FatalError("\r\nERROR writing " + purpose + " file " + file_name + ": " + reason +
-                        " -- the file is incomplete !\r\n",
+                                const Status& failure) {
+  return FatalError("\r\nERROR writing " + purpose + " file " + file_name + ": " +
+                        failure.reason() + " -- the file is incomplete !\r\n",
                     ScratchCleanup::remove);
 }
 

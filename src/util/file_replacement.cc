@@ -17,11 +17,11 @@ FileReplacement::~FileReplacement() {
   if (pending_) env_.remove_file(temporary_path_);
 }
 
-bool FileReplacement::prepare(std::string_view contents, int* error) {
+Status FileReplacement::prepare(std::string_view contents) {
   if (naming_ == TemporaryName::unique) {
     temporary_path_.clear();
-    const bool written =
-        env_.write_new_file_synced(replaced_path_ + ".tmp", contents, &temporary_path_, error);
+    const Status written =
+        env_.write_new_file_synced(replaced_path_ + ".tmp", contents, &temporary_path_);
     pending_ = !temporary_path_.empty();
     return written;
   }
@@ -29,21 +29,21 @@ bool FileReplacement::prepare(std::string_view contents, int* error) {
   // first also keeps a link put in its place from being written through.
   env_.remove_file(temporary_path_);
   pending_ = true;
-  return env_.write_file_synced(temporary_path_, contents, error);
+  return env_.write_file_synced(temporary_path_, contents);
 }
 
-bool FileReplacement::commit(int* error) {
-  if (!env_.rename_file(temporary_path_, replaced_path_, error)) return false;
-  pending_ = false;
-  return true;
+Status FileReplacement::commit() {
+  const Status renamed = env_.rename_file(temporary_path_, replaced_path_);
+  if (renamed.ok()) pending_ = false;
+  return renamed;
 }
 
-bool FileReplacement::sync_directory(int* error) {
-  return sync_directory_of(env_, replaced_path_, error);
+Status FileReplacement::sync_directory() {
+  return sync_directory_of(env_, replaced_path_);
 }
 
-bool sync_directory_of(Env& env, const std::string& path, int* error) {
-  return env.sync_directory(split_path(path).directory, error);
+Status sync_directory_of(Env& env, const std::string& path) {
+  return env.sync_directory(split_path(path).directory);
 }
 
 }  // namespace brental

@@ -44,13 +44,13 @@ class FileReplacement {
   const std::string& temporary_path() const { return temporary_path_; }
 
   // Writes contents to the temporary file and syncs it; the file at path is
-  // not touched. False with the errno value in *error.
-  bool prepare(std::string_view contents, int* error);
+  // not touched.
+  Status prepare(std::string_view contents);
   // Renames the prepared temporary file over the replaced file.
-  bool commit(int* error);
+  Status commit();
   // Syncs the directory that holds the replaced file, so that the rename
   // is durable.
-  bool sync_directory(int* error);
+  Status sync_directory();
 
  private:
   Env& env_;
@@ -62,6 +62,6 @@ class FileReplacement {
 };
 
 // Syncs the directory that holds path, so that renames in it are durable.
-bool sync_directory_of(Env& env, const std::string& path, int* error);
+Status sync_directory_of(Env& env, const std::string& path);
 
 }  // namespace brental

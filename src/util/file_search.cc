@@ -51,7 +51,7 @@ std::vector<std::string> find_matching_files(Env& env, std::string_view pattern_
       slash == std::string_view::npos ? pattern_path : pattern_path.substr(slash + 1);
   std::vector<std::string> names;
   std::vector<DirectoryEntry> entries;
-  if (pattern.empty() || !env.list_directory(directory.empty() ? "." : directory, &entries)) {
+  if (pattern.empty() || !env.list_directory(directory.empty() ? "." : directory, &entries).ok()) {
     return names;
   }
   for (const DirectoryEntry& entry : entries) {

@@ -61,10 +61,11 @@ TEST(AbsurdDates, ADamagedStoreOfExtremeDayNumbers) {
   EXPECT_NE(page.find("<title>1994-06-15 Wed: 4</title>"), std::string::npos);
   EXPECT_NE(page.find("<title>2026-12-22 Tue: 1</title>"), std::string::npos);
   // The three others in the table of their own, by date and day number.
-  EXPECT_NE(page.find("<h2>Days outside the calendar</h2>"), std::string::npos);
-  for (const char* row : {"<td class=\"n\">-2147483648</td><td class=\"n\">1</td>",
-                          "<td class=\"n\">2147483647</td><td class=\"n\">2</td>",
-                          "<tr><td>-4712-01-14</td><td class=\"n\">0</td><td class=\"n\">3</td>"}) {
+  EXPECT_NE(page.find("<h3>Days outside the calendar</h3>"), std::string::npos);
+  for (const char* row :
+       {"<td class=\"n\">-2147483648</td><td class=\"n\">1</td>",
+        "<td class=\"n\">2147483647</td><td class=\"n\">2</td>",
+        "<tr><td class=\"d\">-4712-01-14</td><td class=\"n\">0</td><td class=\"n\">3</td>"}) {
     EXPECT_NE(page.find(row), std::string::npos) << row;
   }
   // The document keeps every day, each with a date that did not wrap.
@@ -104,8 +105,9 @@ TEST(AbsurdDates, HeaderDatesFarOutside) {
     ASSERT_EQ(second.status, 0) << second.out;
     const std::string page = sandbox.read_file("p.html");
     EXPECT_LT(page.size(), kOneMegabyte);
-    EXPECT_NE(page.find("<h2>Days outside the calendar</h2>"), std::string::npos);
-    EXPECT_NE(page.find(std::string("<tr><td>") + c.stored_as + "</td>"), std::string::npos);
+    EXPECT_NE(page.find("<h3>Days outside the calendar</h3>"), std::string::npos);
+    EXPECT_NE(page.find(std::string("<tr><td class=\"d\">") + c.stored_as + "</td>"),
+              std::string::npos);
   }
 }
 

@@ -374,8 +374,9 @@ TEST_F(HistoryOnATerminal, PacketFileGoneWhileTheMenuWaits) {
   pane_.send_keys("Enter");
   ASSERT_TRUE(pane_.wait_for_text("\nDONE")) << pane_.capture();
   const std::string pane = pane_.capture();
-  EXPECT_NE(pane.find("Subject ->Hi\nError: Could not open MESSAGES.DAT !\nRemoving temporary "
-                      "directory...\n"),
+  EXPECT_NE(pane.find("Subject ->Hi\nError: Could not open MESSAGES.DAT !\n"
+                      "TEMPDIR.QWK/MESSAGES.DAT: No such file or directory\n"
+                      "Removing temporary directory...\n"),
             std::string::npos)
       << pane;
   EXPECT_NE(pane.find("EXIT=1\n"), std::string::npos) << pane;

@@ -35,33 +35,47 @@ std::string program_dir_of(const Sandbox& sandbox) {
   return sandbox.program_dir() + "/";
 }
 
+// The places searched, as the sandbox's run shows them.
+std::vector<std::string> places_searched(const Sandbox& sandbox) {
+  const std::string dir = program_dir_of(sandbox);
+  return {
+      "ERROR: Config file, BRENTAL.CFG not found/could not be opened !",
+      "Looked for it in these places, in this order:",
+      "  " + dir + ", the directory of the program as started (" + dir + "brental)",
+      // The sandbox reaches the program through a link.
+      "  (that is a symbolic link: the link's own directory counts, not the one it points into)",
+      "  " + sandbox.home() + "/.config/brental/, your own configuration directory",
+      "  " + built_system_config_dir() + ", the system's configuration directory",
+  };
+}
+
+std::string copy_the_example(const Sandbox& sandbox) {
+  return "Copy the example (sample/BRENTAL.CFG in Brental's sources; a build puts one into "
+         "build/) into " +
+         sandbox.home() + "/.config/brental/ for yourself.";
+}
+
 TEST(Messages, ConfigurationNotFound) {
   Sandbox sandbox;
   sandbox.make_packet(one_message_packet(), "MYBBS.QWK");
   const std::string dir = program_dir_of(sandbox);
-  const std::vector<std::string> looked_in = {
-      "ERROR: Config file, BRENTAL.CFG not found/could not be opened !",
-      "Looked for it in " + dir + ", the directory of the program as started (" + dir + "brental).",
-      // The sandbox reaches the program through a link.
-      "That is a symbolic link: the link's own directory counts, not the one it points into.",
-  };
   struct Case {
     const char* what;
     std::function<void()> prepare;
-    std::string last_line;
+    std::vector<std::string> last_lines;
   } cases[] = {
-      {"no file", [&] { fs::remove(dir + "BRENTAL.CFG"); },
-       "Copy the example there: sample/BRENTAL.CFG in Brental's sources (a build puts one into "
-       "build/)."},
+      {"no file", [&] { fs::remove(dir + "BRENTAL.CFG"); }, {copy_the_example(sandbox)}},
       {"a directory by that name", [&] { fs::create_directory(dir + "BRENTAL.CFG"); },
-       dir + "BRENTAL.CFG is there but cannot be read: it must be a readable file."},
+       {dir + "BRENTAL.CFG is there but cannot be read (Is a directory): it must be a "
+              "readable file.",
+        copy_the_example(sandbox)}},
   };
   for (const Case& c : cases) {
     c.prepare();
     const RunResult run = sandbox.run({"MYBBS.QWK"});
     EXPECT_EQ(run.status, 1) << c.what;
-    std::vector<std::string> expected = looked_in;
-    expected.push_back(c.last_line);
+    std::vector<std::string> expected = places_searched(sandbox);
+    expected.insert(expected.end(), c.last_lines.begin(), c.last_lines.end());
     EXPECT_EQ(joined(after_banner(run.out)), joined(expected)) << c.what;
     EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK")) << c.what;
     fs::remove(dir + "BRENTAL.CFG");
@@ -302,14 +316,7 @@ TEST(Messages, FatalTextsAlsoReachStandardError) {
       {"no configuration",
        {"MYBBS.QWK"},
        "",
-       "ERROR: Config file, BRENTAL.CFG not found/could not be opened !\n"
-       "Looked for it in " +
-           dir + ", the directory of the program as started (" + dir +
-           "brental).\n"
-           "That is a symbolic link: the link's own directory counts, not the one it points "
-           "into.\n"
-           "Copy the example there: sample/BRENTAL.CFG in Brental's sources (a build puts one "
-           "into build/).\n"},
+       joined(places_searched(sandbox)) + copy_the_example(sandbox) + "\n"},
       // A text without a line end of its own gets one.
       {"no MESSAGES.DAT",
        {"MYBBS.QWK"},

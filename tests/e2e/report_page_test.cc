@@ -121,14 +121,16 @@ TEST(ReportPage, TheDocumentAndThePageOfATwoRunStore) {
 
   if (chromium().empty()) GTEST_SKIP() << "chromium is not installed: the browser checks need it";
   const std::string dom = browse(page_path, {"--dump-dom"}, sandbox.root() + "/profile");
-  // 24 hour bars, four blocks, seven weekdays; a cell for each day from the
-  // store's first to its last (20 December 2026 to 1 March 2027).
+  // 24 hour bars, four blocks, seven weekdays; a cell for each day of the
+  // two years that hold days, 726 of them empty; the days of 1 message on
+  // the lowest level, those of 2 (half of them) higher.
   EXPECT_EQ(count_of(dom, "<rect class=\"bar c"), 24 + 4) << dom;
   EXPECT_EQ(count_of(dom, "<rect class=\"bar wd\""), 7);
-  EXPECT_EQ(count_of(dom, "<rect class=\"q") + count_of(dom, "<rect class=\"s"), 72);
-  EXPECT_NE(dom.find("<title>2027-03-01 Mon: 1</title>"), std::string::npos);
-  // Eleven Sundays, the first with messages.
-  EXPECT_EQ(count_of(dom, "<rect class=\"s0\""), 10);
+  EXPECT_EQ(count_of(dom, "<rect class=\"q"), 365 + 365);
+  EXPECT_EQ(count_of(dom, "<rect class=\"q0\""), 726);
+  EXPECT_NE(dom.find("<rect class=\"q1\" x=\"151\" y=\"29\"><title>2027-03-01 Mon: 1</title>"),
+            std::string::npos);
+  EXPECT_EQ(count_of(dom, "<rect class=\"q3\""), 2);
   // The ranked tables' rows.
   const auto rows_of = [&](const std::string& id) {
     const size_t start = dom.find("<section id=\"" + id + "\">");
@@ -233,6 +235,134 @@ TEST(ReportPage, MessagesByConference) {
   EXPECT_EQ(section.find("Quiet"), std::string::npos);
   // 7 of 13 counted messages.
   EXPECT_NE(section.find(">53%<"), std::string::npos) << section;
+}
+
+bool have_program(const std::string& name) {
+  std::string output;
+  int status = -1;
+  return tools::run_program({"sh", "-c", "command -v " + name}, &output, &status, nullptr) &&
+         status == 0;
+}
+
+// A harness page around the report, which has no script of its own: it
+// loads the report into a frame of each width and writes down how wide the
+// report's document became in each, and the size of the smallest chart
+// text as drawn ("375=375/375 text 11+").
+std::string measured_widths(Sandbox& sandbox, const std::string& report,
+                            const std::vector<int>& widths) {
+  std::string harness = "<!DOCTYPE html><html><body>\n";
+  for (int width : widths) {
+    harness += "<iframe id=\"" + std::to_string(width) + "\" src=\"file://" + report +
+               "\" style=\"border:0;height:900px;width:" + std::to_string(width) +
+               "px\"></iframe>\n";
+  }
+  harness +=
+      "<script>window.addEventListener('load', () => {\n"
+      "  const out = [];\n"
+      "  for (const frame of document.querySelectorAll('iframe')) {\n"
+      "    const page = frame.contentDocument.documentElement;\n"
+      "    let smallest = 99;\n"
+      "    for (const text of frame.contentDocument.querySelectorAll('svg text')) {\n"
+      "      const size = parseFloat(getComputedStyle(text).fontSize) * text.getScreenCTM().a;\n"
+      "      smallest = Math.min(smallest, Math.round(size * 10) / 10);\n"
+      "    }\n"
+      "    out.push(frame.id + '=' + page.scrollWidth + '/' + frame.contentWindow.innerWidth +\n"
+      "             ' text ' + (smallest >= 11 ? '11+' : smallest));\n"
+      "  }\n"
+      "  const result = document.createElement('pre');\n"
+      "  result.id = 'widths';\n"
+      "  result.textContent = out.join(' ');\n"
+      "  document.body.appendChild(result);\n"
+      "});</script></body></html>\n";
+  sandbox.write_file("harness.html", harness);
+  const std::string dom =
+      browse(fs::absolute(sandbox.path("harness.html")).string(),
+             {"--dump-dom", "--allow-file-access-from-files"}, sandbox.root() + "/profile");
+  const size_t start = dom.find("<pre id=\"widths\">");
+  if (start == std::string::npos) return dom;
+  const size_t text = start + std::string("<pre id=\"widths\">").size();
+  return dom.substr(text, dom.find("</pre>", text) - text);
+}
+
+// Long names without a blank, a long user and BBS name, two years of days:
+// at 320, 375, 768 and 1280 pixels the page is no wider than the window
+// (the heat map and the wide charts scroll inside their own boxes), and no
+// chart text is drawn smaller than 11 pixels. A
+// screenshot of each width is kept for a person to look at.
+TEST(ReportPage, NoSidewaysScrollAtAnyWidth) {
+  tools::PacketPlan plan = one_message_packet(std::string(70, 'B'));
+  plan.user = std::string(60, 'U');
+  std::vector<tools::MessagePlan> messages;
+  for (int i = 0; i < 60; ++i) {
+    messages.push_back(message(i % 2 == 0 ? "02-03-25" : "11-30-26",
+                               printf_string("%02d:10", i % 24),
+                               i % 3 == 0 ? std::string(25, 'S') : "Sender " + std::to_string(i),
+                               "All", std::string(25, 'X')));
+  }
+  plan.conferences = {conference_of(0, std::string(38, 'C'), messages)};
+  Sandbox sandbox;
+  sandbox.make_packet(plan, "WIDE.QWK");
+  const RunResult run = sandbox.run({"--html", "wide.html", "WIDE.QWK", "/C", "/Q"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  if (chromium().empty()) GTEST_SKIP() << "chromium is not installed: the browser checks need it";
+  const std::string page = fs::absolute(sandbox.path("wide.html")).string();
+  EXPECT_EQ(measured_widths(sandbox, page, {320, 375, 768, 1280}),
+            "320=320/320 text 11+ 375=375/375 text 11+ 768=768/768 text 11+ "
+            "1280=1280/1280 text 11+");
+  fs::create_directories(TEST_OUTPUT_DIR);
+  for (int width : {375, 768, 1280}) {
+    const std::string shot =
+        std::string(TEST_OUTPUT_DIR) + "/report-page-" + std::to_string(width) + ".png";
+    browse(page, {"--window-size=" + std::to_string(width) + ",2400", "--screenshot=" + shot},
+           sandbox.root() + "/profile");
+    EXPECT_GT(fs::file_size(shot), 10000u);
+  }
+}
+
+// A packet of 200,000 messages: its numbers with thousands separators, and
+// on paper the hour counts that the screen folds away.
+TEST(ReportPage, ABusyPacketOnPaper) {
+  Sandbox sandbox;
+  std::string output;
+  int status = -1;
+  ASSERT_TRUE(
+      tools::run_program({MAKE_PACKET_BINARY, "--messages", "200000", sandbox.path("BUSY.QWK")},
+                         &output, &status, nullptr));
+  ASSERT_EQ(status, 0) << output;
+  const RunResult run =
+      sandbox.run({"--html", "busy.html", "--json", "busy.json", "BUSY.QWK", "/Q"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  const std::string page = sandbox.read_file("busy.html");
+  EXPECT_NE(page.find("<b>200,000</b>messages read"), std::string::npos);
+  const JsonValue document = parse_json(sandbox.read_file("busy.json"));
+  EXPECT_EQ(document["messages_read"].integer(), 200000);  // the document keeps plain numbers
+
+  if (chromium().empty()) GTEST_SKIP() << "chromium is not installed: the browser checks need it";
+  if (!have_program("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const std::string pdf = sandbox.path("busy.pdf");
+  browse(fs::absolute(sandbox.path("busy.html")).string(),
+         {"--no-pdf-header-footer", "--print-to-pdf=" + pdf}, sandbox.root() + "/profile");
+  ASSERT_TRUE(tools::run_program({"pdftotext", "-layout", pdf, sandbox.path("busy.txt")}, &output,
+                                 &status, nullptr));
+  ASSERT_EQ(status, 0) << output;
+  const std::string text = sandbox.read_file("busy.txt");
+  EXPECT_NE(text.find("200,000"), std::string::npos);
+  // Each hour's row of the hour table: "07-08h   4,465   2.2%".
+  for (int hour = 0; hour < 24; ++hour) {
+    const long long count = document["hours"][static_cast<size_t>(hour)].integer();
+    std::string digits = std::to_string(count);
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    const std::string label = printf_string("%02d-%02dh", hour, (hour + 1) % 24);
+    bool found = false;
+    for (const std::string& line : lines_of(text)) {
+      const size_t at = line.find(label);
+      if (at == std::string::npos) continue;
+      const size_t number = line.find_first_not_of(' ', at + label.size());
+      found = found ||
+              (number != std::string::npos && line.compare(number, digits.size(), digits) == 0);
+    }
+    EXPECT_TRUE(found) << label << " " << digits;
+  }
 }
 
 TEST(ReportPage, NeitherFileAfterAFatalErrorAndAFailedWriteSaysSo) {

@@ -364,6 +364,9 @@ std::string numbered(const char* stem, int i) {
   return printf_string("%s %04d", stem, i);
 }
 
+constexpr const char* kNoLimitsHint =
+    "Run 'brental --no-limits PACKET' to let the name tables grow as needed.";
+
 TEST(Accounting, NameTableLimits) {
   const std::string people = "Error: this program currently supports only <800 people";
   const std::string subjects = "Error: this program currently supports only <1500 subjects";
@@ -426,18 +429,29 @@ TEST(Accounting, NameTableLimits) {
       continue;
     }
     EXPECT_EQ(run.status, 1) << c.what << "\n" << run.out;
-    // The text ends the output, on a line of its own after the counter.
-    ASSERT_GE(lines.size(), 2u) << c.what;
-    EXPECT_EQ(lines[lines.size() - 2],
+    // The text ends the output, on a line of its own after the counter,
+    // and its second line, the way past the limit, follows.
+    ASSERT_GE(lines.size(), 3u) << c.what;
+    EXPECT_EQ(lines[lines.size() - 3],
               "Processing conference #0 [Main Board]...#" + std::to_string(c.messages))
         << c.what << "\n"
         << run.out;
-    EXPECT_EQ(lines.back(), c.error) << c.what << "\n" << run.out;
+    EXPECT_EQ(lines[lines.size() - 2], c.error) << c.what << "\n" << run.out;
+    EXPECT_EQ(lines.back(), kNoLimitsHint) << c.what;
     // The scratch directory stays; what the log had stays in it.
     EXPECT_TRUE(sandbox.exists("TEMPDIR.QWK/MESSAGES.DAT")) << c.what;
     EXPECT_NE(sandbox.read_file("LOG").find("BBS name     : Brental Sample BBS \n"),
               std::string::npos)
         << c.what;
+    // With --no-limits the tables grow: the run ends normally, and the
+    // document holds the last message's names.
+    const RunResult unlimited = sandbox.run({"--no-limits", "--json", "J.JSON", kPacket, "/Q"});
+    EXPECT_EQ(unlimited.status, 0) << c.what << "\n" << unlimited.out;
+    const std::string json = sandbox.read_file("J.JSON");
+    for (const std::string& name :
+         {c.from(c.messages), c.to(c.messages), c.subject(c.messages)}) {
+      EXPECT_NE(json.find("\"" + name + "\""), std::string::npos) << c.what << ": " << name;
+    }
   }
 }
 
@@ -456,11 +470,13 @@ TEST(Accounting, LimitCounterShowsEveryMessageRead) {
   const RunResult run = sandbox.run({kPacket, "/S95-01-01"});
   EXPECT_EQ(run.status, 1) << run.out;
   const std::vector<std::string> lines = lines_of(run.out);
-  ASSERT_GE(lines.size(), 3u) << run.out;
-  EXPECT_EQ(lines[lines.size() - 3], "Processing conference #0 [First]...Done   ") << run.out;
-  // The error strikes mid-line and starts on a line of its own.
-  EXPECT_EQ(lines[lines.size() - 2], "Processing conference #1 [Second]...#814") << run.out;
-  EXPECT_EQ(lines.back(), "Error: this program currently supports only <800 people") << run.out;
+  ASSERT_GE(lines.size(), 4u) << run.out;
+  EXPECT_EQ(lines[lines.size() - 4], "Processing conference #0 [First]...Done   ") << run.out;
+  // The error strikes mid-line and starts on a line of its own; the way
+  // past the limit follows.
+  EXPECT_EQ(lines[lines.size() - 3], "Processing conference #1 [Second]...#814") << run.out;
+  EXPECT_EQ(lines[lines.size() - 2], "Error: this program currently supports only <800 people")
+      << run.out;
   EXPECT_TRUE(sandbox.exists("TEMPDIR.QWK"));
 }
 

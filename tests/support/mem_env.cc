@@ -47,18 +47,18 @@ class MemWritableFile : public WritableFile {
   MemWritableFile(std::string* contents, bool failing) : contents_(contents), failing_(failing) {}
   void append(std::string_view data) override {
     if (failing_) {
-      failed_ = !data.empty() || failed_;
+      if (!data.empty()) status_ = Status::failed(ENOSPC);
       return;
     }
     contents_->append(data);
   }
   void flush() override {}
-  bool failed() const override { return failed_; }
+  Status status() const override { return status_; }
 
  private:
   std::string* contents_;
   bool failing_;
-  bool failed_ = false;
+  Status status_;
 };
 
 class MemReadWriteFile : public ReadWriteFile {
@@ -71,11 +71,11 @@ class MemReadWriteFile : public ReadWriteFile {
     std::memcpy(buffer, contents_->data() + offset, count);
     return count;
   }
-  bool write_at(uint64_t offset, std::string_view data) override {
-    if (failing_) return data.empty();
+  Status write_at(uint64_t offset, std::string_view data) override {
+    if (failing_) return data.empty() ? Status() : Status::failed(ENOSPC);
     if (contents_->size() < offset + data.size()) contents_->resize(offset + data.size(), '\0');
     contents_->replace(offset, data.size(), data);
-    return true;
+    return Status();
   }
 
  private:
@@ -111,75 +111,66 @@ bool MemEnv::exists(const std::string& path) const {
   return files_.count(path) > 0 || directories_.count(path) > 0;
 }
 
-std::unique_ptr<SequentialFile> MemEnv::open_sequential(const std::string& path) {
+Status MemEnv::open_sequential(const std::string& path, std::unique_ptr<SequentialFile>* file) {
   const auto it = files_.find(path);
-  if (it == files_.end()) return nullptr;
-  return std::make_unique<MemSequentialFile>(it->second);
+  if (it == files_.end()) return Status::failed(directories_.count(path) > 0 ? EISDIR : ENOENT);
+  *file = std::make_unique<MemSequentialFile>(it->second);
+  return Status();
 }
 
-std::unique_ptr<RandomAccessFile> MemEnv::open_random_access(const std::string& path) {
+Status MemEnv::open_random_access(const std::string& path,
+                                  std::unique_ptr<RandomAccessFile>* file) {
   const auto it = files_.find(path);
-  if (it == files_.end()) return nullptr;
-  return std::make_unique<MemRandomAccessFile>(it->second);
+  if (it == files_.end()) return Status::failed(directories_.count(path) > 0 ? EISDIR : ENOENT);
+  *file = std::make_unique<MemRandomAccessFile>(it->second);
+  return Status();
 }
 
-std::unique_ptr<WritableFile> MemEnv::create_writable(const std::string& path, int* error) {
+Status MemEnv::create_writable(const std::string& path, std::unique_ptr<WritableFile>* file) {
   const std::string parent = parent_of(path);
-  const int reason = directories_.count(path) > 0                                           ? EISDIR
-                     : path.empty() || (!parent.empty() && directories_.count(parent) == 0) ? ENOENT
-                                                                                            : 0;
-  if (reason != 0) {
-    if (error != nullptr) *error = reason;
-    return nullptr;
+  if (directories_.count(path) > 0) return Status::failed(EISDIR);
+  if (path.empty() || (!parent.empty() && directories_.count(parent) == 0)) {
+    return Status::failed(ENOENT);
   }
   std::string& contents = files_[path];
   contents.clear();
-  return std::make_unique<MemWritableFile>(&contents, failing_.count(path) > 0);
+  *file = std::make_unique<MemWritableFile>(&contents, failing_.count(path) > 0);
+  return Status();
 }
 
-std::unique_ptr<ReadWriteFile> MemEnv::open_read_write(const std::string& path, int* error) {
-  if (path.empty() || directories_.count(path) > 0) {
-    if (error != nullptr) *error = EISDIR;
-    return nullptr;
-  }
-  return std::make_unique<MemReadWriteFile>(&files_[path], failing_.count(path) > 0);
+Status MemEnv::open_read_write(const std::string& path, std::unique_ptr<ReadWriteFile>* file) {
+  if (path.empty() || directories_.count(path) > 0) return Status::failed(EISDIR);
+  *file = std::make_unique<MemReadWriteFile>(&files_[path], failing_.count(path) > 0);
+  return Status();
 }
 
-bool MemEnv::write_file_synced(const std::string& path, std::string_view contents, int* error) {
-  if (failing_.count(path) > 0 || directories_.count(path) > 0) {
-    if (error != nullptr) *error = failing_.count(path) > 0 ? ENOSPC : EISDIR;
-    return false;
-  }
+Status MemEnv::write_file_synced(const std::string& path, std::string_view contents) {
+  if (failing_.count(path) > 0) return Status::failed(ENOSPC);
+  if (directories_.count(path) > 0) return Status::failed(EISDIR);
   add_file(path, std::string(contents));
-  return true;
+  return Status();
 }
 
-bool MemEnv::write_new_file_synced(const std::string& prefix, std::string_view contents,
-                                   std::string* path, int* error) {
+Status MemEnv::write_new_file_synced(const std::string& prefix, std::string_view contents,
+                                     std::string* path) {
   *path = prefix + std::to_string(100000 + new_files_++);
-  if (failing_.count(prefix) > 0) {
-    if (error != nullptr) *error = ENOSPC;
-    return false;
-  }
-  return write_file_synced(*path, contents, error);
+  if (failing_.count(prefix) > 0) return Status::failed(ENOSPC);
+  return write_file_synced(*path, contents);
 }
 
-bool MemEnv::rename_file(const std::string& from, const std::string& to, int* error) {
+Status MemEnv::rename_file(const std::string& from, const std::string& to) {
   const auto it = files_.find(from);
-  if (it == files_.end()) {
-    if (error != nullptr) *error = ENOENT;
-    return false;
-  }
+  if (it == files_.end()) return Status::failed(ENOENT);
   std::string contents = std::move(it->second);
   files_.erase(it);
   files_[to] = std::move(contents);
-  return true;
+  return Status();
 }
 
-bool MemEnv::list_directory(const std::string& path, std::vector<DirectoryEntry>* entries) {
+Status MemEnv::list_directory(const std::string& path, std::vector<DirectoryEntry>* entries) {
   entries->clear();
   const std::string dir = path == "." ? "" : path;
-  if (!dir.empty() && directories_.count(dir) == 0) return false;
+  if (!dir.empty() && directories_.count(dir) == 0) return Status::failed(ENOENT);
   auto add = [&](const std::string& full, FileStatus status) {
     if (parent_of(full) != dir) return;
     const std::string name = dir.empty() ? full : full.substr(dir.size() + 1);
@@ -187,7 +178,7 @@ bool MemEnv::list_directory(const std::string& path, std::vector<DirectoryEntry>
   };
   for (const auto& [name, contents] : files_) add(name, status(name));
   for (const std::string& name : directories_) add(name, status(name));
-  return true;
+  return Status();
 }
 
 FileStatus MemEnv::status(const std::string& path) {
@@ -203,24 +194,20 @@ FileStatus MemEnv::status(const std::string& path) {
   return status;
 }
 
-bool MemEnv::make_directory(const std::string& path, int* error) {
-  const auto fail = [error](int reason) {
-    if (error != nullptr) *error = reason;
-    return false;
-  };
-  if (exists(path)) return fail(EEXIST);
+Status MemEnv::make_directory(const std::string& path) {
+  if (exists(path)) return Status::failed(EEXIST);
   const std::string parent = parent_of(path);
-  if (!parent.empty() && directories_.count(parent) == 0) return fail(ENOENT);
+  if (!parent.empty() && directories_.count(parent) == 0) return Status::failed(ENOENT);
   directories_.insert(path);
-  return true;
+  return Status();
 }
 
-bool MemEnv::remove_file(const std::string& path) {
-  return files_.erase(path) > 0;
+Status MemEnv::remove_file(const std::string& path) {
+  return files_.erase(path) > 0 ? Status() : Status::failed(ENOENT);
 }
 
-bool MemEnv::remove_tree(const std::string& path) {
-  if (directories_.count(path) == 0) return false;
+Status MemEnv::remove_tree(const std::string& path) {
+  if (directories_.count(path) == 0) return Status::failed(ENOENT);
   const std::string prefix = path + "/";
   const auto inside = [&](const std::string& name) {
     return name.compare(0, prefix.size(), prefix) == 0;
@@ -232,27 +219,27 @@ bool MemEnv::remove_tree(const std::string& path) {
     it = inside(*it) ? directories_.erase(it) : std::next(it);
   }
   directories_.erase(path);
-  return true;
+  return Status();
 }
 
-bool MemEnv::remove_directory(const std::string& path) {
-  if (directories_.count(path) == 0) return false;
+Status MemEnv::remove_directory(const std::string& path) {
+  if (directories_.count(path) == 0) return Status::failed(ENOENT);
   const std::string prefix = path + "/";
   for (const auto& [name, contents] : files_) {
-    if (name.compare(0, prefix.size(), prefix) == 0) return false;
+    if (name.compare(0, prefix.size(), prefix) == 0) return Status::failed(ENOTEMPTY);
   }
   for (const std::string& name : directories_) {
-    if (name.compare(0, prefix.size(), prefix) == 0) return false;
+    if (name.compare(0, prefix.size(), prefix) == 0) return Status::failed(ENOTEMPTY);
   }
   directories_.erase(path);
-  return true;
+  return Status();
 }
 
-LockResult MemEnv::try_lock(const std::string& path, std::unique_ptr<FileLock>* lock, int*) {
+Status MemEnv::try_lock(const std::string& path, std::unique_ptr<FileLock>* lock) {
   if (files_.count(path) == 0) add_file(path, "");
-  if (!locked_.insert(path).second) return LockResult::busy;
+  if (!locked_.insert(path).second) return Status::failed(EWOULDBLOCK);
   *lock = std::make_unique<MemFileLock>(locked_, path);
-  return LockResult::locked;
+  return Status();
 }
 
 ProgramExit MemEnv::run_program(const std::string& path, const std::vector<std::string>& argv) {

@@ -97,6 +97,11 @@ void Sandbox::make_packet(const tools::PacketPlan& plan, const std::string& name
   fs::remove_all(directory, ignored);
 }
 
+std::string built_system_config_dir() {
+  return std::filesystem::path(BRENTAL_BINARY).parent_path().parent_path().string() +
+         "/etc/brental/";
+}
+
 tools::PacketPlan one_message_packet(const std::string& bbs_name, const std::string& date) {
   tools::PacketPlan plan;
   plan.bbs_name = bbs_name;
@@ -129,7 +134,12 @@ RunResult Sandbox::run(const std::vector<std::string>& arguments, const std::str
   options.error_fd = err_pipe[1];
   options.input_path = keys_file;
   options.working_directory = work_dir_;
-  for (const auto& [key, value] : extra_env)
+  // A home of the sandbox's own, so that the user's own BRENTAL.CFG or
+  // store never takes part; empty variables count as unset.
+  std::map<std::string, std::string> environment{
+      {"HOME", root_ + "/home"}, {"XDG_CONFIG_HOME", ""}, {"XDG_DATA_HOME", ""}, {"BRENTAL_HOME", ""}};
+  for (const auto& [key, value] : extra_env) environment[key] = value;
+  for (const auto& [key, value] : environment)
     options.environment_overrides.push_back(key + "=" + value);
   int start_error = 0;
   const pid_t child = start_child(argv[0], argv, options, &start_error);

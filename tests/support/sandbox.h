@@ -35,6 +35,8 @@ class Sandbox {
   const std::string& root() const { return root_; }
   const std::string& program_dir() const { return program_dir_; }
   const std::string& work_dir() const { return work_dir_; }
+  // The HOME of every run: root()/home, not made in advance.
+  std::string home() const { return root_ + "/home"; }
 
   void write_config(const std::string& text);
   // Paths relative to the work directory unless absolute.
@@ -50,8 +52,10 @@ class Sandbox {
                    const std::function<void(const std::string& dir)>& edit = {},
                    bool keep_links = false);
 
-  // Runs brental in the work directory, keys on standard input. extra_env
-  // entries replace those of the test's own environment (PATH, say).
+  // Runs brental in the work directory, keys on standard input, with HOME
+  // the sandbox's home() and XDG_CONFIG_HOME, XDG_DATA_HOME and BRENTAL_HOME
+  // empty. extra_env entries replace those and the test's own environment
+  // (PATH, say).
   RunResult run(const std::vector<std::string>& arguments, const std::string& keys = "",
                 const std::map<std::string, std::string>& extra_env = {}) const;
 
@@ -61,6 +65,10 @@ class Sandbox {
   std::string program_dir_;
   std::string work_dir_;
 };
+
+// The system's configuration directory as the built brental works it out:
+// etc/brental/ beside the build directory.
+std::string built_system_config_dir();
 
 // A packet of one conference, "Main Board", holding one message.
 tools::PacketPlan one_message_packet(const std::string& bbs_name = "Brental Sample BBS",

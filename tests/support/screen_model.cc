@@ -14,6 +14,7 @@ void ScreenModel::write(std::string_view text) {
       column_ = 0;
     } else if (c == '\n') {
       ++row_;
+      ++lines_since_wait_;
     } else {
       line(row_)[static_cast<size_t>(column_)] = Cell{static_cast<unsigned char>(c), attribute()};
       if (++column_ == kWidth) {  // the PC screen wraps
@@ -31,7 +32,11 @@ void ScreenModel::clear_to_end_of_line() {
 }
 
 int ScreenModel::read_key() {
-  if (keys_.empty()) return kEscapeKey;
+  lines_since_wait_ = 0;
+  if (keys_.empty()) {
+    ended_ = true;
+    return kEscapeKey;
+  }
   const int key = static_cast<unsigned char>(keys_.front());
   keys_.pop_front();
   ++keys_read_;
@@ -39,6 +44,7 @@ int ScreenModel::read_key() {
 }
 
 std::string ScreenModel::read_line() {
+  lines_since_wait_ = 0;
   std::string typed;
   while (!keys_.empty()) {
     const char c = keys_.front();

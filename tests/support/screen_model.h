@@ -28,6 +28,17 @@ class ScreenModel : public Console {
   int read_key() override;
   std::string read_line() override;
   bool at_line_start() const override { return column_ == 0; }
+  // Once the keys ran out, as a pipe's input ends.
+  bool input_ended() const override { return ended_; }
+  // A terminal of that size (the screen is still recorded 80 wide);
+  // 0 rows, the default, is a pipe.
+  void set_screen_size(int rows, int columns) {
+    screen_rows_ = rows;
+    screen_columns_ = columns;
+  }
+  int screen_rows() override { return screen_rows_; }
+  int screen_columns() override { return screen_columns_; }
+  int lines_since_wait() const override { return lines_since_wait_; }
 
   void add_keys(const std::string& keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
   int keys_read() const { return keys_read_; }
@@ -54,6 +65,10 @@ class ScreenModel : public Console {
   int column_ = 0;
   std::deque<char> keys_;
   int keys_read_ = 0;
+  bool ended_ = false;
+  int screen_rows_ = 0;
+  int screen_columns_ = 0;
+  int lines_since_wait_ = 0;
 };
 
 }  // namespace brental::testing

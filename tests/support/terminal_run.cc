@@ -103,10 +103,15 @@ std::string TmuxSession::tmux(std::vector<std::string> arguments, int* status) {
 }
 
 bool TmuxSession::start(const std::string& command, std::string* output) {
+  return start_sized(command, 100, 50, output);
+}
+
+bool TmuxSession::start_sized(const std::string& command, int columns, int rows,
+                              std::string* output) {
   int status = -1;
-  const std::string shown =
-      tmux({"new-session", "-d", "-x", "100", "-y", "50", "-s", kSession, "-c", work_dir_, command},
-           &status);
+  const std::string shown = tmux({"new-session", "-d", "-x", std::to_string(columns), "-y",
+                                  std::to_string(rows), "-s", kSession, "-c", work_dir_, command},
+                                 &status);
   if (output != nullptr) *output = shown;
   started_ = true;
   return status == 0;
@@ -116,10 +121,23 @@ void TmuxSession::send_keys(const std::string& keys) {
   tmux({"send-keys", "-t", kSession, keys});
 }
 
+void TmuxSession::send_text(const std::string& text) {
+  tmux({"send-keys", "-t", kSession, "-l", text});
+}
+
 std::string TmuxSession::capture(bool colours) {
   std::vector<std::string> arguments = {"capture-pane", "-p", "-S", "-", "-t", kSession};
   if (colours) arguments.insert(arguments.begin() + 1, "-e");
   return tmux(arguments);
+}
+
+std::string TmuxSession::capture_visible() {
+  return tmux({"capture-pane", "-p", "-t", kSession});
+}
+
+void TmuxSession::resize(int columns, int rows) {
+  tmux({"resize-window", "-t", kSession, "-x", std::to_string(columns), "-y",
+        std::to_string(rows)});
 }
 
 std::string TmuxSession::pane_tty() {

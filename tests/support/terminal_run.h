@@ -38,10 +38,19 @@ class TmuxSession {
   // Starts a shell command in a 100x50 pane in the work directory. False
   // (with tmux's output in *output) when tmux refused.
   bool start(const std::string& command, std::string* output = nullptr);
+  // The same in a pane of the given size.
+  bool start_sized(const std::string& command, int columns, int rows,
+                   std::string* output = nullptr);
+  // Another size for the pane, as a user drags the window (SIGWINCH).
+  void resize(int columns, int rows);
   // Keys in tmux's notation ("Escape", "C-c", "M-4", "x").
   void send_keys(const std::string& keys);
+  // Text typed as it stands (UTF-8 too), no key names.
+  void send_text(const std::string& text);
   // The pane and its history, as text or with the colour sequences.
   std::string capture(bool colours = false);
+  // The rows the pane shows now, without its history.
+  std::string capture_visible();
   // Waits until the pane's text satisfies ready; false after the limit.
   bool wait_for(const std::function<bool(const std::string&)>& ready);
   bool wait_for_text(const std::string& text, int times = 1);

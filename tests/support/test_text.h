@@ -123,7 +123,7 @@ class StringFile : public WritableFile {
   explicit StringFile(std::string* sink) : sink_(sink) {}
   void append(std::string_view data) override { sink_->append(data); }
   void flush() override {}
-  bool failed() const override { return false; }
+  Status status() const override { return Status(); }
 
  private:
   std::string* sink_;
@@ -148,8 +148,7 @@ class FullDeviceFile : public WritableFile {
     }
     pending_.clear();
   }
-  bool failed() const override { return failed_; }
-  int error_number() const override { return failed_ ? ENOSPC : 0; }
+  Status status() const override { return failed_ ? Status::failed(ENOSPC) : Status(); }
 
  private:
   std::string* sink_;

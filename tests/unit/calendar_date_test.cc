@@ -1,5 +1,5 @@
 // Tests of the calendar date value: day numbers, the calendar's roll-over of
-// out-of-range fields, weekdays, day arithmetic and the text forms.
+// out-of-range fields, weekdays and the text.
 #include "util/calendar_date.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +21,6 @@ void PrintTo(const YearMonthDay& date, std::ostream* os) {
 }
 
 namespace {
-
-CalendarDate date_of(int16_t year, int16_t month, int16_t day) {
-  return CalendarDate(YearMonthDay{year, month, day});
-}
 
 TEST(DayNumberFrom, KnownDays) {
   struct Case {
@@ -141,7 +137,7 @@ TEST(CalendarDate, Weekday) {
   }
 }
 
-TEST(CalendarDate, DefaultFormatText) {
+TEST(CalendarDate, Text) {
   struct Case {
     YearMonthDay date;
     const char* expected;
@@ -156,205 +152,6 @@ TEST(CalendarDate, DefaultFormatText) {
   for (const Case& c : cases) {
     EXPECT_EQ(CalendarDate(c.date).text(), c.expected) << ::testing::PrintToString(c.date);
   }
-}
-
-TEST(CalendarDate, TextWithEachFormat) {
-  struct Case {
-    YearMonthDay date;
-    uint16_t four_digit_year;
-    uint16_t numeric_month;
-    uint16_t with_weekday;
-    uint16_t separator;
-    std::string expected;  // UTF-8, compared as CP437
-  };
-  const Case cases[] = {
-      // the name form has a blank either side of the name and no separator
-      {{1994, 6, 15}, 1, 0, 0, '.', "1994. Június 15"},
-      // ... and still zero-fills the day
-      {{1994, 6, 5}, 1, 0, 0, '.', "1994. Június 05"},
-      // with the weekday the day is right-aligned with a blank
-      {{1994, 6, 5}, 1, 1, 1, '.', "1994.06. 5. Vasárnap"},
-      // two-digit days with the weekday
-      {{1994, 6, 15}, 1, 1, 1, '.', "1994.06.15. Szerda"},
-      // name form with the weekday: the longest text of a four-digit year
-      {{1994, 9, 29}, 1, 0, 1, '.', "1994. Szeptember 29. Csütörtök"},
-      // without four_digit_year the year is still written in full
-      {{1994, 6, 15}, 0, 1, 0, '.', "1994.06.15"},
-      // ... a two-digit year takes two columns
-      {{94, 6, 15}, 0, 1, 0, '.', "94.06.15"},
-      // ... and a one-digit year is right-aligned in them
-      {{5, 6, 15}, 0, 1, 0, '.', " 5.06.15"},
-      // a two-digit year in four columns
-      {{94, 6, 15}, 1, 1, 0, '.', "  94.06.15"},
-      // every separator position takes the chosen character
-      {{1994, 6, 15}, 1, 1, 1, '-', "1994-06-15- Szerda"},
-      // in the name form only after the year and before the weekday
-      {{1994, 6, 15}, 1, 0, 1, '/', "1994/ Június 15/ Szerda"},
-      // a separator above 127 is one byte
-      {{1994, 6, 15},
-       1,
-       1,
-       0,
-       0xC4,
-       "1994\xC4"
-       "06\xC4"
-       "15"},
-      // a NUL separator ends its piece: the weekday piece vanishes entirely
-      {{1994, 6, 5}, 1, 1, 1, 0, "199406 5"},
-  };
-  for (const Case& c : cases) {
-    CalendarDate date(c.date);
-    date.set_format(c.four_digit_year, c.numeric_month, c.with_weekday, c.separator);
-    EXPECT_EQ(date.text(), testing::cp437_of_utf8(c.expected))
-        << ::testing::PrintToString(c.date) << " format " << std::hex << date.format();
-  }
-}
-
-TEST(CalendarDate, LongestFourDigitYearTextIsThirtyCharacters) {
-  CalendarDate date = date_of(1994, 9, 29);
-  date.set_format(1, 0, 1, '.');
-  EXPECT_EQ(date.text().size(), 30u) << date.text();
-}
-
-TEST(CalendarDate, EveryMonthName) {
-  const char* const names[] = {"Január",     "Február", "Március",  "Április",
-                               "Május",      "Június",  "Július",   "Augusztus",
-                               "Szeptember", "Október", "November", "December"};
-  for (int16_t month = 1; month <= 12; ++month) {
-    CalendarDate date = date_of(1994, month, 10);
-    date.set_format(1, 0, 0, '.');
-    EXPECT_EQ(date.text(), testing::cp437_of_utf8(std::string("1994. ") + names[month - 1] + " 10"))
-        << "month " << month;
-  }
-  EXPECT_STREQ(date_month_names[0], "");
-}
-
-TEST(CalendarDate, EveryWeekdayName) {
-  // 5 June 1994 was a Sunday.
-  const char* const names[] = {"Vasárnap",  "Hétfö",  "Kedd",   "Szerda",
-                               "Csütörtök", "Péntek", "Szombat"};
-  for (int16_t day = 5; day <= 11; ++day) {
-    CalendarDate date = date_of(1994, 6, day);
-    date.set_format(1, 1, 1, '.');
-    const std::string day_text = day < 10 ? " " + std::to_string(day) : std::to_string(day);
-    EXPECT_EQ(date.text(), testing::cp437_of_utf8("1994.06." + day_text + ". " + names[day - 5]))
-        << "day " << day;
-  }
-}
-
-TEST(CalendarDate, FormatWord) {
-  struct Case {
-    uint16_t four_digit_year;
-    uint16_t numeric_month;
-    uint16_t with_weekday;
-    uint16_t separator;
-    uint16_t expected;
-  };
-  const Case cases[] = {
-      {1, 1, 0, '.', 0x0173},                    // the default format
-      {0, 0, 0, 0, 0x0000},                      // everything off
-      {1, 0, 0, 0, 0x0001},                      // four_digit_year is bit 0
-      {0, 1, 0, 0, 0x0002},                      // numeric_month is bit 1
-      {0, 0, 1, 0, 0x0004},                      // with_weekday is bit 2
-      {0, 0, 0, 0xFF, 0x07F8},                   // separator is bits 3 to 10
-      {2, 2, 2, 0x12E, 0x0170},                  // only bit 0 and the low byte count
-      {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0x07FF},  // the top five bits stay clear
-  };
-  for (const Case& c : cases) {
-    CalendarDate date;
-    date.set_format(c.four_digit_year, c.numeric_month, c.with_weekday, c.separator);
-    EXPECT_EQ(date.format(), c.expected) << c.four_digit_year << " " << c.numeric_month << " "
-                                         << c.with_weekday << " " << c.separator;
-  }
-}
-
-TEST(CalendarDate, ConstructorsGiveDefaultFormat) {
-  const CalendarDate empty;
-  EXPECT_EQ(empty.day_number(), 0);
-  EXPECT_EQ(empty.format(), CalendarDate::kDefaultFormat);
-  EXPECT_EQ(CalendarDate(2449519).format(), 0x0173);
-  const CalendarDate from_parts(YearMonthDay{1994, 6, 15});
-  EXPECT_EQ(from_parts.day_number(), 2449519);
-  EXPECT_EQ(from_parts.format(), 0x0173);
-}
-
-TEST(CalendarDate, AssignmentKeepsFormatAndCopyTakesIt) {
-  CalendarDate date(2451545);
-  date.set_format(0, 0, 1, '-');
-  const uint16_t format = date.format();
-
-  date = 2449519;
-  EXPECT_EQ(date.day_number(), 2449519);
-  EXPECT_EQ(date.format(), format);
-
-  date = YearMonthDay{2000, 1, 1};
-  EXPECT_EQ(date.day_number(), 2451545);
-  EXPECT_EQ(date.format(), format);
-
-  CalendarDate copy;
-  copy = date;
-  EXPECT_EQ(copy.format(), format);
-  EXPECT_EQ(copy.day_number(), 2451545);
-}
-
-TEST(CalendarDate, DayArithmetic) {
-  struct Case {
-    YearMonthDay start;
-    int32_t days;
-    YearMonthDay expected;
-  };
-  const Case cases[] = {
-      {{1994, 2, 28}, 1, {1994, 3, 1}},     // end of a common February
-      {{1996, 2, 28}, 1, {1996, 2, 29}},    // into a leap day
-      {{1900, 2, 28}, 1, {1900, 2, 29}},    // 1900 has one too
-      {{1999, 12, 31}, 1, {2000, 1, 1}},    // over a year end
-      {{2000, 1, 1}, -1, {1999, 12, 31}},   // negative days go back
-      {{1994, 6, 15}, 365, {1995, 6, 15}},  // a common year
-      {{1996, 1, 1}, 366, {1997, 1, 1}},    // a leap year
-      {{1994, 6, 15}, 0, {1994, 6, 15}},    // nothing
-  };
-  for (const Case& c : cases) {
-    const CalendarDate start(c.start);
-    const CalendarDate expected(c.expected);
-    const std::string trace = ::testing::PrintToString(c.start) + " " + std::to_string(c.days);
-
-    EXPECT_EQ((start + c.days).year_month_day(), c.expected) << trace;
-    EXPECT_EQ((expected - c.days).year_month_day(), c.start) << trace;
-    EXPECT_EQ(expected - start, c.days) << trace;
-    EXPECT_EQ(start - expected, -c.days) << trace;
-
-    CalendarDate moved = start;
-    moved += c.days;
-    EXPECT_EQ(moved, expected) << trace;
-    moved -= c.days;
-    EXPECT_EQ(moved, start) << trace;
-  }
-}
-
-TEST(CalendarDate, IncrementAndDecrementByOneDay) {
-  CalendarDate date = date_of(1900, 2, 28);
-  CalendarDate& same = ++date;
-  EXPECT_EQ(&same, &date);
-  EXPECT_EQ(date.year_month_day(), (YearMonthDay{1900, 2, 29}));
-  ++(++date);
-  EXPECT_EQ(date.year_month_day(), (YearMonthDay{1900, 3, 2}));
-  CalendarDate& again = --date;
-  EXPECT_EQ(&again, &date);
-  --(--date);
-  EXPECT_EQ(date.year_month_day(), (YearMonthDay{1900, 2, 28}));
-}
-
-TEST(CalendarDate, ArithmeticKeepsLeftOperandFormat) {
-  CalendarDate date(2449519);
-  date.set_format(0, 0, 1, '/');
-  EXPECT_EQ((date + 10).format(), date.format());
-  EXPECT_EQ((date - 10).format(), date.format());
-  CalendarDate moved = date;
-  ++moved;
-  moved += 3;
-  --moved;
-  moved -= 1;
-  EXPECT_EQ(moved.format(), date.format());
 }
 
 TEST(CalendarDate, Comparisons) {
@@ -385,15 +182,6 @@ TEST(CalendarDate, Comparisons) {
   }
 }
 
-TEST(CalendarDate, ComparisonIgnoresFormat) {
-  CalendarDate a(2449519);
-  CalendarDate b(2449519);
-  b.set_format(0, 0, 1, '-');
-  EXPECT_TRUE(a == b);
-  EXPECT_FALSE(a < b);
-  EXPECT_FALSE(b < a);
-}
-
 // Extreme values are outside the calendar, but must not overflow or index
 // outside the name tables (the sanitizer build checks this).
 TEST(CalendarDate, ExtremeValuesAreSafe) {
@@ -409,16 +197,11 @@ TEST(CalendarDate, ExtremeValuesAreSafe) {
   const int32_t day_numbers[] = {std::numeric_limits<int32_t>::min(), -1, 0, 1721469,
                                  std::numeric_limits<int32_t>::max()};
   for (int32_t day_number : day_numbers) {
-    for (uint16_t flags = 0; flags < 8; ++flags) {
-      CalendarDate date(day_number);
-      date.set_format(flags & 1, flags >> 1 & 1, flags >> 2 & 1, '.');
-      EXPECT_FALSE(date.text().empty()) << day_number << " flags " << flags;
-      date.year_month_day();
-    }
-    CalendarDate date(day_number);
-    ++date;
-    --date;
-    EXPECT_EQ(date.day_number(), day_number);
+    const CalendarDate date(day_number);
+    EXPECT_FALSE(date.text().empty()) << day_number;
+    date.year_month_day();
+    EXPECT_GE(date.weekday(), 0) << day_number;
+    EXPECT_LE(date.weekday(), 6) << day_number;
   }
 }
 

@@ -61,7 +61,7 @@ class FakeHeaders : public PacketHeaders {
 std::vector<std::string> walk_over(const std::string& list, int entry_count, FakeHeaders& headers) {
   testing::MemEnv env;
   env.add_file("CONTROL.DAT", list);
-  const std::unique_ptr<SequentialFile> file = env.open_sequential("CONTROL.DAT");
+  const std::unique_ptr<SequentialFile> file = env.sequential("CONTROL.DAT");
   LineReader control(*file);
   ConferenceWalk walk(control, entry_count, headers);
   std::vector<std::string> met;

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "platform/env_posix.h"
+#include "support/fake_places_env.h"
 #include "tools/temp_dir.h"
 #include "util/fatal_error.h"
 
@@ -15,19 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using tools::TempDir;
 
-// An Env whose search path, and where the running executable lies, are set
-// by the test.
-class PathEnv : public PosixEnv {
- public:
-  explicit PathEnv(std::string path, std::string executable = "")
-      : path_(std::move(path)), executable_(std::move(executable)) {}
-  std::string search_path() override { return path_; }
-  std::string executable_path() override { return executable_; }
-
- private:
-  std::string path_;
-  std::string executable_;
-};
+using PathEnv = testing::FakePlacesEnv;
 
 TEST(CleanConfigLine, CleansAndFindsTheFirstCharacter) {
   struct Case {
@@ -112,7 +102,7 @@ TEST(ReadConfig, LongLinesKeepTheirFirst254Characters) {
 
 TEST(ReadConfig, MissingFileAndOtherCase) {
   TempDir dir;
-  PosixEnv env;
+  PathEnv env;
   Config config;
   EXPECT_FALSE(read_config(env, dir.path() + "/x", config));
   EXPECT_EQ(config.config_file, "");
@@ -128,38 +118,57 @@ TEST(MissingConfigHelp, WhereItWasLookedForAndWhatToDo) {
   fs::create_symlink(dir.path() + "/brental", dir.path() + "/link");
   fs::create_directory(dir.path() + "/holder");
   fs::create_directory(dir.path() + "/holder/BRENTAL.CFG");
-  const std::string copy =
-      "Copy the example there: sample/BRENTAL.CFG in Brental's sources (a build puts one into "
-      "build/).\r\n";
+  const std::string d = dir.path();
+  const std::string head = "Looked for it in these places, in this order:\r\n";
+  const std::string copy_home =
+      "Copy the example (sample/BRENTAL.CFG in Brental's sources; a build puts one into build/) "
+      "into /home/u/.config/brental/ for yourself.\r\n";
+  const std::string user = "  /home/u/.config/brental/, your own configuration directory\r\n";
   struct Case {
     const char* what;
     std::string argv0, executable;
+    std::map<std::string, std::string> variables;
     std::string help;
   } cases[] = {
-      {"started by its path", dir.path() + "/brental", "",
-       "Looked for it in " + dir.path() + "/, the directory of the program as started (" +
-           dir.path() + "/brental).\r\n" + copy},
-      {"started through a link", dir.path() + "/link", "",
-       "Looked for it in " + dir.path() + "/, the directory of the program as started (" +
-           dir.path() +
-           "/link).\r\n"
-           "That is a symbolic link: the link's own directory counts, not the one it points "
-           "into.\r\n" +
-           copy},
-      {"started by name along PATH", "brental", "/opt/brental/brental",
-       "Looked for it in /opt/brental/, where the program file itself lies (it was started by "
-       "name, along PATH).\r\n" +
-           copy},
-      {"nowhere known", "brental", "",
-       "Looked for it in the current directory: the program's own directory is unknown.\r\n" +
-           copy},
-      {"a directory in the way", dir.path() + "/holder/brental", "",
-       "Looked for it in " + dir.path() + "/holder/, the directory of the program as started (" +
-           dir.path() + "/holder/brental).\r\n" + dir.path() +
-           "/holder/BRENTAL.CFG is there but cannot be read: it must be a readable file.\r\n"},
+      {"started by its path", d + "/brental", "", {{"HOME", "/home/u"}},
+       head + "  " + d + "/, the directory of the program as started (" + d + "/brental)\r\n" +
+           user + "  " + fs::path(d).parent_path().string() +
+           "/etc/brental/, the system's configuration directory\r\n" +
+           copy_home},
+      {"started through a link, BRENTAL_HOME first", d + "/link", "/usr/bin/brental",
+       {{"HOME", "/home/u"}, {"BRENTAL_HOME", "/srv/bbs"}},
+       head + "  /srv/bbs/, named by BRENTAL_HOME\r\n" + "  " + d +
+           "/, the directory of the program as started (" + d +
+           "/link)\r\n"
+           "  (that is a symbolic link: the link's own directory counts, not the one it points "
+           "into)\r\n" +
+           user + "  /etc/brental/, the system's configuration directory\r\n" + copy_home},
+      {"started by name along PATH, XDG_CONFIG_HOME set", "brental", "/opt/tools/bin/brental",
+       {{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/home/u/conf"}},
+       head +
+           "  /opt/tools/bin/, where the program file itself lies (it was started by name, along "
+           "PATH)\r\n"
+           "  /home/u/conf/brental/, your own configuration directory\r\n"
+           "  /opt/tools/etc/brental/, the system's configuration directory\r\n"
+           "Copy the example (sample/BRENTAL.CFG in Brental's sources; a build puts one into "
+           "build/) into /home/u/conf/brental/ for yourself.\r\n"},
+      {"nowhere known, no HOME", "brental", "", {},
+       head +
+           "  the current directory: the program's own directory is unknown\r\n"
+           "  ../etc/brental/, the system's configuration directory\r\n"
+           "Copy the example (sample/BRENTAL.CFG in Brental's sources; a build puts one into "
+           "build/) into one of them.\r\n"},
+      {"a directory in the way", d + "/holder/brental", "", {{"HOME", "/home/u"}},
+       head + "  " + d + "/holder/, the directory of the program as started (" + d +
+           "/holder/brental)\r\n" + user + "  " + d +
+           "/etc/brental/, the system's configuration directory\r\n" + d +
+           "/holder/BRENTAL.CFG is there but cannot be read (Is a directory): it must be a "
+           "readable file.\r\n" +
+           copy_home},
   };
   for (const Case& c : cases) {
     PathEnv env("", c.executable);
+    env.variables = c.variables;
     EXPECT_EQ(missing_config_help(env, c.argv0, program_directory(env, c.argv0)), c.help) << c.what;
   }
 }
@@ -215,7 +224,7 @@ TEST(ResolveArchiver, Failures) {
   };
   for (auto& c : cases) {
     Config config;
-    config.program_dir = "/cfg/";
+    config.config_file = "/cfg/BRENTAL.CFG";
     config.archiver_line = c.line;
     try {
       resolve_archiver(env, config);

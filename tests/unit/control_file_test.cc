@@ -14,7 +14,7 @@ namespace {
 PacketHeaderBlock header_block_of(const std::string& control_text) {
   testing::MemEnv env;
   env.add_file("CONTROL.DAT", control_text);
-  const std::unique_ptr<SequentialFile> file = env.open_sequential("CONTROL.DAT");
+  const std::unique_ptr<SequentialFile> file = env.sequential("CONTROL.DAT");
   LineReader control(*file);
   return read_header_block(control);
 }

@@ -116,11 +116,15 @@ TEST_F(StoreTest, SortIsAscendingUnsignedAndKeepsDuplicatesInOrder) {
                                      day_number_record(5, 0) + day_number_record(6, INT32_MAX));
   DateStore store;
   open(store);
-  store.days_in_order();
+  const std::vector<DayCount> file_order = store.day_table();
   // Compared as unsigned 32-bit values: -1 is the largest.
-  EXPECT_EQ(store.day_table(),
-            (std::vector<DayCount>{
-                {5, 0}, {3, 2449400}, {1, 2449519}, {4, 2449519}, {6, INT32_MAX}, {2, -1}}));
+  const std::vector<DayCount> ascending = {{5, 0},       {3, 2449400},   {1, 2449519},
+                                           {4, 2449519}, {6, INT32_MAX}, {2, -1}};
+  EXPECT_EQ(store.day_table(), file_order);
+  // The daily list sorts the store itself, so it is written back in that
+  // order.
+  EXPECT_EQ(store.days_in_order(), ascending);
+  EXPECT_EQ(store.day_table(), ascending);
   // The index follows the records: a day added now lands on its record.
   add_day_count(store, 2449400, 10);
   add_day_count(store, 2449519, 10);
@@ -401,38 +405,36 @@ class FaultyEnv : public PosixEnv {
   int sleeps = 0;
   std::vector<std::string> log;  // "write PATH", "rename FROM", "sync DIR"
 
-  bool write_file_synced(const std::string& path, std::string_view contents, int* error) override {
+  Status write_file_synced(const std::string& path, std::string_view contents) override {
     log.push_back("write " + fs::path(path).filename().string());
-    if (at_fault(error)) {
+    if (at_fault()) {
       // Like a full disk: part of the contents made it.
-      PosixEnv::write_file_synced(path, contents.substr(0, contents.size() / 2), nullptr);
-      return false;
+      PosixEnv::write_file_synced(path, contents.substr(0, contents.size() / 2));
+      return Status::failed(fault_errno);
     }
-    return PosixEnv::write_file_synced(path, contents, error);
+    return PosixEnv::write_file_synced(path, contents);
   }
-  bool rename_file(const std::string& from, const std::string& to, int* error) override {
+  Status rename_file(const std::string& from, const std::string& to) override {
     log.push_back("rename " + fs::path(from).filename().string());
-    return !at_fault(error) && PosixEnv::rename_file(from, to, error);
+    return at_fault() ? Status::failed(fault_errno) : PosixEnv::rename_file(from, to);
   }
-  bool sync_directory(const std::string& path, int* error) override {
+  Status sync_directory(const std::string& path) override {
     log.push_back("sync");
-    return !at_fault(error) && PosixEnv::sync_directory(path, error);
+    return at_fault() ? Status::failed(fault_errno) : PosixEnv::sync_directory(path);
   }
-  LockResult try_lock(const std::string& path, std::unique_ptr<FileLock>* lock,
-                      int* error) override {
+  Status try_lock(const std::string& path, std::unique_ptr<FileLock>* lock) override {
     if (busy_times > 0) {
       --busy_times;
-      return LockResult::busy;
+      return Status::failed(EWOULDBLOCK);
     }
-    return PosixEnv::try_lock(path, lock, error);
+    return PosixEnv::try_lock(path, lock);
   }
   void sleep_milliseconds(int) override { ++sleeps; }
 
  private:
-  bool at_fault(int* error) {
+  bool at_fault() {
     if (fault_steps.count(++steps) == 0 || fault == Fault::none) return false;
     if (fault == Fault::die) ::_exit(77);
-    *error = fault_errno;
     return true;
   }
 };

@@ -68,10 +68,12 @@ class HistoryTest : public ::testing::Test {
   }
 
   void subject_history(const std::string& query) {
-    show_subject_history(pager_, SearchInput{env_, files_, false, nullptr}, query);
+    show_subject_history(pager_, SearchInput{env_, files_, false, nullptr},
+                         search_text_of(query, TypedEncoding::stream));
   }
   void person_history(const std::string& query) {
-    show_person_history(pager_, SearchInput{env_, files_, false, nullptr}, query);
+    show_person_history(pager_, SearchInput{env_, files_, false, nullptr},
+                        search_text_of(query, TypedEncoding::stream));
   }
 
   // The attributes of the cells [from, to) of a row, as one value when they
@@ -265,7 +267,9 @@ TEST_F(HistoryTest, PacketFilesGoneEndTheRunAndRemoveTheScratchDirectory) {
       person_history("alice");
       ADD_FAILURE() << "no error";
     } catch (const FatalError& error) {
-      EXPECT_EQ(error.screen_text(), c.text);
+      // The file, and why it would not open.
+      EXPECT_EQ(error.screen_text(), std::string(c.text) + "\r\n" + scratch_dir_ + "/" + c.gone +
+                                         ": No such file or directory\r\n");
       EXPECT_EQ(error.cleanup(), ScratchCleanup::remove);
       EXPECT_EQ(error.exit_status(), 1);
     }

@@ -6,10 +6,24 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace brental {
 namespace {
+
+// The reference reading of an MBF single, as an IEEE single: the exponent
+// biases differ by 2, so the value is the same for every exponent byte from
+// 3 up.
+float mbf_to_float(const uint8_t bytes[4]) {
+  const uint32_t exponent = static_cast<uint8_t>(bytes[3] - 2);
+  const uint32_t bits = (static_cast<uint32_t>(bytes[2] & 0x80) << 24) | (exponent << 23) |
+                        (static_cast<uint32_t>(bytes[2] & 0x7F) << 16) |
+                        (static_cast<uint32_t>(bytes[1]) << 8) | bytes[0];
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
 
 std::string hex(const uint8_t bytes[4]) {
   char text[16];

@@ -43,7 +43,7 @@ std::string packet_block() {
 std::map<int, Blocks> walk(const std::string& file, int64_t* stepped = nullptr) {
   testing::MemEnv env;
   env.add_file("MESSAGES.DAT", file);
-  const MessagePositions positions = walk_messages(*env.open_random_access("MESSAGES.DAT"));
+  const MessagePositions positions = walk_messages(*env.random_access("MESSAGES.DAT"));
   if (stepped != nullptr) *stepped = positions.blocks_stepped_over;
   std::map<int, Blocks> found;
   for (const auto& [conference, blocks] : positions.blocks_by_conference) {
@@ -152,7 +152,7 @@ TEST(WalkedHeaders, AConferenceReadsItsHeadersInFileOrder) {
   last.replace(46, 5, "Carol");
   file += last;
   env.add_file("MESSAGES.DAT", file);
-  std::unique_ptr<RandomAccessFile> messages = env.open_random_access("MESSAGES.DAT");
+  std::unique_ptr<RandomAccessFile> messages = env.random_access("MESSAGES.DAT");
   WalkedHeaders headers(*messages,
                         std::make_shared<const MessagePositions>(walk_messages(*messages)));
   std::unique_ptr<HeaderSource> three = headers.open_conference(3);

@@ -52,10 +52,14 @@ struct Entry {
   friend bool operator==(const Entry&, const Entry&) = default;
 };
 
-std::vector<Entry> entries_of(const NameTable& table) {
+std::vector<Entry> entries_of(const std::vector<NameTally>& entries) {
   std::vector<Entry> out;
-  for (const NameTally& entry : table.entries()) out.push_back({entry.count, entry.name});
+  for (const NameTally& entry : entries) out.push_back({entry.count, entry.name});
   return out;
+}
+
+std::vector<Entry> entries_of(const NameTable& table) {
+  return entries_of(table.entries());
 }
 
 std::string describe(const std::vector<Entry>& entries) {
@@ -204,19 +208,18 @@ TEST(CompareTallies, LargerCountFirstThenBytes) {
   }
 }
 
-TEST(NameTable, SortsForTheTopLists) {
+TEST(NameTable, RankedForTheTopLists) {
   NameTable table(799);
   for (int i = 0; i < 5; ++i) table.tally_name("bob");
   for (int i = 0; i < 5; ++i) table.tally_name("Alice");
   for (int i = 0; i < 7; ++i) table.tally_name("carl");
-  table.sort();
-  EXPECT_EQ(entries_of(table), (std::vector<Entry>{{7, "carl"}, {5, "Alice"}, {5, "bob"}}));
-  // After sorting, the names are still found under their case variants.
+  EXPECT_EQ(entries_of(ranked(table)), (std::vector<Entry>{{7, "carl"}, {5, "Alice"}, {5, "bob"}}));
+  // The table keeps the order of first appearance and goes on counting.
+  EXPECT_EQ(entries_of(table), (std::vector<Entry>{{5, "bob"}, {5, "Alice"}, {7, "carl"}}));
   table.tally_name("BOB");
-  table.tally_name("ALICE");
   table.tally_name("new");
-  EXPECT_EQ(entries_of(table),
-            (std::vector<Entry>{{7, "carl"}, {6, "Alice"}, {6, "bob"}, {1, "new"}}));
+  EXPECT_EQ(entries_of(ranked(table)),
+            (std::vector<Entry>{{7, "carl"}, {6, "bob"}, {5, "Alice"}, {1, "new"}}));
 }
 
 TEST(NameTable, HoldsOneNameBeyondItsCapacity) {
@@ -319,10 +322,9 @@ TEST(NameTable, AgreesWithALinearSearch) {
       reference.tally_name(name);
     }
     ASSERT_EQ(entries_of(table), reference.entries()) << "round " << round;
-    // Sorting reorders the entries; tallying on afterwards must still find them.
-    table.sort();
-    reference.sort();
-    ASSERT_EQ(entries_of(table), reference.entries()) << "round " << round << " sorted";
+    LinearTable sorted = reference;
+    sorted.sort();
+    ASSERT_EQ(entries_of(ranked(table)), sorted.entries()) << "round " << round << " ranked";
   }
 }
 

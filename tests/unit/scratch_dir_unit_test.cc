@@ -284,17 +284,16 @@ TEST(TryLock, TheLockFollowsTheName) {
   const std::string path = dir.path() + "/X.LOCK";
   PosixEnv env;
   std::unique_ptr<FileLock> held;
-  ASSERT_EQ(env.try_lock(path, &held, nullptr), LockResult::locked);
+  const Status busy = Status::failed(EWOULDBLOCK);
+  ASSERT_EQ(env.try_lock(path, &held), Status());
   std::unique_ptr<FileLock> other;
-  EXPECT_EQ(env.try_lock(path, &other, nullptr), LockResult::busy);
+  EXPECT_EQ(env.try_lock(path, &other), busy);
   // A holder that removed its file keeps nobody out of a new one.
   fs::remove(path);
-  EXPECT_EQ(env.try_lock(path, &other, nullptr), LockResult::locked);
+  EXPECT_EQ(env.try_lock(path, &other), Status());
   std::unique_ptr<FileLock> third;
-  EXPECT_EQ(env.try_lock(path, &third, nullptr), LockResult::busy);
-  int error = 0;
-  EXPECT_EQ(env.try_lock(dir.path(), &third, &error), LockResult::failed);
-  EXPECT_EQ(error, EISDIR);
+  EXPECT_EQ(env.try_lock(path, &third), busy);
+  EXPECT_EQ(env.try_lock(dir.path(), &third), Status::failed(EISDIR));
 }
 
 }  // namespace

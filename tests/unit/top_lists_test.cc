@@ -63,11 +63,12 @@ TEST(TopList, LinesColoursAndTies) {
   expected_log += "[Total: 6 persons]      ";
   EXPECT_EQ(log_of(lines), expected_log);
 
-  // The table stays sorted, and showing it again gives the same lines.
+  // The list ranks a copy: the table keeps the order of first appearance,
+  // and showing it again gives the same lines.
   std::vector<std::string> order;
   for (const NameTally& entry : senders.entries()) order.push_back(entry.name);
-  EXPECT_EQ(order, (std::vector<std::string>{"carl", "Alice", "Zed", "bob", "alfred",
-                                             "Abcdefghijklmnopqrstuvwxy"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"bob", "alfred", "Zed", "Abcdefghijklmnopqrstuvwxy",
+                                             "carl", "Alice"}));
   EXPECT_EQ(log_of(top_list_lines(statistics, TopList::senders, 7)), expected_log);
 }
 

@@ -10,6 +10,7 @@
 
 #include "console/styled_text.h"
 #include "support/styled_lines.h"
+#include "util/calendar_date.h"
 #include "support/test_text.h"
 
 namespace brental {

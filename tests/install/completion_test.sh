@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The bash completion of brental: packets in any case first, then the
+# options; the long options before the packet.
+# Usage: completion_test.sh <completion-file>
+set -euo pipefail
+export LC_ALL=C
+source "$1"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cd "$tmp"
+touch a.qwk B.QWK c.Qwk notes.txt
+mkdir sub
+
+# The words completed for a command line whose last word is being typed.
+completions() {
+  COMP_WORDS=("$@")
+  COMP_CWORD=$(($# - 1))
+  COMPREPLY=()
+  _brental
+  printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' '
+}
+
+failed=0
+check() {  # check <expected> <words...>
+  local expected=$1
+  shift
+  local got
+  got=$(completions "$@")
+  if [ "$got" != "$expected" ]; then
+    echo "FAIL: brental ${*:2}: expected [$expected], got [$got]" >&2
+    failed=1
+  fi
+}
+
+check "B.QWK a.qwk c.Qwk sub " brental ""       # packets in any case, directories
+check "c.Qwk " brental c
+check "--help --html " brental --h
+check "/BW /C /C! /Q /S " brental a.qwk ""     # the options after the packet
+check "/C /C! " brental a.qwk /Q /C
+check "/BW /C /C! /Q /S " brental --html out.html a.qwk ""
+check "B.QWK a.qwk c.Qwk notes.txt sub " brental --json ""  # the option's own file
+check "B.QWK a.qwk c.Qwk sub " brental --json x.json ""
+# The user's shell options are left as they were.
+if shopt -q nocasematch; then
+  echo "FAIL: nocasematch left on" >&2
+  failed=1
+fi
+exit $failed
