@@ -63,7 +63,7 @@ tools::PacketPlan long_names_packet(tools::IndexFiles index_files = tools::Index
 
 struct FullRun {
   RunResult result;
-  std::string log, list;
+  std::string log, list, page;
   JsonValue json;
 };
 
@@ -71,11 +71,13 @@ FullRun run(const tools::PacketPlan& spec, bool full_names, const std::string& k
   Sandbox sandbox;
   sandbox.write_config("unzip -o -qq [ARCHNAME] -d [TOPATH]\n[MSG-FROM]|[MSG-TO]|[MSG-SUBJECT]\nno\n");
   sandbox.make_packet(spec, "MYBBS.QWK");
-  std::vector<std::string> arguments = {"--json", "out.json", "MYBBS.QWK", "!LOG", "@LIST"};
+  std::vector<std::string> arguments = {"--json", "out.json", "--html", "out.html",
+                                        "MYBBS.QWK", "!LOG",     "@LIST"};
   if (full_names) arguments.insert(arguments.begin(), "--full-names");
-  FullRun r{sandbox.run(arguments, keys), "", "", {}};
+  FullRun r{sandbox.run(arguments, keys), "", "", "", {}};
   r.log = sandbox.read_file("LOG");
   r.list = sandbox.read_file("LIST");
+  if (sandbox.exists("out.html")) r.page = sandbox.read_file("out.html");
   if (sandbox.exists("out.json")) r.json = parse_json(sandbox.read_file("out.json"));
   return r;
 }
@@ -105,6 +107,11 @@ TEST(FullNames, EveryOutputUsesTheFullValues) {
                                         "\xAE\xE4\xBB\xB6\xE5\x90\x8D=1; ");
   EXPECT_EQ(ranked(r.json["receivers"]),
             std::string("All=2; ") + kSeventy + "=1; Bob=1; \xC5\x81ukasz=1; ");
+  // The page shows them whole, escaped as any packet text.
+  for (const std::string& name : {std::string(kSmithson), std::string(kJones),
+                                  std::string("Zo\xC3\xAB M\xC3\xBCller"), std::string(kSeventy)}) {
+    EXPECT_NE(r.page.find("<td>" + name + "<td>"), std::string::npos) << name;
+  }
   // The console's lists: names cut at their column, lines as wide as ever.
   EXPECT_EQ(count_of(r.log, std::string(kCut) + "   2  40% : "), 1) << r.log;
   EXPECT_EQ(count_of(r.log, std::string(kCut) + "   1  20% : "), 1) << r.log;
