@@ -169,6 +169,35 @@ TEST(FullNames, TheSameWithoutIndexFiles) {
   EXPECT_EQ(walked.json["messages_read"].integer(), 5);
 }
 
+TEST(FullNames, AGeneratedPacketInEveryForm) {
+  // Sections in code page 437 and UTF-8, QWKE lines, one sender key and
+  // line end per seed: every form gives the same full values, so each
+  // name keeps its count and gains its tail.
+  for (uint64_t seed : {1, 2}) {
+    SCOPED_TRACE(seed);
+    tools::GeneratorOptions options;
+    options.seed = seed;
+    options.messages = 300;
+    options.senders = 12;
+    const FullRun plain = run(tools::generate_packet(options), false, "\x1b");
+    options.full_names = true;
+    const FullRun full = run(tools::generate_packet(options), true, "\x1b");
+    options.index_files = tools::IndexFiles::none;
+    const FullRun walked = run(tools::generate_packet(options), true, "\x1b");
+    ASSERT_EQ(full.result.status, 0) << full.result.out;
+    const JsonValue& senders = full.json["senders"];
+    ASSERT_EQ(senders.array.size(), plain.json["senders"].array.size());
+    for (size_t i = 0; i < senders.array.size(); ++i) {
+      EXPECT_EQ(senders[i]["name"].string,
+                plain.json["senders"][i]["name"].string + " of the Z\xC3\xBCrich Board");
+      EXPECT_EQ(senders[i]["messages"].integer(), plain.json["senders"][i]["messages"].integer());
+    }
+    EXPECT_EQ(ranked(walked.json["subjects"]), ranked(full.json["subjects"]));
+    EXPECT_EQ(walked.list, full.list);
+    EXPECT_EQ(full.result.out.find("HEADERS.DAT"), std::string::npos) << full.result.out;
+  }
+}
+
 TEST(FullNames, UnusableSectionsAreCountedAndFallBack) {
   tools::PacketPlan spec = long_names_packet();
   spec.headers_line_end = "\n";
