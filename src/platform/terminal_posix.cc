@@ -89,7 +89,9 @@ TypedEncoding locale_encoding() {
 // Writes the echo of a typed line to the terminal the keys come from, which
 // is the screen even when standard output is a pipe ("| tee").
 void echo_to_terminal(const std::string& echo) {
-  if (!echo.empty()) write_all(STDIN_FILENO, echo);
+  if (echo.empty() || write_all(STDIN_FILENO, echo)) return;
+  // A terminal opened for reading only: standard output, when it is one.
+  if (::isatty(STDOUT_FILENO) == 1) write_all(STDOUT_FILENO, echo);
 }
 
 }  // namespace

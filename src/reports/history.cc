@@ -3,13 +3,13 @@
 #include <cstdint>
 
 #include "console/styled_text.h"
-#include "util/utf8_text.h"
 #include "packet/full_names.h"
 #include "packet/message_header.h"
 #include "packet/packet_files.h"
 #include "reports/progress_display.h"
 #include "util/interrupt.h"
 #include "util/text_helpers.h"
+#include "util/utf8_text.h"
 
 namespace brental {
 namespace {
@@ -56,8 +56,7 @@ const RawValue& full_value(const FullValues& values, size_t field) {
 
 // A full value as the comparison sees it: tidied as a field, whole, then in
 // the inner form.
-const std::string& compared_full_form(SearchWork& work, const RawValue& value,
-                                      bool blank_quotes) {
+const std::string& compared_full_form(SearchWork& work, const RawValue& value, bool blank_quotes) {
   work.field = value.bytes;
   normalize_name(work.field, blank_quotes);
   strip_reply_prefix(work.field);

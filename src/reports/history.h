@@ -11,10 +11,10 @@
 #include <string>
 
 #include "console/pager.h"
-#include "util/typed_text.h"
 #include "packet/messages_walk.h"
 #include "packet/scratch_dir.h"
 #include "util/env.h"
+#include "util/typed_text.h"
 
 namespace brental {
 

@@ -2,8 +2,8 @@
 
 #include "util/calendar_date.h"
 #include "util/cp437.h"
-#include "util/utf8_text.h"
 #include "util/text_helpers.h"
+#include "util/utf8_text.h"
 #include "util/version.h"
 
 namespace brental {

@@ -228,10 +228,10 @@ TEST_F(TerminalTest, CtrlDEndsOneReadOnly) {
       // At a line prompt: an empty line; the menu comes back on a line of its own.
       {{"8"}, "Subject ->", 1},
       {{"C-d"}, kMenuLastItem, 2},
-      // Text typed before it is the line; a second Ctrl-D ends it, and the
-      // search for it runs.
+      // Text typed before it: one Ctrl-D ends the text, and the search
+      // for it runs; its close then waits for a key.
       {{"9"}, "History for ->", 1},
-      {{"some", "C-d", "C-d"}, "History of some :", 1},
+      {{"some", "C-d"}, "History of some :", 1},
       {{"x"}, kMenuLastItem, 3},
       // And the menu still answers keys.
       {{"1"}, "Press any key...", 2},

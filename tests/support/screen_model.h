@@ -40,7 +40,10 @@ class ScreenModel : public Console {
   int screen_columns() override { return screen_columns_; }
   int lines_since_wait() const override { return lines_since_wait_; }
 
-  void add_keys(const std::string& keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
+  void add_keys(const std::string& keys) {
+    keys_.insert(keys_.end(), keys.begin(), keys.end());
+    ended_ = false;
+  }
   int keys_read() const { return keys_read_; }
 
   int row() const { return row_; }
