@@ -75,7 +75,7 @@ void PlainConsole::write_utf8(std::string_view text) {
     std::string utf8;
     append_utf8(utf8, code_point);
     std::string shown;
-    append_utf8_shown(shown, utf8);
+    append_clean_utf8(shown, utf8);
     // A wide character takes two cells, the second one shown as nothing.
     const bool wide = display_width(utf8) == 2;
     write(wide ? "??" : "?");

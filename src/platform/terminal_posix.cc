@@ -371,7 +371,7 @@ void AnsiConsole::write_utf8(std::string_view text) {
   emit_attribute();
   tail_valid_ = false;
   line_open_ = true;
-  append_utf8_shown(out_, text);
+  append_clean_utf8(out_, text);
   // Columns by display width: a wide character takes two.
   cursor_column_ += display_width(text);
 }
