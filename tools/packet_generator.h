@@ -22,6 +22,11 @@ struct GeneratorOptions {
       last_day = 31;  // message dates, uniform over the days
   IndexFiles index_files = IndexFiles::padded;
   int text_blocks = -1;  // of every message, 0 to 4; -1: 1 to 3, 1.3 on average
+  // Full values beside the header fields: every message's sender, receiver and subject with
+  // " of the Z\u00FCrich Board" (or " - the whole thread") added, so longer than 25 characters,
+  // alternately in HEADERS.DAT and as QWKE lines; every fifth section UTF-8, the others code
+  // page 437. The seed picks the sender's key (odd: "From") and the line end (LF or CR LF).
+  bool full_names = false;
 };
 
 // Limits that make_packet and write_generated_packet enforce.

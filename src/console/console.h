@@ -50,6 +50,9 @@ class Console {
   // Makes everything written so far visible (before a child process writes
   // to the same terminal, for example).
   virtual void flush() {}
+  // False while a line holds text that no line end has followed (a
+  // progress counter): an error text then starts on a line of its own.
+  virtual bool at_line_start() const { return true; }
 
   // The screen's size, as it is now; 0 when the output is no terminal (a
   // pipe or a file has neither pages nor a right edge).

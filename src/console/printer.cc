@@ -53,7 +53,7 @@ void Printer::print(const StyledLine& line) {
       console_.write_utf8(run.text);
       if (log_file_ && !log_failure_shown_) {
         utf8_.clear();
-        append_utf8_shown(utf8_, run.log);
+        append_clean_utf8(utf8_, run.log);
         log_file_->append(utf8_);
       }
       column += display_width(run.text);

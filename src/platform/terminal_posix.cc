@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "util/cp437.h"
 #include "platform/descriptor_posix.h"
 #include "platform/plain_console_posix.h"
+#include "util/cp437.h"
 #include "util/interrupt.h"
 #include "util/utf8_text.h"
 
@@ -279,7 +279,7 @@ TypedLine StdinKeys::edit_line() {
 }
 
 AnsiConsole::AnsiConsole(int output_fd, KeySource& keys, bool colours)
-    : output_fd_(output_fd), keys_(keys), colours_(colours) {
+    : output_fd_(output_fd), output_(output_fd), keys_(keys), colours_(colours) {
   if (::isatty(output_fd_) != 1) return;
   keys_.set_resume_handler([this] { show_wait_again(); });
   struct sigaction action {};
@@ -316,7 +316,8 @@ AnsiConsole::~AnsiConsole() {
   if (colours_) out_.append("\x1b[0m");
   // A partial last line is ended, so the shell's prompt starts afresh.
   if (line_open_) out_.append("\r\n");
-  flush();
+  emit_pending_move();
+  output_.write_quietly(out_);
 }
 
 void AnsiConsole::emit_attribute() {
@@ -370,7 +371,7 @@ void AnsiConsole::write_utf8(std::string_view text) {
   emit_attribute();
   tail_valid_ = false;
   line_open_ = true;
-  append_utf8_shown(out_, text);
+  append_clean_utf8(out_, text);
   // Columns by display width: a wide character takes two.
   cursor_column_ += display_width(text);
 }
@@ -432,7 +433,7 @@ void AnsiConsole::show_wait_again() {
     }
   }
   again.append(since_wait_, start, std::string::npos);
-  write_all(output_fd_, again);
+  output_.write_quietly(again);
 }
 
 int AnsiConsole::read_key() {
@@ -451,13 +452,16 @@ std::string AnsiConsole::read_line() {
   if (line.echo == TypedLine::Echo::none) {
     write_utf8(search_text_of(line.text, keys_.typed_encoding()).typed_utf8);
   }
-  if (line.echo != TypedLine::Echo::text_and_line_end) write("\r\n");
+  if (line.echo != TypedLine::Echo::text_and_line_end) {
+    write("\r\n");
+  } else {
+    line_open_ = false;  // the terminal's echo ended the line
+  }
   return line.text;
 }
 
 void AnsiConsole::flush() {
   emit_pending_move();
-  write_all(output_fd_, out_);
   since_wait_ += out_;
   if (since_wait_.size() > kShownAgainLimit) {
     // The oldest half goes; its last colour is kept for what follows.
@@ -468,7 +472,9 @@ void AnsiConsole::flush() {
     }
     since_wait_.erase(0, cut == std::string::npos ? since_wait_.size() : cut + 1);
   }
-  out_.clear();
+  std::string out;
+  out.swap(out_);
+  output_.write(out);
   tail_valid_ = false;
   last_flush_ = std::chrono::steady_clock::now();
 }

@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/key_source.h"
+#include "platform/descriptor_posix.h"
 #include "util/line_editor.h"
 #include "platform/terminal_modes_posix.h"
 
@@ -88,6 +89,7 @@ class AnsiConsole : public Console {
   int read_key() override;
   std::string read_line() override;
   void flush() override;
+  bool at_line_start() const override { return !line_open_; }
   // The terminal's size, read again after it changed (SIGWINCH).
   int screen_rows() override;
   int screen_columns() override;
@@ -107,6 +109,7 @@ class AnsiConsole : public Console {
   void flush_now_and_then();
 
   int output_fd_;
+  ConsoleOutput output_;
   KeySource& keys_;
   bool colours_;
   int rows_ = 0;

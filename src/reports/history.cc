@@ -16,6 +16,12 @@ namespace {
 
 // A conference pauses after this many of its own matches.
 constexpr int kMatchesPerPage = 20;
+// The widest a match line is: two names of 25 columns, date, time and a
+// message number of 7 digits with the blanks and marks between them.
+constexpr int kMatchLineWidth =
+    static_cast<int>(2 * MessageHeader::kNameWidth + MessageHeader::kDateWidth +
+                     MessageHeader::kTimeWidth + MessageHeader::kNumberWidth) +
+    static_cast<int>(sizeof " " - 1 + sizeof " - " - 1 + sizeof " " - 1 + sizeof " (#)" - 1);
 
 // What tells the two searches apart.
 struct HistoryFamily {
@@ -221,7 +227,7 @@ void show_history(Pager& pager, const SearchInput& input, const SearchText& type
       if (matched >= 0) {
         progress.erase();
         // Escape at a pause leaves the search; the pager closed it.
-        if (!pager.make_room()) return;
+        if (!pager.make_room(kMatchLineWidth)) return;
         print_match_line(printer, family, header, matched, input.blank_quotes, work);
         if (++matches == kMatchesPerPage) {
           matches = 0;

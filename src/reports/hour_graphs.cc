@@ -28,17 +28,14 @@ int32_t share_of_total(int64_t count, const Statistics& statistics) {
   return scaled(count, 100, statistics.message_total);
 }
 
-// The bar's colour by its length in per cent of the largest hour; each
-// threshold must be passed, not met.
-int bar_colour(int32_t percent) {
-  if (percent > 80) return 14;
-  if (percent > 50) return 10;
-  if (percent > 25) return 2;
-  if (percent > 10) return 9;
-  return 1;
-}
-
 }  // namespace
+
+int bar_colour(int32_t percent) {
+  for (const BarColourStep& step : bar_colour_steps) {
+    if (percent > step.above) return step.colour;
+  }
+  return bar_colour_steps.back().colour;
+}
 
 const std::array<int, 24> hour_colours = {14, 14, 14, 10, 10, 2, 2, 9,  9,  9,  9,  9,
                                           9,  9,  9,  9,  9,  2, 2, 10, 10, 10, 14, 14};

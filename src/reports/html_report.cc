@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "reports/hour_graphs.h"
 #include "reports/page_calendar.h"
 #include "reports/page_charts.h"
 #include "reports/page_text.h"
@@ -91,24 +92,9 @@ section{border:1px solid #999}.grid{display:block}.grid section{margin:0 0 18px}
 display:block}.chart,.legend,tr{break-inside:avoid}}
 )css";
 
-// The console's hour graph colours by the share of the busiest hour, the
-// highest step first.
-struct ColourStep {
-  int32_t above;  // per cent of the busiest hour
-  const char* css_class;
-  const char* name;
-};
-constexpr ColourStep kHourColours[] = {{80, "c14", "yellow"},
-                                       {50, "c10", "light green"},
-                                       {25, "c2", "green"},
-                                       {10, "c9", "light blue"},
-                                       {-1, "c1", "blue"}};
-
-const char* hour_bar_class(int32_t percent) {
-  for (const ColourStep& step : kHourColours) {
-    if (percent > step.above) return step.css_class;
-  }
-  return kHourColours[4].css_class;
+// The CSS class of a console colour: "c14".
+std::string colour_class(int colour) {
+  return "c" + std::to_string(colour);
 }
 
 // A table's rows, the first `shown` of them in view and the rest folded
@@ -230,7 +216,7 @@ void hours_section(std::string& out, const ReportModel& model) {
   for (int hour = 0; hour < 24; ++hour) {
     const int32_t count = model.hours[static_cast<size_t>(hour)];
     bars.push_back(Bar{string_printf("%02d", hour), count,
-                       hour_bar_class(scaled(count, 100, largest)),
+                       colour_class(bar_colour(scaled(count, 100, largest))),
                        string_printf("%02d-%02dh", hour, (hour + 1) % 24)});
   }
   open_section(out, "hours", "Messages by hour of the day");
@@ -239,11 +225,13 @@ void hours_section(std::string& out, const ReportModel& model) {
                 bars, model.messages_read);
   busiest_line(out, "hour", bars, model.messages_read);
   out += "<p class=\"note\">Bar colour by the share of the busiest hour, as on the console:";
-  for (size_t i = std::size(kHourColours); i-- > 0;) {
-    const ColourStep& step = kHourColours[i];
-    out += string_printf("<span class=\"nw\"><span class=\"key %s\"></span>%s%s</span>",
-                         step.css_class, step.above < 0 ? "up to 10%" : "over ",
-                         step.above < 0 ? "" : (std::to_string(step.above) + "%").c_str());
+  for (size_t i = bar_colour_steps.size(); i-- > 0;) {
+    const BarColourStep& step = bar_colour_steps[i];
+    const std::string range = step.above < 0
+                                  ? "up to " + std::to_string(bar_colour_steps[i - 1].above) + "%"
+                                  : "over " + std::to_string(step.above) + "%";
+    out += string_printf("<span class=\"nw\"><span class=\"key %s\"></span>%s</span>",
+                         colour_class(step.colour).c_str(), range.c_str());
   }
   out += "</p>\n";
   numbers_table(out, "Hour", bars, model.messages_read);
@@ -253,11 +241,10 @@ void hours_section(std::string& out, const ReportModel& model) {
 void six_hours_and_weekdays(std::string& out, const ReportModel& model) {
   out += "<div class=\"grid\">\n";
   std::vector<Bar> blocks;
-  static constexpr const char* kBlockClasses[4] = {"c14", "c2", "c9", "c2"};
   for (int block = 0; block < 4; ++block) {
     const std::string hours = string_printf("%02d-%02dh", block * 6, block * 6 + 6);
-    blocks.push_back(
-        Bar{hours, model.six_hour_blocks[static_cast<size_t>(block)], kBlockClasses[block], hours});
+    blocks.push_back(Bar{hours, model.six_hour_blocks[static_cast<size_t>(block)],
+                         colour_class(hour_colours[static_cast<size_t>(block * 6)]), hours});
   }
   open_section(out, "six-hours", "Six-hour split");
   vertical_bars(out, ChartShape{"six-hour-chart", "Messages in each quarter of the day", 200, 210},

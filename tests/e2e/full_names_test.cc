@@ -63,7 +63,7 @@ tools::PacketPlan long_names_packet(tools::IndexFiles index_files = tools::Index
 
 struct FullRun {
   RunResult result;
-  std::string log, list;
+  std::string log, list, page;
   JsonValue json;
 };
 
@@ -71,11 +71,13 @@ FullRun run(const tools::PacketPlan& spec, bool full_names, const std::string& k
   Sandbox sandbox;
   sandbox.write_config("unzip -o -qq [ARCHNAME] -d [TOPATH]\n[MSG-FROM]|[MSG-TO]|[MSG-SUBJECT]\nno\n");
   sandbox.make_packet(spec, "MYBBS.QWK");
-  std::vector<std::string> arguments = {"--json", "out.json", "MYBBS.QWK", "!LOG", "@LIST"};
+  std::vector<std::string> arguments = {"--json", "out.json", "--html", "out.html",
+                                        "MYBBS.QWK", "!LOG",     "@LIST"};
   if (full_names) arguments.insert(arguments.begin(), "--full-names");
-  FullRun r{sandbox.run(arguments, keys), "", "", {}};
+  FullRun r{sandbox.run(arguments, keys), "", "", "", {}};
   r.log = sandbox.read_file("LOG");
   r.list = sandbox.read_file("LIST");
+  if (sandbox.exists("out.html")) r.page = sandbox.read_file("out.html");
   if (sandbox.exists("out.json")) r.json = parse_json(sandbox.read_file("out.json"));
   return r;
 }
@@ -105,6 +107,11 @@ TEST(FullNames, EveryOutputUsesTheFullValues) {
                                         "\xAE\xE4\xBB\xB6\xE5\x90\x8D=1; ");
   EXPECT_EQ(ranked(r.json["receivers"]),
             std::string("All=2; ") + kSeventy + "=1; Bob=1; \xC5\x81ukasz=1; ");
+  // The page shows them whole, escaped as any packet text.
+  for (const std::string& name : {std::string(kSmithson), std::string(kJones),
+                                  std::string("Zo\xC3\xAB M\xC3\xBCller"), std::string(kSeventy)}) {
+    EXPECT_NE(r.page.find("<td>" + name + "<td>"), std::string::npos) << name;
+  }
   // The console's lists: names cut at their column, lines as wide as ever.
   EXPECT_EQ(count_of(r.log, std::string(kCut) + "   2  40% : "), 1) << r.log;
   EXPECT_EQ(count_of(r.log, std::string(kCut) + "   1  20% : "), 1) << r.log;
@@ -160,6 +167,35 @@ TEST(FullNames, TheSameWithoutIndexFiles) {
   EXPECT_EQ(walked.list, indexed.list);
   EXPECT_EQ(ranked(walked.json["senders"]), ranked(indexed.json["senders"]));
   EXPECT_EQ(walked.json["messages_read"].integer(), 5);
+}
+
+TEST(FullNames, AGeneratedPacketInEveryForm) {
+  // Sections in code page 437 and UTF-8, QWKE lines, one sender key and
+  // line end per seed: every form gives the same full values, so each
+  // name keeps its count and gains its tail.
+  for (uint64_t seed : {1, 2}) {
+    SCOPED_TRACE(seed);
+    tools::GeneratorOptions options;
+    options.seed = seed;
+    options.messages = 300;
+    options.senders = 12;
+    const FullRun plain = run(tools::generate_packet(options), false, "\x1b");
+    options.full_names = true;
+    const FullRun full = run(tools::generate_packet(options), true, "\x1b");
+    options.index_files = tools::IndexFiles::none;
+    const FullRun walked = run(tools::generate_packet(options), true, "\x1b");
+    ASSERT_EQ(full.result.status, 0) << full.result.out;
+    const JsonValue& senders = full.json["senders"];
+    ASSERT_EQ(senders.array.size(), plain.json["senders"].array.size());
+    for (size_t i = 0; i < senders.array.size(); ++i) {
+      EXPECT_EQ(senders[i]["name"].string,
+                plain.json["senders"][i]["name"].string + " of the Z\xC3\xBCrich Board");
+      EXPECT_EQ(senders[i]["messages"].integer(), plain.json["senders"][i]["messages"].integer());
+    }
+    EXPECT_EQ(ranked(walked.json["subjects"]), ranked(full.json["subjects"]));
+    EXPECT_EQ(walked.list, full.list);
+    EXPECT_EQ(full.result.out.find("HEADERS.DAT"), std::string::npos) << full.result.out;
+  }
 }
 
 TEST(FullNames, UnusableSectionsAreCountedAndFallBack) {

@@ -27,6 +27,7 @@ class ScreenModel : public Console {
   void clear_to_end_of_line() override;
   int read_key() override;
   std::string read_line() override;
+  bool at_line_start() const override { return column_ == 0; }
   // Once the keys ran out, as a pipe's input ends.
   bool input_ended() const override { return ended_; }
   // A terminal of that size (the screen is still recorded 80 wide);
