@@ -135,7 +135,9 @@ void shut_down(Program& program) {
   if (store) store->commit();
   report_files.commit();
   program.reader.remove_scratch_dir();
-  program.console.write("\r\n");
+  // The line end of "Removing temporary directory..."; the built-in reader
+  // has none to remove.
+  if (!program.config.builtin_reader) program.console.write("\r\n");
 }
 
 int run_brental(Program& program, const std::vector<std::string>& command_line) {

@@ -81,8 +81,16 @@ bool ArchiveStream::next_entry() {
   if (result < ARCHIVE_WARN) fail("damaged archive");
   const char* name = archive_entry_pathname(entry);
   name_ = name != nullptr ? name : "";
-  regular_ = archive_entry_filetype(entry) == AE_IFREG && archive_entry_hardlink(entry) == nullptr &&
-             archive_entry_symlink(entry) == nullptr;
+  const auto kind = archive_entry_filetype(entry);
+  if (archive_entry_hardlink(entry) != nullptr) {
+    type_ = FileType::other;
+  } else if (kind == AE_IFLNK || archive_entry_symlink(entry) != nullptr) {
+    type_ = FileType::symlink;
+  } else if (kind == AE_IFDIR) {
+    type_ = FileType::directory;
+  } else {
+    type_ = kind == AE_IFREG ? FileType::regular : FileType::other;
+  }
   entry_offset_ = 0;
   return true;
 }

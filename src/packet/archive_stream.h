@@ -40,7 +40,9 @@ class ArchiveStream {
   // The entry's name as stored; empty when it has none.
   std::string_view name() const { return name_; }
   // A plain file, not a directory, link, hard link or device.
-  bool is_regular_file() const { return regular_; }
+  bool is_regular_file() const { return type_ == FileType::regular; }
+  // What the entry is, as a directory listing would tell.
+  FileType type() const { return type_; }
 
   // The next piece of the entry's data, valid until the next call; false at
   // the entry's end. Throws ArchiveError, also when a piece does not follow
@@ -56,7 +58,7 @@ class ArchiveStream {
   std::string buffer_;     // what it was given last
   archive* archive_ = nullptr;
   std::string name_;
-  bool regular_ = false;
+  FileType type_ = FileType::other;
   uint64_t entry_offset_ = 0;  // data bytes of the entry read so far
 };
 

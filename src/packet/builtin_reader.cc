@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "packet/archive_listing.h"
 #include "packet/archive_stream.h"
 #include "packet/full_names.h"
 #include "packet/index_headers.h"
@@ -247,9 +248,11 @@ class PacketLoader {
       ArchiveStream stream(*file);
       for (uint64_t entry = 0; stream.next_entry(); ++entry) take_entry(stream, entry);
     }
-    if (!messages_) throw FatalError("Error: Could not open MESSAGES.DAT !");
+    if (!messages_) throw FatalError("Error: Could not open MESSAGES.DAT !\r\n" + listing_.text());
     const auto control = small_.find("CONTROL.DAT");
-    if (control == small_.end()) throw FatalError("Error: Could not open CONTROL.DAT !");
+    if (control == small_.end()) {
+      throw FatalError("Error: Could not open CONTROL.DAT !\r\n" + listing_.text());
+    }
 
     auto packet = std::make_shared<StoredPacket>();
     packet->control = std::move(control->second.bytes);
@@ -287,6 +290,7 @@ class PacketLoader {
   }
 
   void take_entry(ArchiveStream& stream, uint64_t entry) {
+    listing_.add_entry(stream.name(), stream.type());
     if (!stream.is_regular_file() || !is_top_level_name(stream.name())) return;
     std::string upper(stream.name());
     upper_case_ascii(upper);
@@ -365,6 +369,7 @@ class PacketLoader {
   uint64_t messages_entry_ = 0;
   std::vector<uint32_t> wanted_;
   std::optional<MessagesCollector> messages_;
+  ArchiveListing listing_;  // what the archive holds, should it hold no packet
 };
 
 }  // namespace

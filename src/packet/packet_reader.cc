@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "packet/archive_listing.h"
 #include "util/fatal_error.h"
 #include "util/text_helpers.h"
 
@@ -57,28 +58,14 @@ std::string archiver_failure(const ProgramExit& exit) {
          ")";
 }
 
-// How many of the names an unpacked archive held are shown.
-constexpr size_t kNamesShown = 5;
-
-// What the archive held, for a packet that lacks MESSAGES.DAT or
-// CONTROL.DAT: the first few names in name order.
+// What the unpacked archive held, for a packet that lacks MESSAGES.DAT or
+// CONTROL.DAT.
 std::string what_the_archive_held(Env& env, const std::string& scratch_dir) {
   std::vector<DirectoryEntry> entries;
   env.list_directory(scratch_dir, &entries);
-  if (entries.empty()) return "The archive holds no QWK packet: it held no files.\r\n";
-  std::sort(entries.begin(), entries.end(),
-            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
-  std::string names;
-  for (size_t i = 0; i < entries.size() && i < kNamesShown; ++i) {
-    if (i > 0) names += ", ";
-    names += entries[i].name;
-    if (entries[i].status.type == FileType::directory) names += "/";
-    if (entries[i].status.type == FileType::symlink) names += " (a link)";
-  }
-  if (entries.size() > kNamesShown) {
-    names += " and " + std::to_string(entries.size() - kNamesShown) + " more";
-  }
-  return "The archive holds no QWK packet: it held " + names + ".\r\n";
+  ArchiveListing listing;
+  for (const DirectoryEntry& entry : entries) listing.add(entry.name, entry.status.type);
+  return listing.text();
 }
 
 }  // namespace
