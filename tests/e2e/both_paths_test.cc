@@ -33,18 +33,6 @@ struct Outcome {
   int status = -1, counted_status = -1, full_status = -1;
 };
 
-// The screen without what the external path says of its scratch directory:
-// a line of its own goes whole, the text at the end of a line alone.
-std::string without_scratch_lines(std::string screen) {
-  const std::string said = "Removing temporary directory...";
-  for (size_t at; (at = screen.find(said)) != std::string::npos;) {
-    const bool own_line = (at == 0 || screen[at - 1] == '\n') &&
-                          at + said.size() < screen.size() && screen[at + said.size()] == '\n';
-    screen.erase(at, said.size() + (own_line ? 1 : 0));
-  }
-  return screen;
-}
-
 // Three runs: the reports and both searches with the list, log and JSON
 // written, once more with the full names; then count-it mode, which writes
 // the date store.

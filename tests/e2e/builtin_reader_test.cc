@@ -84,10 +84,7 @@ Reading read_packet(Sandbox& sandbox, const std::string& packet) {
       sandbox.run({"--json", "R.JSON", packet, "@R.LST", "!R.LOG"}, "12345678Hello\n9Alice\n");
   Reading reading{run.status, run.out + run.err, sandbox.read_file("R.LST"),
                   sandbox.read_file("R.LOG"), sandbox.read_file("R.JSON")};
-  // What only the external path says: the removal of its scratch directory.
-  for (size_t at; (at = reading.out.find("Removing temporary directory...")) != std::string::npos;) {
-    reading.out.erase(at, 31);
-  }
+  reading.out = without_scratch_lines(reading.out);
   return reading;
 }
 

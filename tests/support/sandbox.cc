@@ -237,6 +237,16 @@ void make_read_only(const std::string& path) {
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
 
+std::string without_scratch_lines(std::string screen) {
+  const std::string said = "Removing temporary directory...";
+  for (size_t at; (at = screen.find(said)) != std::string::npos;) {
+    const bool own_line = (at == 0 || screen[at - 1] == '\n') &&
+                          at + said.size() < screen.size() && screen[at + said.size()] == '\n';
+    screen.erase(at, said.size() + (own_line ? 1 : 0));
+  }
+  return screen;
+}
+
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::string line;

@@ -76,6 +76,11 @@ void collect_packet(const std::string& packet);
 // etc/brental/ beside the build directory.
 std::string built_system_config_dir();
 
+// A screen without what the external packet path says of its scratch
+// directory: a line of its own goes whole, the text at the end of a line
+// alone. The built-in reader's screen is the external one's less these.
+std::string without_scratch_lines(std::string screen);
+
 // A packet of one conference, "Main Board", holding one message.
 tools::PacketPlan one_message_packet(const std::string& bbs_name = "Brental Sample BBS",
                                      const std::string& date = "12-22-26");
