@@ -28,16 +28,6 @@ int32_t share_of_total(int64_t count, const Statistics& statistics) {
   return scaled(count, 100, statistics.message_total);
 }
 
-// The bar's colour by its length in per cent of the largest hour; each
-// threshold must be passed, not met.
-int bar_colour(int32_t percent) {
-  if (percent > 80) return 14;
-  if (percent > 50) return 10;
-  if (percent > 25) return 2;
-  if (percent > 10) return 9;
-  return 1;
-}
-
 }  // namespace
 
 const std::array<int, 24> hour_colours = {14, 14, 14, 10, 10, 2, 2, 9,  9,  9,  9,  9,
@@ -52,7 +42,7 @@ std::vector<StyledLine> hour_graph_lines(const Statistics& statistics, int attri
     lines.text(string_printf("%02d-%02dh ", hour, hour == 23 ? 0 : hour + 1));
     lines.marked(kCurrentAttribute, 7,
                  string_printf("%3d,%3d%% ~:~", count, share_of_total(count, statistics)));
-    lines.colour(bar_colour(scaled(count, 100, statistics.max_hour_count)));
+    lines.colour(hour_bar_colour(scaled(count, 100, statistics.max_hour_count)));
     lines.bar(stars(scaled(count, 60, statistics.max_hour_count))).end_line();
   }
   return lines.take();

@@ -88,24 +88,9 @@ section{border:1px solid #999}.grid{display:block}.grid section{margin:0 0 18px}
 display:block}.chart,.legend,tr{break-inside:avoid}}
 )css";
 
-// The console's hour graph colours by the share of the busiest hour, the
-// highest step first.
-struct ColourStep {
-  int32_t above;  // per cent of the busiest hour
-  const char* css_class;
-  const char* name;
-};
-constexpr ColourStep kHourColours[] = {{80, "c14", "yellow"},
-                                       {50, "c10", "light green"},
-                                       {25, "c2", "green"},
-                                       {10, "c9", "light blue"},
-                                       {-1, "c1", "blue"}};
-
-const char* hour_bar_class(int32_t percent) {
-  for (const ColourStep& step : kHourColours) {
-    if (percent > step.above) return step.css_class;
-  }
-  return kHourColours[4].css_class;
+// The console's hour graph colour as the page's class.
+std::string hour_bar_class(int32_t percent) {
+  return string_printf("c%d", hour_bar_colour(percent));
 }
 
 // "1 message", "1,234 messages".
@@ -368,11 +353,13 @@ void hours_section(std::string& out, const ReportModel& model) {
                 bars, model.messages_read);
   busiest_line(out, "hour", bars, model.messages_read);
   out += "<p class=\"note\">Bar colour by the share of the busiest hour, as on the console:";
-  for (size_t i = std::size(kHourColours); i-- > 0;) {
-    const ColourStep& step = kHourColours[i];
-    out += string_printf("<span class=\"nw\"><span class=\"key %s\"></span>%s%s</span>",
-                         step.css_class, step.above < 0 ? "up to 10%" : "over ",
-                         step.above < 0 ? "" : (std::to_string(step.above) + "%").c_str());
+  for (size_t i = std::size(kHourBarSteps); i-- > 0;) {
+    const HourBarStep& step = kHourBarSteps[i];
+    const std::string range = step.above < 0
+                                  ? "up to " + std::to_string(kHourBarSteps[i - 1].above) + "%"
+                                  : "over " + std::to_string(step.above) + "%";
+    out += string_printf("<span class=\"nw\"><span class=\"key c%d\"></span>%s</span>",
+                         step.colour, range.c_str());
   }
   out += "</p>\n";
   numbers_table(out, "Hour", bars, model.messages_read);
