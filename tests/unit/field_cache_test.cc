@@ -46,6 +46,21 @@ TEST(FieldCache, EveryByteOfTheFieldCounts) {
   }
 }
 
+// Fields that differ in their 25th byte alone, all of them at once: some
+// share a slot and must still be told apart.
+TEST(FieldCache, FieldsThatDifferInTheLastByteOnly) {
+  FieldCache cache;
+  std::string bytes = field("Abcdefghijklmnopqrstuvwx");
+  for (int last = 0; last < 256; ++last) {
+    bytes[24] = static_cast<char>(last);
+    cache.remember(bytes.data(), last);
+  }
+  for (int last = 0; last < 256; ++last) {
+    bytes[24] = static_cast<char>(last);
+    EXPECT_EQ(cache.find(bytes.data()), last) << "last byte " << last;
+  }
+}
+
 TEST(FieldCache, KeepsEntriesAsItGrowsAndStopsAtItsLimit) {
   FieldCache cache;
   const size_t beyond = FieldCache::kMaxFields + 10;

@@ -236,6 +236,10 @@ TEST(HtmlReport, HourBarsTakeTheConsoleGraphsColours) {
     EXPECT_EQ(page.substr(start, page.find('"', start) - start), hours[hour].css_class)
         << hours[hour].count << "%";
   }
+  // The legend names the same steps.
+  EXPECT_NE(page.find("<span class=\"key c1\"></span>up to 10%</span>"), std::string::npos);
+  EXPECT_NE(page.find("<span class=\"key c9\"></span>over 10%</span>"), std::string::npos);
+  EXPECT_NE(page.find("<span class=\"key c14\"></span>over 80%</span>"), std::string::npos);
 }
 
 TEST(HtmlReport, NumbersAndShares) {
