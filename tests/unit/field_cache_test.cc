@@ -46,10 +46,12 @@ TEST(FieldCache, EveryByteOfTheFieldCounts) {
   }
 }
 
-// Fields that differ in their 25th byte alone, all of them at once: some
-// share a slot and must still be told apart.
+// Fields that differ in their 25th byte alone, all of them at once, among
+// many others: some meet in one run of slots and must still be told apart.
 TEST(FieldCache, FieldsThatDifferInTheLastByteOnly) {
   FieldCache cache;
+  for (int i = 0; i < 6000; ++i)
+    cache.remember(field("Other " + std::to_string(i)).data(), 1000 + i);
   std::string bytes = field("Abcdefghijklmnopqrstuvwx");
   for (int last = 0; last < 256; ++last) {
     bytes[24] = static_cast<char>(last);
