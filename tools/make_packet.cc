@@ -33,6 +33,7 @@ constexpr const char* kUsage =
     "  --to YYYY-MM-DD   last message date (default 2026-12-31)\n"
     "  --index FORM      index files named padded (005.NDX, the default), bare (5.NDX)\n"
     "                    or none (no index files: readers walk MESSAGES.DAT)\n"
+    "  --full-names      full senders, receivers and subjects in HEADERS.DAT and QWKE lines\n"
     "  --keep-dir DIR    write the packet's files into DIR (created if missing, must be empty)\n"
     "                    and keep them; otherwise a temporary directory is used and removed\n"
     "  --help            show this text\n";
@@ -72,6 +73,10 @@ int main(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
+    }
+    if (arg == "--full-names") {
+      options.full_names = true;
+      continue;
     }
     if (arg.size() > 1 && arg[0] == '-' && arg.substr(0, 2) != "--") {
       return usage_error("unknown option " + std::string(arg));

@@ -140,12 +140,14 @@ struct NormalizedOptions {
   int conferences, senders, subjects, receivers;
   int64_t first_day, last_day;  // days since 1970-01-01
   IndexFiles index_files;
+  bool full_names;
 };
 
 NormalizedOptions normalize(const GeneratorOptions& o) {
   NormalizedOptions n;
   n.seed = o.seed;
   n.index_files = o.index_files;
+  n.full_names = o.full_names;
   n.messages = std::max<int64_t>(0, o.messages);
   n.conferences = std::clamp(o.conferences, 1, kMaxConferences);
   n.senders = std::clamp(o.senders, 1, kMaxNames);
@@ -209,6 +211,8 @@ class Generator {
                   static_cast<int>(last.year % 100));
     plan.date_time = date_time;
     plan.message_count_line = std::to_string(options_.messages);
+    plan.sender_key = options_.seed % 2 == 1 ? "From" : "Sender";
+    plan.headers_line_end = options_.seed % 4 >= 2 ? "\n" : "\r\n";
     plan.conferences.resize(counts_.size());
     for (size_t k = 0; k < counts_.size(); ++k) {
       plan.conferences[k].number = static_cast<int>(k);
@@ -256,9 +260,23 @@ class Generator {
 
     const uint64_t length = r.below(16);
     m->text_blocks = length < 12 ? 1 : length < 15 ? 2 : kMaxGeneratedBlocks - 1;
+    if (options_.full_names) set_full_values(ordinal, m);
   }
 
  private:
+  // The same tail in each encoding, so that every form gives the same full value.
+  static void set_full_values(uint64_t ordinal, MessagePlan* m) {
+    using Form = MessagePlan::FullForm;
+    m->full_form = ordinal % 2 == 0 ? Form::headers_dat : Form::kludge_lines;
+    m->utf8 = m->full_form == Form::headers_dat && ordinal % 5 == 0;
+    const std::string tail = m->utf8 ? " of the Z\xC3\xBCrich Board" : " of the Z\x81rich Board";
+    m->full_from = m->from + tail;
+    m->full_to = m->to + tail;
+    m->full_subject = m->subject + " - the whole thread";
+    // The text blocks hold the kludge lines as well.
+    if (m->full_form == Form::kludge_lines) m->text_blocks = std::max(m->text_blocks, 2);
+  }
+
   // The first n messages of the packet use each of n names once, so that every name occurs
   // when there are enough messages (fixtures for the readers' name limits rely on it); later
   // ones favour the first names.

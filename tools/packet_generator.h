@@ -21,6 +21,11 @@ struct GeneratorOptions {
   int first_year = 2026, first_month = 1, first_day = 1, last_year = 2026, last_month = 12,
       last_day = 31;  // message dates, uniform over the days
   IndexFiles index_files = IndexFiles::padded;
+  // Full values beside the header fields: every message's sender, receiver and subject with
+  // " of the Z\u00FCrich Board" (or " - the whole thread") added, so longer than 25 characters,
+  // alternately in HEADERS.DAT and as QWKE lines; every fifth section UTF-8, the others code
+  // page 437. The seed picks the sender's key (odd: "From") and the line end (LF or CR LF).
+  bool full_names = false;
 };
 
 // Limits that make_packet and write_generated_packet enforce.

@@ -21,6 +21,14 @@ struct MessagePlan {
   // left-aligned blank padded decimal). A negative count is taken as 0.
   int text_blocks = 1;
   std::optional<std::string> raw_header;  // when set (must be 128 bytes), written instead
+  // Full values beside the header: a section of HEADERS.DAT, or QWKE lines
+  // ("From: ", "To: ", "Subject: ", each ended by 0xE3, or by LF when utf8)
+  // at the top of the text, whose blocks then grow as needed. An empty value
+  // is not written.
+  enum class FullForm { none, headers_dat, kludge_lines };
+  FullForm full_form = FullForm::none;
+  std::string full_from, full_to, full_subject;
+  bool utf8 = false;  // the section says "Utf8 = true"
 };
 
 struct ConferencePlan {
@@ -44,6 +52,9 @@ struct PacketPlan {
   std::optional<std::string> raw_control;  // when set, CONTROL.DAT's exact bytes
   std::string messages_name = "MESSAGES.DAT", control_name = "CONTROL.DAT";  // case variants
   bool write_messages = true, write_control = true;
+  // HEADERS.DAT, written when a message has a section there: its name, the
+  // sender's key ("Sender" or "From"), and the line end ("\r\n" or "\n").
+  std::string headers_name = "HEADERS.DAT", sender_key = "Sender", headers_line_end = "\r\n";
 };
 
 // Block numbers are stored as MBF singles; beyond 2^24 they stop being exact, so the writers

@@ -190,6 +190,10 @@ bool write_packet_to(const PacketPlan& plan, Destination& destination,
   constexpr std::string_view kText = "Sample message text, not read by the statistics.\xE3";
   text_block.replace(0, kText.size(), kText);
 
+  std::unique_ptr<OutputFile> headers;  // HEADERS.DAT, once a message needs it
+  std::string kludge_text;
+  MessagePlan grown;  // a message whose text blocks grew to hold its QWKE lines
+
   uint64_t next_block = 2;
   for (size_t k = 0; k < plan.conferences.size(); ++k) {
     const ConferencePlan& conference = plan.conferences[k];
@@ -203,7 +207,42 @@ bool write_packet_to(const PacketPlan& plan, Destination& destination,
     const auto conference_byte = static_cast<char>(conference.number & 0xFF);
     std::string failure;
 
-    auto emit = [&](const MessagePlan& m) -> bool {
+    auto emit = [&](const MessagePlan& message) -> bool {
+      const MessagePlan* spec_of = &message;
+      kludge_text.clear();
+      if (message.full_form == MessagePlan::FullForm::kludge_lines) {
+        const char* end = message.utf8 ? "\n" : "\xE3";
+        for (auto [key, value] : {std::pair{"From: ", &message.full_from},
+                                  std::pair{"To: ", &message.full_to},
+                                  std::pair{"Subject: ", &message.full_subject}}) {
+          if (!value->empty()) kludge_text.append(key).append(*value).append(end);
+        }
+        kludge_text.append(end).append("Sample message text.").append(end);
+        grown = message;
+        grown.text_blocks = std::max(
+            message.text_blocks, static_cast<int>((kludge_text.size() + kBlockSize - 1) / kBlockSize));
+        kludge_text.resize(static_cast<size_t>(grown.text_blocks) * kBlockSize, ' ');
+        spec_of = &grown;
+      }
+      const MessagePlan& m = *spec_of;
+      if (m.full_form == MessagePlan::FullForm::headers_dat && !headers) {
+        headers = destination.create(plan.headers_name, 1 << 16, &failure);
+        if (!headers) return false;
+      }
+      if (m.full_form == MessagePlan::FullForm::headers_dat) {
+        const std::string& eol = plan.headers_line_end;
+        char heading[32];
+        std::snprintf(heading, sizeof heading, "[%llx]",
+                      static_cast<unsigned long long>((next_block - 1) * kBlockSize));
+        headers->write(heading + eol);
+        if (m.utf8) headers->write("Utf8 = true" + eol);
+        for (auto [key, value] : {std::pair{plan.sender_key.c_str(), &m.full_from},
+                                  std::pair{"To", &m.full_to},
+                                  std::pair{"Subject", &m.full_subject}}) {
+          if (!value->empty()) headers->write(key + (": " + *value) + eol);
+        }
+        headers->write(eol);
+      }
       if (m.raw_header && m.raw_header->size() != kBlockSize) {
         failure = "raw header of message " + m.number + " in conference " +
                   std::to_string(conference.number) + " has " +
@@ -222,7 +261,11 @@ bool write_packet_to(const PacketPlan& plan, Destination& destination,
         } else {
           fill_header(m, conference.number, messages->reserve(kBlockSize));
         }
-        for (int i = 0; i < text_blocks; ++i) messages->write(text_block);
+        if (!kludge_text.empty()) {
+          messages->write(kludge_text);
+        } else {
+          for (int i = 0; i < text_blocks; ++i) messages->write(text_block);
+        }
       }
       // A vote or poll record is listed in no index file.
       if (index_records && m.status != 'V') {
@@ -241,6 +284,7 @@ bool write_packet_to(const PacketPlan& plan, Destination& destination,
     if (index && !index->close(error)) return false;
   }
   if (messages && !messages->close(error)) return false;
+  if (headers && !headers->close(error)) return false;
 
   if (plan.write_control) {
     std::unique_ptr<OutputFile> control = destination.create(plan.control_name, 1 << 16, error);

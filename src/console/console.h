@@ -33,8 +33,8 @@ class Console {
     const char byte = static_cast<char>(c);
     write(std::string_view(&byte, 1));
   }
-  // Writes UTF-8 text (typed by the user) at the cursor in the current
-  // attribute. Requires: valid UTF-8. This screen model has code page 437
+  // Writes UTF-8 text (typed by the user, or a full name of --full-names)
+  // at the cursor in the current attribute. Requires: valid UTF-8. This screen model has code page 437
   // only: a character it lacks shows as '?'.
   virtual void write_utf8(std::string_view text) { write(cp437_or_question_marks(text)); }
   // Moves the cursor to a 1-based column of the current line.
@@ -50,6 +50,9 @@ class Console {
   // Makes everything written so far visible (before a child process writes
   // to the same terminal, for example).
   virtual void flush() {}
+  // False while a line holds text that no line end has followed (a
+  // progress counter): an error text then starts on a line of its own.
+  virtual bool at_line_start() const { return true; }
 
   // The screen's size, as it is now; 0 when the output is no terminal (a
   // pipe or a file has neither pages nor a right edge).

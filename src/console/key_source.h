@@ -2,6 +2,7 @@
 // input, so a script piped into the program is read in order.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "util/typed_text.h"
@@ -31,6 +32,13 @@ class KeySource {
   virtual bool input_ended() const { return false; }
   // How the characters of a typed line are encoded.
   virtual TypedEncoding typed_encoding() const { return TypedEncoding::stream; }
+  // Called when the program comes back (fg) while a key or a line is
+  // awaited, so that the console shows the wait's screen again; a line
+  // being typed is shown again after it.
+  void set_resume_handler(std::function<void()> redraw) { redraw_ = std::move(redraw); }
+
+ protected:
+  std::function<void()> redraw_;
 };
 
 }  // namespace brental

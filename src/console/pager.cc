@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "util/utf8_text.h"
+
 namespace brental {
 
 bool Pager::short_screen() {
@@ -12,18 +14,36 @@ bool Pager::short_screen() {
 bool Pager::print(const std::vector<StyledLine>& lines) {
   const bool fit_to_screen = short_screen();
   for (const StyledLine& line : lines) {
-    if (fit_to_screen ? !make_room() : line.pause_before && !pause()) return false;
+    if (fit_to_screen ? !make_room(width_of(line)) : line.pause_before && !pause()) return false;
     printer_.print(line);
   }
   return true;
 }
 
-bool Pager::make_room() {
+int Pager::width_of(const StyledLine& line) {
+  const int columns = console().screen_columns();
+  int width = 0;
+  for (const TextRun& run : line.runs) {
+    int run_width = 0;
+    if (run.utf8) {
+      run_width = display_width(run.text);
+    } else {
+      for (char c : run.text) run_width += c != '\r' && c != '\n';
+    }
+    if (run.bar && columns > 0) run_width = std::min(run_width, std::max(columns - width, 0));
+    width += run_width;
+  }
+  return width;
+}
+
+bool Pager::make_room(int width) {
   if (!short_screen()) return true;
   // The row the cursor stood on at the last wait is the first the user has
   // not seen; it scrolls away with the line feed that fills the screen.
   const int lines_per_screen = std::max(console().screen_rows() - 1, 1);
-  if (console().lines_since_wait() < lines_per_screen) return true;
+  const int columns = console().screen_columns();
+  const int rows = columns > 0 && width > columns ? (width + columns - 1) / columns : 1;
+  if (console().lines_since_wait() + rows <= lines_per_screen) return true;
   return pause();
 }
 

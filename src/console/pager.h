@@ -8,6 +8,7 @@
 // with the line end that closes every report.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "console/printer.h"
@@ -29,9 +30,10 @@ class Pager {
   // Prints the lines; a line marked pause_before waits first (see above).
   // False when the user left the report at a pause.
   bool print(const std::vector<StyledLine>& lines);
-  // Before a line that a report prints itself: the pause a short screen
-  // needs there. False when the user left the report.
-  bool make_room();
+  // Before a line that a report prints itself, as wide as given (in
+  // columns; a line wider than the screen takes more rows): the pause a
+  // short screen needs there. False when the user left the report.
+  bool make_room(int width = 0);
   // The report's own pause; on a short screen make_room() pauses instead.
   // False when the user left the report.
   bool page_break();
@@ -50,6 +52,8 @@ class Pager {
  private:
   // A terminal of fewer rows than the reports were made for.
   bool short_screen();
+  // The columns the line takes on the screen, its bars cut at the edge.
+  int width_of(const StyledLine& line);
   // The text in colour 7 on the screen only, and a key.
   int prompt(const char* text);
 

@@ -6,6 +6,7 @@
 #include "util/typed_text.h"
 #include "util/fatal_error.h"
 #include "util/text_helpers.h"
+#include "util/utf8_text.h"
 
 namespace brental {
 
@@ -52,12 +53,10 @@ void Printer::print(const StyledLine& line) {
       console_.write_utf8(run.text);
       if (log_file_ && !log_failure_shown_) {
         utf8_.clear();
-        append_utf8_shown(utf8_, run.log);
+        append_clean_utf8(utf8_, run.log);
         log_file_->append(utf8_);
       }
-      for (char c : run.text) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++column;
-      }
+      column += display_width(run.text);
       continue;
     }
     std::string_view shown = run.text;

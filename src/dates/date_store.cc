@@ -45,8 +45,12 @@ std::unique_ptr<FileLock> lock_store(Env& env, Console& console, const StorePath
 // Opens a store file for reading and writing, creating it empty when it is
 // missing, as the write-back will need it writable.
 std::unique_ptr<ReadWriteFile> open_store_file(Env& env, const StorePaths& paths,
-                                               const std::string& path) {
+                                               const std::string& path,
+                                               std::vector<std::string>& created) {
   const FileStatus status = env.target_status(path);
+  if (status.type == FileType::missing && env.status(path).type == FileType::missing) {
+    created.push_back(path);
+  }
   // Checked apart from the open, which a privileged user passes anyway.
   if (status.type == FileType::regular && !status.writable) {
     fail_to_open(paths, path, "the file is read-only");
@@ -77,15 +81,19 @@ void warn_of_trailing_bytes(Console& console, const StoreFile& file) {
       file.path.c_str(), file.trailing.size(), file.path.c_str()));
 }
 
-void ask_about_registered_packet(DateStore& store, Console& console) {
-  console.write("Warning!!! This packet has probably been counted already!\r\n");
+// The answer holds for this packet alone; named is set when the run reads
+// more than one, so that the user knows which one is meant.
+void ask_about_registered_packet(StorePacket& packet, Console& console, bool named) {
+  const std::string which = named ? " (" + packet.path + ")" : "";
+  console.write("Warning!!! This packet has probably been counted already!" + which + "\r\n");
   console.write("Do you want to count it again? [y/N]\r\n");
   const int key = console.read_key();
   if (key == 'y' || key == 'Y') {
     console.write("Ok. It was your choice...\r\n");
   } else {
-    store.counted_conferences = ConferenceRange::none();
-    console.write("Allright. I will NOT count any dates...\r\n");
+    packet.counted = false;
+    console.write(named ? "Allright. I will NOT count the dates of " + packet.path + "...\r\n"
+                        : std::string("Allright. I will NOT count any dates...\r\n"));
   }
 }
 
@@ -109,9 +117,18 @@ void read_option_text(DateStore& store, Console& console, std::string_view optio
     store.counted_conferences = ConferenceRange::none();
     return;
   }
-  if (register_records != nullptr && is_registered(*register_records, store.packet_stamp)) {
-    store.skip_register = true;
-    ask_about_registered_packet(store, console);
+  if (register_records != nullptr) {
+    bool any_new = false, any_counted = false;
+    for (StorePacket& packet : store.packets) {
+      packet.registered = is_registered(*register_records, packet.stamp);
+      if (packet.registered) {
+        ask_about_registered_packet(packet, console, store.packets.size() > 1);
+      }
+      any_new = any_new || !packet.registered;
+      any_counted = any_counted || packet.counted;
+    }
+    store.skip_register = !any_new;
+    if (!any_counted) store.counted_conferences = ConferenceRange::none();
   }
   if (option_text.empty() || store.counted_conferences == ConferenceRange::none()) return;
   // "3-7"; a run of '-' counts as one and a leading one is skipped, and a
@@ -133,6 +150,8 @@ constexpr const char* kStoreUnchanged = "The date store was not changed.";
       ScratchCleanup::remove);
 }
 
+}  // namespace
+
 // The new contents of one store file, and the backup of its old bytes when
 // they end in a piece of a record.
 struct StoreFileWrite {
@@ -145,6 +164,8 @@ struct StoreFileWrite {
   FileReplacement replacement;
   std::unique_ptr<FileReplacement> backup;
 };
+
+namespace {
 
 // Writes the new file and its backup to disk; nothing is replaced yet.
 void prepare_store_file(StoreFileWrite& write) {
@@ -163,16 +184,18 @@ void commit_backup(StoreFileWrite& write) {
 }
 
 // The days could not be put in place after the register was: take the
-// packet off the register again, so it can be counted later.
+// packets off the register again, so they can be counted later.
 [[noreturn]] void fail_days_after_register(Env& env, const StoreFile& day_file,
                                            const Status& days_failure,
-                                           const StoreFile* register_file) {
+                                           const StoreFile* register_file, bool several) {
   std::string outcome = kStoreUnchanged;
   if (register_file != nullptr) {
     FileReplacement old_register(env, register_file->path);
     if (!old_register.prepare(register_file->records + register_file->trailing).ok() ||
         !old_register.commit().ok()) {
-      outcome = register_file->path + " lists this packet, but its days were not added.";
+      outcome = register_file->path +
+                (several ? " lists the packets, but their days were not added."
+                         : " lists this packet, but its days were not added.");
     }
   }
   fail_to_write(day_file.path, days_failure, outcome);
@@ -180,8 +203,15 @@ void commit_backup(StoreFileWrite& write) {
 
 }  // namespace
 
+void DateStore::start_packet(const std::string& path) {
+  packet_counted_ = true;
+  for (const StorePacket& packet : packets) {
+    if (packet.path == path) packet_counted_ = packet.counted;
+  }
+}
+
 void DateStore::start_conference(const Conference& conference) {
-  counting_ = counted_conferences.covers(conference.number);
+  counting_ = packet_counted_ && counted_conferences.covers(conference.number);
 }
 
 void DateStore::count_message(const MessageHeader&, int32_t day_number) {
@@ -212,12 +242,20 @@ const std::vector<DayCount>& DateStore::days_in_order() {
 StorePaths store_paths(const std::string& program_dir, const std::string& packet_argument) {
   std::string base = split_path(packet_argument).name;
   if (base.size() > 8) base.resize(8);
+  for (char& c : base) c = (c == '*' || c == '?') ? '_' : fold_ascii_upper(c);
   const std::string stem = program_dir + base;
   return StorePaths{stem + ".BR1", stem + ".BR2", stem + ".LCK"};
 }
 
 void open_date_store(DateStore& store, Env& env, Console& console, const std::string& program_dir,
                      const std::string& packet_argument, std::string_view option_text) {
+  open_date_store(store, env, console, program_dir, packet_argument, {packet_argument},
+                  option_text);
+}
+
+void open_date_store(DateStore& store, Env& env, Console& console, const std::string& program_dir,
+                     const std::string& packet_argument,
+                     const std::vector<std::string>& packet_paths, std::string_view option_text) {
   // A second /C option: the same store, its lock and its table; only its
   // own option text is read.
   if (store.is_open()) {
@@ -229,8 +267,10 @@ void open_date_store(DateStore& store, Env& env, Console& console, const std::st
   // Held until the program ends: the files are read only once no other run
   // uses them, and written before another one may read them.
   std::unique_ptr<FileLock> lock = lock_store(env, console, paths);
-  std::unique_ptr<ReadWriteFile> day_file = open_store_file(env, paths, paths.day_file);
-  std::unique_ptr<ReadWriteFile> register_file = open_store_file(env, paths, paths.register_file);
+  std::unique_ptr<ReadWriteFile> day_file =
+      open_store_file(env, paths, paths.day_file, store.created_);
+  std::unique_ptr<ReadWriteFile> register_file =
+      open_store_file(env, paths, paths.register_file, store.created_);
 
   console.write("Reading date datas...");
   store.day_file_ = read_store_file(*day_file, paths, paths.day_file, kDayCountSize);
@@ -244,7 +284,9 @@ void open_date_store(DateStore& store, Env& env, Console& console, const std::st
   warn_of_trailing_bytes(console, store.day_file_);
   warn_of_trailing_bytes(console, store.register_file_);
 
-  store.packet_stamp = packet_stamp_of(packet_argument, env.target_status(packet_argument), env);
+  for (const std::string& path : packet_paths) {
+    store.packets.push_back(StorePacket{path, packet_stamp_of(path, env.target_status(path), env)});
+  }
   read_option_text(store, console, option_text, &store.register_file_.records);
 }
 
@@ -260,46 +302,80 @@ void add_day_count(DateStore& store, int32_t day_number, int32_t count) {
                                                    std::numeric_limits<int32_t>::max()));
 }
 
-void write_date_store(DateStore& store, Env& env) {
-  if (!store.is_open()) return;
+PendingStoreWrite::PendingStoreWrite(Env& env) : env_(env) {}
+PendingStoreWrite::~PendingStoreWrite() = default;
+
+std::unique_ptr<PendingStoreWrite> prepare_date_store(DateStore& store, Env& env) {
+  auto pending = std::make_unique<PendingStoreWrite>(env);
+  if (!store.is_open()) return pending;
   std::string days;
   days.reserve(store.days_logged() * kDayCountSize);
   for (const DayCount& record : store.day_table_) append_day_count(days, record);
   std::string registered = store.register_file_.records;
-  append_packet_stamp(registered, store.packet_stamp);
-  StoreFileWrite day_write(env, store.day_file_, std::move(days));
-  StoreFileWrite register_write(env, store.register_file_, std::move(registered));
-  const bool write_days =
-      day_write.contents != day_write.old.records || !day_write.old.trailing.empty();
-  const bool write_register = !store.skip_register;
+  if (!store.skip_register) {
+    for (const StorePacket& packet : store.packets) {
+      if (packet.counted && !packet.registered) append_packet_stamp(registered, packet.stamp);
+    }
+  }
+  const bool write_days = days != store.day_file_.records || !store.day_file_.trailing.empty();
+  const bool write_register = registered != store.register_file_.records;
 
   // Every new file is written and on the disk before any file is replaced,
   // so that a full disk or a kill up to here leaves the store as it was.
-  if (write_register) prepare_store_file(register_write);
-  if (write_days) prepare_store_file(day_write);
-  if (write_register) commit_backup(register_write);
-  if (write_days) commit_backup(day_write);
-  // The register goes first: should the run die between the two renames,
-  // the packet is registered without its days, and the next run asks before
-  // counting it; the other order would count it twice without a word.
   if (write_register) {
-    const Status committed = register_write.replacement.commit();
-    if (!committed.ok()) fail_to_write(store.register_file_.path, committed);
+    pending->register_write_ =
+        std::make_unique<StoreFileWrite>(env, store.register_file_, std::move(registered));
+    prepare_store_file(*pending->register_write_);
+    pending->several_packets_ = store.packets.size() > 1;
   }
   if (write_days) {
-    const Status committed = day_write.replacement.commit();
+    pending->day_write_ = std::make_unique<StoreFileWrite>(env, store.day_file_, std::move(days));
+    prepare_store_file(*pending->day_write_);
+  }
+  return pending;
+}
+
+void PendingStoreWrite::commit() {
+  if (register_write_) commit_backup(*register_write_);
+  if (day_write_) commit_backup(*day_write_);
+  // The register goes first: should the run die between the two renames,
+  // the packets are registered without their days, and the next run asks
+  // before counting them; the other order would count them twice without a
+  // word.
+  if (register_write_) {
+    const Status committed = register_write_->replacement.commit();
+    if (!committed.ok()) fail_to_write(register_write_->old.path, committed);
+  }
+  if (day_write_) {
+    const Status committed = day_write_->replacement.commit();
     if (!committed.ok()) {
-      fail_days_after_register(env, store.day_file_, committed,
-                               write_register ? &store.register_file_ : nullptr);
+      fail_days_after_register(env_, day_write_->old, committed,
+                               register_write_ ? &register_write_->old : nullptr,
+                               several_packets_);
     }
   }
-  if (write_days || write_register) {
-    const Status synced = sync_directory_of(env, store.day_file_.path);
-    if (!synced.ok()) {
-      fail_to_write(split_path(store.day_file_.path).directory, synced,
-                    "The new date store may not be on the disk.");
-    }
+  // Once for each directory (two when a link leads a file elsewhere).
+  std::string synced;
+  for (StoreFileWrite* write : {register_write_.get(), day_write_.get()}) {
+    if (write == nullptr) continue;
+    const std::string directory = split_path(write->replacement.replaced_path()).directory;
+    if (directory == synced) continue;
+    const Status done = write->replacement.sync_directory();
+    if (!done.ok()) fail_to_write(directory, done, "The new date store may not be on the disk.");
+    synced = directory;
   }
+}
+
+void write_date_store(DateStore& store, Env& env) {
+  prepare_date_store(store, env)->commit();
+}
+
+void abandon_date_store(DateStore& store, Env& env) {
+  for (const std::string& path : store.created_) {
+    const FileStatus status = env.status(path);
+    if (status.type == FileType::regular && status.size == 0) env.remove_file(path);
+  }
+  store.created_.clear();
 }
 
 }  // namespace brental

@@ -27,6 +27,7 @@
 #include "dates/date_records.h"
 #include "packet/message_sink.h"
 #include "util/env.h"
+#include "util/file_replacement.h"
 
 namespace brental {
 
@@ -43,9 +44,11 @@ struct StorePaths {
   std::string lock_file;
 };
 
-// The packet argument's name without directory and extension, as typed,
-// cut to 8 characters, in program_dir: every packet name has a store of
-// its own.
+// The packet argument's name without directory and extension, cut to 8
+// characters and upper-cased, in program_dir: every packet name has a store
+// of its own, and mybbs.qwk shares MYBBS.QWK's, as on the system the
+// packets come from. Wildcards become '_' ('*.QWK' keeps _.BR1), so that
+// no store file is named like a pattern.
 StorePaths store_paths(const std::string& program_dir, const std::string& packet_argument);
 
 // The conferences whose messages count per day: all, none, or the numbers
@@ -65,14 +68,26 @@ struct ConferenceRange {
   friend bool operator==(const ConferenceRange&, const ConferenceRange&) = default;
 };
 
+class PendingStoreWrite;
+struct StoreFileWrite;
+
+// A packet of the run as the store sees it.
+struct StorePacket {
+  std::string path;
+  PacketStamp stamp;        // of the file itself
+  bool registered = false;  // its stamp was in the register when it opened
+  bool counted = true;      // its days count (not after a "no")
+};
+
 class DateStore : public MessageSink {
  public:
   ConferenceRange counted_conferences;
-  // The packet is not added to the register at the end (/C!, or it was
-  // found there already).
+  // No packet is added to the register at the end (/C!, or every packet
+  // was found there already).
   bool skip_register = false;
-  // The stamp of the packet named on the command line.
-  PacketStamp packet_stamp;
+  // The packets of the run, in name order, each checked against the
+  // register by its own stamp.
+  std::vector<StorePacket> packets;
 
   // The days: those of the file in its order, then new days in the order of
   // their first message (ascending once days_in_order ran).
@@ -88,19 +103,27 @@ class DateStore : public MessageSink {
 
   bool is_open() const { return lock_ != nullptr; }
 
+  // The packet whose conferences follow: its days count unless the user
+  // said no to counting it again.
+  void start_packet(const std::string& path);
   // A conference's messages count per day when the range covers it.
   void start_conference(const Conference& conference) override;
   void count_message(const MessageHeader& header, int32_t day_number) override;
 
  private:
   friend void open_date_store(DateStore&, Env&, Console&, const std::string&, const std::string&,
-                              std::string_view);
+                              const std::vector<std::string>&, std::string_view);
   friend void add_day_count(DateStore&, int32_t, int32_t);
-  friend void write_date_store(DateStore&, Env&);
+  friend std::unique_ptr<PendingStoreWrite> prepare_date_store(DateStore&, Env&);
+  friend void abandon_date_store(DateStore&, Env&);
 
   void load_days(const std::string& records);
 
+  bool packet_counted_ = true;
   bool counting_ = false;
+  // The store files this run created (empty): removed again when the run
+  // ends on an error.
+  std::vector<std::string> created_;
   std::vector<DayCount> day_table_;
   // Day number to its record in day_table_: the first one, as a search
   // from the front would find, when a damaged file holds a day twice.
@@ -115,13 +138,54 @@ class DateStore : public MessageSink {
 // another run holds the store. A second call (a second /C option) uses the
 // store already open and only reads its option text. Throws FatalError when
 // the files cannot be opened or read.
+//
+// Every packet of packet_paths (in name order) is checked against the
+// register by the stamp of its own file, and the question about a
+// registered one is asked for each, naming it when there are several.
+void open_date_store(DateStore& store, Env& env, Console& console, const std::string& program_dir,
+                     const std::string& packet_argument,
+                     const std::vector<std::string>& packet_paths, std::string_view option_text);
+// The same for a run of one packet, the file that packet_argument names.
 void open_date_store(DateStore& store, Env& env, Console& console, const std::string& program_dir,
                      const std::string& packet_argument, std::string_view option_text);
 // Adds count messages to a day, in constant time.
 void add_day_count(DateStore& store, int32_t day_number, int32_t count);
-// Writes the per-day counts back and registers the packet, replacing each
-// file whole (a file that holds nothing new is left alone). Throws
-// FatalError, whose text says what is left, when that fails.
+// The store's new files, each written whole and on the disk beside the old
+// one, but not yet in place. Destroying it without commit() removes them
+// and leaves the store as it was.
+class PendingStoreWrite {
+ public:
+  explicit PendingStoreWrite(Env& env);
+  ~PendingStoreWrite();
+  PendingStoreWrite(const PendingStoreWrite&) = delete;
+  PendingStoreWrite& operator=(const PendingStoreWrite&) = delete;
+  // Renames the new files into place: the backups of damaged files, the
+  // register, the days (the register first, so that a death between the
+  // two asks about the packets rather than counting them twice). Throws
+  // FatalError, whose text says what is left, when that fails.
+  void commit();
+
+ private:
+  friend std::unique_ptr<PendingStoreWrite> prepare_date_store(DateStore&, Env&);
+
+  Env& env_;
+  std::unique_ptr<StoreFileWrite> register_write_;  // null: unchanged
+  std::unique_ptr<StoreFileWrite> day_write_;       // null: unchanged
+  bool several_packets_ = false;
+};
+
+// Writes the new store files for write_date_store without putting them in
+// place yet, so that the end of a run can write all its outputs before it
+// replaces any. Throws FatalError when a file cannot be written; the store
+// is then unchanged.
+std::unique_ptr<PendingStoreWrite> prepare_date_store(DateStore& store, Env& env);
+// Writes the per-day counts back and registers each packet whose days were
+// counted and that was not registered already, replacing each file whole
+// (a file that holds nothing new is left alone). Throws FatalError, whose
+// text says what is left, when that fails.
 void write_date_store(DateStore& store, Env& env);
+// A run that ends on an error: the store files it created, still empty,
+// are removed, so that it leaves nothing behind.
+void abandon_date_store(DateStore& store, Env& env);
 
 }  // namespace brental

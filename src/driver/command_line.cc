@@ -9,8 +9,8 @@ namespace brental {
 const std::string kVersionText = std::string(kProgramVersion) + "\r\n";
 
 const char* const kHelpText =
-    "Usage: brental [--html FILE] [--json FILE] [--no-limits] <QWK-file>\r\n"
-    "               [@listfile] [!logfile] [/Q] [/C[from#-to#] | /C!]\r\n"
+    "Usage: brental [--html FILE] [--json FILE] [--no-limits] [--full-names]\r\n"
+    "               <QWK-file> [@listfile] [!logfile] [/Q] [/C[from#-to#] | /C!]\r\n"
     "               [/SYY-MM-DD | /SYY/MM/DD] [/BW]\r\n"
     "       brental --help | --version\r\n"
     "\r\n"
@@ -20,7 +20,9 @@ const char* const kHelpText =
     "wildcards ('*.QWK') so that all matching packets are read.\r\n"
     "\r\n"
     "  --html FILE  write the statistics as a page at the end of the run\r\n"
-    "  --json FILE  write the statistics as a JSON document\r\n"    "  --no-limits  count more than 799 people and 1499 subjects\r\n"
+    "  --json FILE  write the statistics as a JSON document\r\n"
+    "  --no-limits  count more than 799 people and 1499 subjects\r\n"
+    "  --full-names names and subjects in full, from HEADERS.DAT or QWKE lines\r\n"
     "  @listfile    one line per counted message, as BRENTAL.CFG's template says\r\n"
     "  !logfile     a plain copy of every report screen\r\n"
     "  /Q           no menu: end after reading the packets\r\n"
@@ -66,6 +68,10 @@ std::vector<std::string> take_long_options(Env& env, const std::vector<std::stri
     }
     if (argument == "--no-limits") {
       options.no_limits = true;
+      continue;
+    }
+    if (argument == "--full-names") {
+      options.full_names = true;
       continue;
     }
     // "--html FILE" or "--html=FILE".

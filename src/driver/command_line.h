@@ -1,6 +1,7 @@
 // The long options that may come before the packet argument, as Linux tools
 // take them: --help (-h), --version (-V), --html FILE, --json FILE,
-// --no-limits, and "--" to end them. An argument that names an existing file is always the packet
+// --no-limits, --full-names, and "--" to end them. An argument that names
+// an existing file is always the packet
 // argument, so a packet called "--help" is still read.
 #pragma once
 
@@ -17,6 +18,7 @@ struct LongOptions {
   bool no_limits = false;  // the name tables grow past 799 people, 1499 subjects
   std::string html_file;  // the report page to write; empty: none
   std::string json_file;  // the JSON document to write; empty: none
+  bool full_names = false;  // names and subjects from HEADERS.DAT and QWKE lines
 };
 
 // The usage of a command line that names no packet; the help text of

@@ -1,6 +1,7 @@
 #include "driver/driver.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "config/config.h"
 #include "driver/command_line.h"
@@ -20,6 +21,9 @@
 namespace brental {
 namespace {
 
+// The exit status of a run that went on after an archiver failed.
+constexpr int kDamagedPacketStatus = 2;
+
 // The banner box is 37 columns wide: 35 between the bars.
 constexpr size_t kBannerInnerWidth = 35;
 
@@ -38,6 +42,21 @@ void show_banner(Program& program) {
   program.printer.screen_printf_marked(7, 15, "%s", banner.c_str());
 }
 
+// Screen only, as the note on a walked packet.
+void show_unusable_sections(Console& console, const FullNameReader& full_names) {
+  console.set_colour(7);
+  if (full_names.headers_dat_cut()) {
+    console.write(string_printf("HEADERS.DAT is larger than %zu MB: only its first %zu MB were read.\r\n",
+                                HeadersDat::kMaxSize >> 20, HeadersDat::kMaxSize >> 20));
+  }
+  const int64_t unusable = full_names.unusable_sections();
+  if (unusable > 0) {
+    console.write(string_printf(
+        "%lld %s of HEADERS.DAT not used: damaged, repeated, or for no message read.\r\n",
+        static_cast<long long>(unusable), unusable == 1 ? "section" : "sections"));
+  }
+}
+
 void run_packet_loop(Program& program, const std::vector<std::string>& packet_names) {
   PacketReader& reader = program.reader;
   const std::string directory = split_path(program.settings.packet_argument).directory;
@@ -54,6 +73,7 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
     ++number;
     if (!first_file) reader.close_packet();
     reader.set_packet_path(directory + name);
+    program.date_store.start_packet(directory + name);
     PacketFiles& files = reader.open_packet();
     std::vector<StyledLine> header =
         packet_header_lines(files.header_block(), program.console.attribute());
@@ -77,11 +97,16 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
       program.console.write(
           "This packet has no index files: its messages were found by reading MESSAGES.DAT.\r\n");
     }
+    std::unique_ptr<FullNameReader> full_names;
+    if (program.settings.long_options.full_names) {
+      full_names = std::make_unique<FullNameReader>(files.full_name_input());
+    }
     ConferenceWalk& walk = files.conference_walk();
     while (walk.next()) {
       count_conference(walk.conference(), walk.headers(), rules, program.statistics, sinks,
-                       progress);
+                       progress, full_names.get());
     }
+    if (full_names) show_unusable_sections(program.console, *full_names);
     first_file = false;
   }
 }
@@ -97,9 +122,19 @@ void shut_down(Program& program) {
   // ends the run as a failure, and then the date store is not written back.
   program.list_writer.close();
   program.printer.flush_log();
-  if (program.settings.count_it_mode) write_date_store(program.date_store, program.env);
-  write_report_files(program);
-  remove_scratch_dir(program.env, program.console, program.scratch_dir);
+  // A reader that has gone, or a full disk behind standard output, ends
+  // the run before any file is replaced.
+  program.console.flush();
+  // All or nothing: every file of the end of the run is written and on
+  // the disk before any is put in place, so a full disk leaves every old
+  // file as it was (and the packets uncounted), and a rerun asks nothing
+  // it should not.
+  std::unique_ptr<PendingStoreWrite> store;
+  if (program.settings.count_it_mode) store = prepare_date_store(program.date_store, program.env);
+  PendingReportFiles report_files = prepare_report_files(program);
+  if (store) store->commit();
+  report_files.commit();
+  program.reader.remove_scratch_dir();
   program.console.write("\r\n");
 }
 
@@ -143,7 +178,11 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
   const std::vector<std::string> packet_names =
       find_matching_files(program.env, settings.packet_argument);
   if (packet_names.empty()) {
-    throw FatalError("ERROR: File '" + settings.packet_argument + "' not found !\r\n");
+    std::string text = "ERROR: File '" + settings.packet_argument + "' not found !\r\n";
+    if (program.env.target_status(settings.packet_argument).type == FileType::directory) {
+      text += settings.packet_argument + " is a directory, not a packet file.\r\n";
+    }
+    throw FatalError(text);
   }
   if (!read_config(program.env, arguments[0], program.config)) {
     throw FatalError("ERROR: Config file, BRENTAL.CFG not found/could not be opened !\r\n" +
@@ -171,11 +210,13 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
     show_ignored_argument(program, arguments[i], "only two options are read");
   }
 
+  program.statistics.full_names = settings.long_options.full_names;
   run_packet_loop(program, packet_names);
   program.statistics.max_hour_count = largest_hour_count(program.statistics);
   if (!settings.quick_quit) run_menu_loop(program);
   shut_down(program);
-  return 0;
+  // A script sees that the counts may come from a damaged packet.
+  return program.reader.archiver_failed() ? kDamagedPacketStatus : 0;
 }
 
 // A screen text as lines for a plain stream: UTF-8, no carriage returns,
@@ -192,26 +233,61 @@ std::string plain_lines(const std::string& screen_text) {
   return utf8;
 }
 
+// Runs step; when standard output fails meanwhile, the failure is said
+// (on standard error, unless the reader has gone) and the rest goes on
+// without a screen.
+void without_failing_output(Program& program, const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const FatalError& failure) {
+    if (!failure.on_standard_error()) {
+      // A log that failed as well.
+      without_failing_output(program, [&] { program.console.write(failure.screen_text()); });
+    } else if (program.standard_error) {
+      program.standard_error(plain_lines(failure.screen_text()));
+    }
+  }
+}
+
+int end_early(Program& program, const FatalError& error) {
+  if (error.on_standard_error()) {
+    if (program.standard_error) program.standard_error(plain_lines(error.screen_text()));
+  } else {
+    without_failing_output(program, [&] {
+      // An error that strikes in the middle of a line (a progress counter,
+      // a search) starts on a new one, and so does the cleanup's line.
+      Console& console = program.console;
+      const std::string& text = error.screen_text();
+      if (!console.at_line_start() && text.rfind("\r\n", 0) != 0) console.write("\r\n");
+      console.write(text);
+      if (!console.at_line_start()) console.write("\r\n");
+    });
+    if (program.fatal_text_echo) program.fatal_text_echo(plain_lines(error.screen_text()));
+  }
+  abandon_date_store(program.date_store, program.env);
+  // Only a run past the lock has a scratch directory of its own.
+  if (error.cleanup() == ScratchCleanup::remove && program.scratch_lock) {
+    without_failing_output(program, [&] { program.reader.remove_scratch_dir(); });
+  }
+  // What the log still holds is written out; a log that fails now is said
+  // too, though the run has failed already.
+  without_failing_output(program, [&] {
+    program.printer.flush_log();
+    program.console.flush();
+  });
+  return error.exit_status();
+}
+
 }  // namespace
 
 int run_main(Program& program, const std::vector<std::string>& arguments) {
   try {
-    return run_brental(program, arguments);
+    const int status = run_brental(program, arguments);
+    // The last lines too: output that cannot be written is no success.
+    program.console.flush();
+    return status;
   } catch (const FatalError& error) {
-    program.console.write(error.screen_text());
-    if (program.fatal_text_echo) program.fatal_text_echo(plain_lines(error.screen_text()));
-    // Only a run past the lock has a scratch directory of its own.
-    if (error.cleanup() == ScratchCleanup::remove && program.scratch_lock) {
-      remove_scratch_dir(program.env, program.console, program.scratch_dir);
-    }
-    // What the log still holds is written out; a log that fails now is
-    // said too, though the run has failed already.
-    try {
-      program.printer.flush_log();
-    } catch (const FatalError& log_error) {
-      program.console.write(log_error.screen_text());
-    }
-    return error.exit_status();
+    return end_early(program, error);
   }
 }
 

@@ -44,6 +44,9 @@ int main(int argc, char** argv) {
         brental::write_all(STDERR_FILENO, text);
       };
     }
+    program.standard_error = [](const std::string& text) {
+      brental::write_all(STDERR_FILENO, text);
+    };
     status = brental::run_main(program, std::vector<std::string>(argv, argv + argc));
   }
   keys.restore_terminal();

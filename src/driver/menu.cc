@@ -93,7 +93,8 @@ void run_menu_loop(Program& program) {
   Statistics& statistics = program.statistics;
   Pager& pager = program.pager;
   const SearchInput search{program.env, program.reader.scratch_files(), program.config.blank_quotes,
-                           program.reader.walked_positions()};
+                           program.reader.walked_positions(),
+                           program.settings.long_options.full_names};
   for (;;) {
     const MenuChoice choice = show_menu(program);
     if (choice == MenuChoice::quit) return;

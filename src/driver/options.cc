@@ -70,9 +70,8 @@ void show_ignored_argument(Program& program, const std::string& argument, const 
   if (argument.rfind("--", 0) == 0) {
     const bool needs_file = argument == "--html" || argument == "--json";
     program.printer.screen_printf(
-        "Ignoring '%s': long options come before the packet: brental %s%s %s\r\n",
-        argument.c_str(), argument.c_str(), needs_file ? " FILE" : "",
-        program.settings.packet_argument.c_str());
+        "Ignoring '%s': long options come before the packet: brental %s%s %s\r\n", argument.c_str(),
+        argument.c_str(), needs_file ? " FILE" : "", program.settings.packet_argument.c_str());
     return;
   }
   program.printer.screen_printf("Ignoring '%s': %s. Quote wildcards: brental '*.QWK' /Q\r\n",
@@ -122,7 +121,8 @@ void apply_option(Program& program, std::string argument,
         prepare_store_directory(program.env, program.config.store_dir);
       }
       open_date_store(program.date_store, program.env, program.console, program.config.store_dir,
-                      program.settings.packet_argument, std::string_view(argument).substr(2));
+                      program.settings.packet_argument, packet_paths,
+                      std::string_view(argument).substr(2));
       break;
     default:
       break;

@@ -57,6 +57,9 @@ struct Program {
   // When set, also receives the text of a fatal error (the usage too), as
   // plain UTF-8 lines: main sets it when standard output is no terminal.
   std::function<void(const std::string&)> fatal_text_echo;
+  // Standard error, for what cannot be shown because standard output
+  // failed (plain UTF-8 lines).
+  std::function<void(const std::string&)> standard_error;
   Config config;
   Settings settings;
   Statistics statistics;

@@ -12,24 +12,37 @@
 namespace brental {
 namespace {
 
-void replace_file(Env& env, const std::string& path, const std::string& contents) {
+[[noreturn]] void fail_to_write(const std::string& path, const Status& failure) {
+  throw FatalError(
+      "ERROR writing " + path + " (" + failure.reason() + ") ! The file was not changed.\r\n",
+      ScratchCleanup::remove);
+}
+
+std::unique_ptr<FileReplacement> prepare_file(Env& env, const std::string& path,
+                                              const std::string& contents) {
   // Two runs may write the same page at once: each has a temporary file
   // of its own.
-  FileReplacement replacement(env, path, TemporaryName::unique);
-  Status written = replacement.prepare(contents);
-  if (written.ok()) written = replacement.commit();
-  if (written.ok()) written = replacement.sync_directory();
-  if (written.ok()) return;
-  throw FatalError(
-      "ERROR writing " + path + " (" + written.reason() + ") ! The file was not changed.\r\n",
-      ScratchCleanup::remove);
+  auto replacement = std::make_unique<FileReplacement>(env, path, TemporaryName::unique);
+  if (const Status written = replacement->prepare(contents); !written.ok()) {
+    fail_to_write(path, written);
+  }
+  return replacement;
 }
 
 }  // namespace
 
-void write_report_files(Program& program) {
+void PendingReportFiles::commit() {
+  for (const std::unique_ptr<FileReplacement>& file : files_) {
+    Status done = file->commit();
+    if (done.ok()) done = file->sync_directory();
+    if (!done.ok()) fail_to_write(file->path(), done);
+  }
+}
+
+PendingReportFiles prepare_report_files(Program& program) {
+  PendingReportFiles pending;
   const LongOptions& options = program.settings.long_options;
-  if (options.html_file.empty() && options.json_file.empty()) return;
+  if (options.html_file.empty() && options.json_file.empty()) return pending;
   std::vector<DayTotal> days;
   if (program.settings.count_it_mode) {
     for (const DayCount& day : program.date_store.day_table()) {
@@ -39,8 +52,17 @@ void write_report_files(Program& program) {
   const ReportModel model =
       report_model(program.statistics, program.packets_read, program.settings.cutoff_date,
                    program.settings.count_it_mode, std::move(days));
-  if (!options.html_file.empty()) replace_file(program.env, options.html_file, html_report(model));
-  if (!options.json_file.empty()) replace_file(program.env, options.json_file, json_report(model));
+  if (!options.html_file.empty()) {
+    pending.files_.push_back(prepare_file(program.env, options.html_file, html_report(model)));
+  }
+  if (!options.json_file.empty()) {
+    pending.files_.push_back(prepare_file(program.env, options.json_file, json_report(model)));
+  }
+  return pending;
+}
+
+void write_report_files(Program& program) {
+  prepare_report_files(program).commit();
 }
 
 }  // namespace brental

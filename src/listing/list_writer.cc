@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "util/cp437.h"
 #include "util/fatal_error.h"
 #include "util/text_helpers.h"
 
@@ -37,6 +38,7 @@ constexpr Placeholder kPlaceholders[] = {
     {"[QWK-TIME]", Source::packet_time},
     {"[QWK-AREA]", Source::area_name},
     {"[MSG-NUM]", Source::header_field, MessageHeader::kNumber, MessageHeader::kNumberWidth},
+    // The three rows of the full values (--full-names) follow.
     {"[MSG-FROM]", Source::header_field, MessageHeader::kFrom, MessageHeader::kNameWidth},
     {"[MSG-TO]", Source::header_field, MessageHeader::kTo, MessageHeader::kNameWidth},
     {"[MSG-SUBJECT]", Source::header_field, MessageHeader::kSubject, MessageHeader::kNameWidth},
@@ -44,6 +46,23 @@ constexpr Placeholder kPlaceholders[] = {
     {"[MSG-TIME]", Source::header_field, MessageHeader::kTime, MessageHeader::kTimeWidth},
     {"[MSG-PRIVATE]", Source::private_flag, MessageHeader::kStatus},
 };
+
+constexpr size_t kFromRow = 6, kToRow = 7, kSubjectRow = 8;
+static_assert(kPlaceholders[kFromRow].text == "[MSG-FROM]" &&
+              kPlaceholders[kToRow].text == "[MSG-TO]" &&
+              kPlaceholders[kSubjectRow].text == "[MSG-SUBJECT]");
+
+// Template text in a UTF-8 line: the ASCII bytes as they stand (a tab
+// stays a tab), the others from code page 437.
+void append_template_text(std::string& out, std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 0x80) {
+      out.push_back(c);
+    } else {
+      append_cp437_glyphs(out, std::string_view(&c, 1));
+    }
+  }
+}
 
 }  // namespace
 
@@ -88,6 +107,30 @@ void ListWriter::count_message(const MessageHeader& header, int32_t) {
   if (list_file_) write_list_line(header);
 }
 
+void ListWriter::count_full_message(const MessageHeader& header, int32_t,
+                                    const FullValues& values) {
+  if (list_file_) write_list_line(header, &values);
+}
+
+void ListWriter::append_full_value(size_t row, const MessageHeader& header,
+                                   const FullValues& values) {
+  const RawValue* value = row == kFromRow      ? &values.from
+                          : row == kToRow      ? &values.to
+                          : row == kSubjectRow ? &values.subject
+                                               : nullptr;
+  if (value == nullptr) {
+    // Every other value in code page 437, converted.
+    std::swap(line_, work_);
+    line_.clear();
+    append_value(row, header);
+    std::swap(line_, work_);
+    append_inner_form(line_, work_, false);
+    return;
+  }
+  value_ = value->bytes;
+  append_inner_form(line_, normalize_name(value_, blank_quotes_), value->utf8);
+}
+
 void ListWriter::append_value(size_t row, const MessageHeader& header) {
   const Placeholder& placeholder = kPlaceholders[row];
   switch (placeholder.source) {
@@ -124,16 +167,28 @@ void ListWriter::check_written() const {
   }
 }
 
-void ListWriter::write_list_line(const MessageHeader& header) {
+void ListWriter::write_list_line(const MessageHeader& header, const FullValues* full_values) {
   if (!list_file_) return;
   line_.clear();
   size_t copied = 0;
+  const auto append_text = [&](size_t from, size_t length) {
+    const std::string_view text = std::string_view(list_template_).substr(from, length);
+    if (full_values != nullptr) {
+      append_template_text(line_, text);
+    } else {
+      line_.append(text);
+    }
+  };
   for (const Slot& slot : slots_) {
-    line_.append(list_template_, copied, slot.at - copied);
-    append_value(slot.row, header);
+    append_text(copied, slot.at - copied);
+    if (full_values != nullptr) {
+      append_full_value(slot.row, header, *full_values);
+    } else {
+      append_value(slot.row, header);
+    }
     copied = slot.at + slot.length;
   }
-  line_.append(list_template_, copied);
+  append_text(copied, std::string::npos);
   line_ += '\n';
   list_file_->append(line_);
   check_written();

@@ -44,11 +44,16 @@ class ListWriter : public MessageSink {
   // [QWK-AREA] is the conference's name.
   void start_conference(const Conference& conference) override { area_name_ = conference.name; }
   void count_message(const MessageHeader& header, int32_t day_number) override;
+  // With --full-names: the sender, receiver and subject are the full
+  // values, and the whole line is UTF-8 (the packet's and the template's
+  // code page 437 converted).
+  void count_full_message(const MessageHeader& header, int32_t day_number,
+                          const FullValues& values) override;
 
   // Writes the line for one counted message; nothing without a list file.
   // Throws FatalError (the scratch directory removed) as soon as a write is
   // known to have failed. Allocates nothing once its buffers have grown.
-  void write_list_line(const MessageHeader& header);
+  void write_list_line(const MessageHeader& header, const FullValues* full_values = nullptr);
 
  private:
   // A placeholder's first occurrence in the template: where, how long, and
@@ -60,6 +65,7 @@ class ListWriter : public MessageSink {
   };
 
   void append_value(size_t row, const MessageHeader& header);
+  void append_full_value(size_t row, const MessageHeader& header, const FullValues& values);
   void check_written() const;
 
   std::unique_ptr<WritableFile> list_file_;
@@ -70,7 +76,7 @@ class ListWriter : public MessageSink {
   std::string packet_file_name_;
   std::string packet_bbs_name_, packet_date_, packet_time_;
   std::string area_name_;
-  std::string line_, value_;  // kept from line to line
+  std::string line_, value_, work_;  // kept from line to line
 };
 
 }  // namespace brental

@@ -4,6 +4,7 @@
 // MESSAGES.DAT for a packet that has none.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "packet/message_header.h"
@@ -19,6 +20,10 @@ class HeaderSource {
   virtual bool next(MessageHeader& header) = 0;
   // Records passed over as damaged so far.
   virtual int damaged_records() const = 0;
+  // The block in MESSAGES.DAT (counted from 1) of the header next() gave
+  // last, where the full names of the message are found; 0 when the source
+  // cannot tell.
+  virtual uint64_t block() const { return 0; }
 };
 
 // The headers of a whole packet, opened conference by conference.

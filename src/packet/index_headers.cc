@@ -33,6 +33,7 @@ bool IndexHeaderSource::next(MessageHeader& header) {
   while (!index_.at_end()) {
     const uint64_t block = block_number_of(index_.next(), message_blocks_);
     if (block != 0 && messages_.read((block - 1) * kHeaderSize, header.bytes, kHeaderSize)) {
+      block_ = block;
       return true;
     }
     ++damaged_;

@@ -40,12 +40,14 @@ class IndexHeaderSource : public HeaderSource {
 
   bool next(MessageHeader& header) override;
   int damaged_records() const override { return damaged_; }
+  uint64_t block() const override { return block_; }
 
  private:
   IndexReader index_;
   BlockWindow& messages_;
   uint64_t message_blocks_;
   int damaged_ = 0;
+  uint64_t block_ = 0;
 };
 
 // The index file of a conference is "%03d.NDX" of its number or, as some

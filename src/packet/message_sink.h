@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "packet/conference_walk.h"
+#include "packet/full_names.h"
 #include "packet/message_header.h"
 
 namespace brental {
@@ -17,6 +18,12 @@ class MessageSink {
   virtual void start_conference(const Conference& conference) = 0;
   // A message that passed the date filter, with the day number of its date.
   virtual void count_message(const MessageHeader& header, int32_t day_number) = 0;
+  // The same with the message's full values (--full-names); a sink that
+  // uses no name takes the header alone.
+  virtual void count_full_message(const MessageHeader& header, int32_t day_number,
+                                  const FullValues&) {
+    count_message(header, day_number);
+  }
 };
 
 // Passes everything on to several sinks, in the order they were added.
@@ -30,6 +37,10 @@ class MessageSinks : public MessageSink {
   }
   void count_message(const MessageHeader& header, int32_t day_number) override {
     for (MessageSink* sink : sinks_) sink->count_message(header, day_number);
+  }
+  void count_full_message(const MessageHeader& header, int32_t day_number,
+                          const FullValues& values) override {
+    for (MessageSink* sink : sinks_) sink->count_full_message(header, day_number, values);
   }
 
  private:

@@ -46,19 +46,21 @@ class WalkedHeaderSource : public HeaderSource {
 
   bool next(MessageHeader& header) override {
     while (next_ < blocks_.size()) {
-      const uint64_t offset = (uint64_t{blocks_[next_++]} - 1) * kHeaderSize;
-      if (messages_.read(offset, header.bytes, kHeaderSize)) return true;
+      block_ = blocks_[next_++];
+      if (messages_.read((block_ - 1) * kHeaderSize, header.bytes, kHeaderSize)) return true;
       ++damaged_;  // the file changed under us
     }
     return false;
   }
   int damaged_records() const override { return damaged_; }
+  uint64_t block() const override { return block_; }
 
  private:
   BlockWindow& messages_;
   const std::vector<uint32_t>& blocks_;
   size_t next_ = 0;
   int damaged_ = 0;
+  uint64_t block_ = 0;
 };
 
 }  // namespace

@@ -3,6 +3,45 @@
 namespace brental {
 namespace {
 
+class ScratchFullNameInput : public FullNameInput {
+ public:
+  ScratchFullNameInput(Env& env, std::string headers_path, RandomAccessFile& messages)
+      : env_(env), headers_path_(std::move(headers_path)), messages_(messages) {}
+
+  bool headers_dat(size_t max_bytes, std::string& bytes, bool& longer) override {
+    bytes.clear();
+    longer = false;
+    std::unique_ptr<SequentialFile> file;
+    if (headers_path_.empty() || !env_.open_sequential(headers_path_, &file).ok()) return false;
+    char buffer[1 << 16];
+    while (size_t got = file->read(buffer, sizeof buffer)) {
+      const size_t room = max_bytes - bytes.size();
+      if (got > room) {
+        bytes.append(buffer, room);
+        longer = true;
+        break;
+      }
+      bytes.append(buffer, got);
+    }
+    return true;
+  }
+
+  size_t read_messages(uint64_t offset, char* out, size_t n) override {
+    size_t total = 0;
+    while (total < n) {
+      const size_t got = messages_.read_at(offset + total, out + total, n - total);
+      if (got == 0) break;
+      total += got;
+    }
+    return total;
+  }
+
+ private:
+  Env& env_;
+  std::string headers_path_;
+  RandomAccessFile& messages_;
+};
+
 // The packet's file name is not in the packet, or it is there and would
 // not open: then the reason follows on a line of its own.
 [[noreturn]] void fail_to_open(const char* name, const std::string& path, const Status& failure,
@@ -43,6 +82,8 @@ PacketFiles::PacketFiles(Env& env, const ScratchFiles& files, ScratchCleanup cle
     headers_ = std::make_unique<WalkedHeaders>(*messages_, positions_);
   }
   walk_ = std::make_unique<ConferenceWalk>(*control_, header_block_.entry_count, *headers_);
+  full_name_input_ =
+      std::make_unique<ScratchFullNameInput>(env, files.path_of("HEADERS.DAT"), *messages_);
 }
 
 }  // namespace brental

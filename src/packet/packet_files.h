@@ -12,6 +12,7 @@
 
 #include "packet/conference_walk.h"
 #include "packet/control_file.h"
+#include "packet/full_names.h"
 #include "packet/index_headers.h"
 #include "packet/messages_walk.h"
 #include "packet/scratch_dir.h"
@@ -38,6 +39,9 @@ class PacketFiles {
   // Where the walk of MESSAGES.DAT found the headers; null when the packet
   // is read through its index files.
   const std::shared_ptr<const MessagePositions>& walked_positions() const { return positions_; }
+  // HEADERS.DAT and MESSAGES.DAT of the scratch directory, for the full
+  // names (--full-names).
+  FullNameInput& full_name_input() { return *full_name_input_; }
 
  private:
   std::unique_ptr<RandomAccessFile> messages_;
@@ -47,6 +51,7 @@ class PacketFiles {
   std::shared_ptr<const MessagePositions> positions_;
   PacketHeaderBlock header_block_;
   std::unique_ptr<ConferenceWalk> walk_;
+  std::unique_ptr<FullNameInput> full_name_input_;
 };
 
 }  // namespace brental

@@ -1,6 +1,7 @@
 // Unpacking a packet into the scratch directory.
 #include "packet/packet_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -44,20 +45,40 @@ std::string why_not_created(Env& env, const std::string& scratch_dir, const Stat
   return reason;
 }
 
-// How a failed archiver ended, as a line of its own; "" when it succeeded
-// (or the system could not tell).
-std::string archiver_failure(const std::string& archiver, const ProgramExit& exit) {
-  const std::string who = "The archiver (" + archiver + ")";
-  if (!exit.started) {
-    return who + " could not be started: " + exit.start.reason() + ".\r\n";
-  }
+// How a failed archiver ended ("ended with exit status 2"); "" when it
+// succeeded (or the system could not tell).
+std::string archiver_failure(const ProgramExit& exit) {
+  if (!exit.started) return "could not be started: " + exit.start.reason();
   if (exit.exited) {
-    if (exit.exit_code == 0) return "";
-    return who + " ended with exit status " + std::to_string(exit.exit_code) + ".\r\n";
+    return exit.exit_code == 0 ? "" : "ended with exit status " + std::to_string(exit.exit_code);
   }
   if (exit.signal == 0) return "";
-  return who + " was ended by signal " + std::to_string(exit.signal) + " (" +
-         ::strsignal(exit.signal) + ").\r\n";
+  return "was ended by signal " + std::to_string(exit.signal) + " (" + ::strsignal(exit.signal) +
+         ")";
+}
+
+// How many of the names an unpacked archive held are shown.
+constexpr size_t kNamesShown = 5;
+
+// What the archive held, for a packet that lacks MESSAGES.DAT or
+// CONTROL.DAT: the first few names in name order.
+std::string what_the_archive_held(Env& env, const std::string& scratch_dir) {
+  std::vector<DirectoryEntry> entries;
+  env.list_directory(scratch_dir, &entries);
+  if (entries.empty()) return "The archive holds no QWK packet: it held no files.\r\n";
+  std::sort(entries.begin(), entries.end(),
+            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+  std::string names;
+  for (size_t i = 0; i < entries.size() && i < kNamesShown; ++i) {
+    if (i > 0) names += ", ";
+    names += entries[i].name;
+    if (entries[i].status.type == FileType::directory) names += "/";
+    if (entries[i].status.type == FileType::symlink) names += " (a link)";
+  }
+  if (entries.size() > kNamesShown) {
+    names += " and " + std::to_string(entries.size() - kNamesShown) + " more";
+  }
+  return "The archive holds no QWK packet: it held " + names + ".\r\n";
 }
 
 }  // namespace
@@ -85,11 +106,13 @@ std::vector<std::string> archiver_arguments(const ArchiverCommand& archiver,
 }
 
 void PacketReader::create_scratch_dir() {
-  if (env_.make_directory(scratch_dir_).ok()) return;
+  created_scratch_dir_ = env_.make_directory(scratch_dir_).ok();
+  if (created_scratch_dir_) return;
   // Left over from a run that was stopped: empty it and try once more.
-  remove_scratch_dir(env_, console_, scratch_dir_);
+  brental::remove_scratch_dir(env_, console_, scratch_dir_);
   const Status made = env_.make_directory(scratch_dir_);
-  if (made.ok()) return;
+  created_scratch_dir_ = made.ok();
+  if (created_scratch_dir_) return;
   throw FatalError(
       "ERROR Creating directory 'TEMPDIR.QWK' -- dir. might already exist!\r\n"
       "Cannot create TEMPDIR.QWK: " +
@@ -100,27 +123,44 @@ std::string PacketReader::run_archiver() {
   const std::vector<std::string> arguments = archiver_arguments(archiver_, path_, scratch_dir_);
   // The archiver writes to the same terminal; what we wrote comes first.
   console_.flush();
-  return archiver_failure(archiver_.path, env_.run_program(archiver_.path, arguments));
+  return archiver_failure(env_.run_program(archiver_.path, arguments));
 }
 
 PacketFiles& PacketReader::open_packet() {
   create_scratch_dir();
-  // A failure status alone is no error (unzip warns with status 1, say);
-  // it only explains a missing MESSAGES.DAT.
   const std::string archiver_failed = run_archiver();
+  const std::string who = "The archiver (" + archiver_.path + ") ";
   scratch_files_.scan(env_, scratch_dir_);
   try {
     files_ = std::make_unique<PacketFiles>(env_, scratch_files_, ScratchCleanup::remove);
   } catch (const FatalError& error) {
-    if (archiver_failed.empty() || !scratch_files_.path_of("MESSAGES.DAT").empty()) throw;
-    throw FatalError(archiver_failed + error.screen_text(), error.cleanup(), error.exit_status());
+    std::string text = error.screen_text() + "\r\n" + what_the_archive_held(env_, scratch_dir_);
+    // The archiver's failure explains a missing MESSAGES.DAT.
+    if (!archiver_failed.empty() && scratch_files_.path_of("MESSAGES.DAT").empty()) {
+      text = who + archiver_failed + ".\r\n" + text;
+    }
+    throw FatalError(text, error.cleanup(), error.exit_status());
+  }
+  // The packet opened, but the archiver failed after unpacking what it
+  // could (unzip's "bad CRC" writes the damaged file and exits 2): the run
+  // goes on, and says so in the end too (see archiver_failed()).
+  if (!archiver_failed.empty()) {
+    console_.write("Warning: " + who + archiver_failed +
+                   " after unpacking; the counts may come from a damaged packet.\r\n");
+    archiver_failed_ = true;
   }
   return *files_;
 }
 
 void PacketReader::close_packet() {
   files_.reset();
-  remove_scratch_dir(env_, console_, scratch_dir_);
+  remove_scratch_dir();
+}
+
+void PacketReader::remove_scratch_dir() {
+  brental::remove_scratch_dir(env_, console_, scratch_dir_,
+                              created_scratch_dir_ ? ScratchOwner::own : ScratchOwner::found);
+  created_scratch_dir_ = false;
 }
 
 }  // namespace brental

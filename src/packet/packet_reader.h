@@ -52,6 +52,12 @@ class PacketReader {
   PacketFiles& open_packet();
   // Closes the packet's files and removes the scratch directory.
   void close_packet();
+  // Removes the scratch directory: whole when this run created it, by the
+  // rule for one found left over otherwise.
+  void remove_scratch_dir();
+  // An archiver of this run ended with a failure after unpacking a packet
+  // that could be read: its counts may come from damaged data.
+  bool archiver_failed() const { return archiver_failed_; }
 
   // The unpacked files, found whatever their case.
   const ScratchFiles& scratch_files() const { return scratch_files_; }
@@ -71,6 +77,8 @@ class PacketReader {
   ArchiverCommand archiver_;
   const std::string scratch_dir_;
   std::string path_;
+  bool created_scratch_dir_ = false;  // by this run, and not removed since
+  bool archiver_failed_ = false;
   ScratchFiles scratch_files_;
   std::unique_ptr<PacketFiles> files_;
 };

@@ -24,9 +24,14 @@ void delete_matching(Env& env, const std::string& directory, std::string_view pa
   }
 }
 
-void remove_scratch_dir(Env& env, Console& console, const std::string& scratch_dir) {
+void remove_scratch_dir(Env& env, Console& console, const std::string& scratch_dir,
+                        ScratchOwner owner) {
   console.write("Removing temporary directory...");
   if (env.status(scratch_dir).type != FileType::directory) return;
+  if (owner == ScratchOwner::own) {
+    env.remove_tree(scratch_dir);
+    return;
+  }
   delete_matching(env, scratch_dir, "*.*");
   env.remove_directory(scratch_dir);
 }

@@ -57,11 +57,17 @@ class ScratchLock {
 // point to. Failures are ignored.
 void delete_matching(Env& env, const std::string& directory, std::string_view pattern);
 
+// Whose the scratch directory is: one that was already there when the run
+// started is emptied as DOS would have emptied it; one that the run created
+// itself is removed whole, whatever the archiver put into it.
+enum class ScratchOwner { found, own };
+
 // Shows "Removing temporary directory...", empties the scratch directory
 // and removes it. A path that is no directory (a plain file, a symbolic
 // link) is never entered or emptied. Failures are not reported: a
 // subdirectory or a file that stays keeps the directory in place.
-void remove_scratch_dir(Env& env, Console& console, const std::string& scratch_dir);
+void remove_scratch_dir(Env& env, Console& console, const std::string& scratch_dir,
+                        ScratchOwner owner = ScratchOwner::found);
 
 // The files of the unpacked packet, found whatever case the archiver gave
 // their names. Only regular files count: a link or a device by one of the

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "util/fatal_error.h"
+
 namespace brental {
 
 bool write_all(int fd, std::string_view data) {
@@ -15,6 +17,19 @@ bool write_all(int fd, std::string_view data) {
     done += static_cast<size_t>(wrote);
   }
   return true;
+}
+
+void ConsoleOutput::write(std::string_view data) {
+  if (broken_ || data.empty()) return;
+  errno = 0;
+  if (write_all(fd_, data)) return;
+  broken_ = true;
+  throw output_failure(errno != 0 ? errno : EIO);
+}
+
+void ConsoleOutput::write_quietly(std::string_view data) noexcept {
+  if (broken_ || data.empty()) return;
+  if (!write_all(fd_, data)) broken_ = true;
 }
 
 }  // namespace brental

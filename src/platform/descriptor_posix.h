@@ -9,4 +9,20 @@ namespace brental {
 // when the descriptor refuses more (a closed pipe, a full disk).
 bool write_all(int fd, std::string_view data);
 
+// Standard output for the consoles. A write that fails ends the run (see
+// output_failure); from then on nothing more is written, so the ending
+// itself (its lines, the cleanup's) cannot fail a second time.
+class ConsoleOutput {
+ public:
+  explicit ConsoleOutput(int fd) : fd_(fd) {}
+  // Throws FatalError when the output refuses data.
+  void write(std::string_view data);
+  // The same, with a failure ignored: for the last words of a destructor.
+  void write_quietly(std::string_view data) noexcept;
+
+ private:
+  int fd_;
+  bool broken_ = false;
+};
+
 }  // namespace brental

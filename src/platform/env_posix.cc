@@ -349,11 +349,92 @@ Status PosixEnv::remove_directory(const std::string& path) {
   return status_of(::rmdir(path.c_str()));
 }
 
+namespace {
+
+// Opens the directory called name in the directory dir_fd for reading,
+// never through a link. One without read or search permission (an archive
+// may store such a mode) is given them first: it is ours to remove.
+int open_own_directory(int dir_fd, const char* name) {
+  const int fd = ::openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0 || errno != EACCES) return fd;
+  // Through an O_PATH descriptor, so the mode change cannot be sent
+  // through a link put in the directory's place meanwhile.
+  const int path_fd = ::openat(dir_fd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (path_fd < 0) return -1;
+  const std::string self = "/proc/self/fd/" + std::to_string(path_fd);
+  ::chmod(self.c_str(), S_IRWXU);
+  const int opened = ::openat(path_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ::close(path_fd);
+  return opened;
+}
+
+// Removes everything in the directory open as dir_fd.
+void remove_contents(int dir_fd) {
+  // The names first, so only one descriptor a level stays open.
+  std::vector<std::string> names;
+  {
+    const int list_fd = ::dup(dir_fd);
+    if (list_fd < 0) return;
+    DIR* dir = ::fdopendir(list_fd);
+    if (dir == nullptr) {
+      ::close(list_fd);
+      return;
+    }
+    while (const struct dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+  }
+  // A directory without write permission cannot lose its entries.
+  struct stat own {};
+  if (::fstat(dir_fd, &own) == 0 && (own.st_mode & S_IRWXU) != S_IRWXU) {
+    ::fchmod(dir_fd, own.st_mode | S_IRWXU);
+  }
+  for (const std::string& name : names) {
+    struct stat st {};
+    if (::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      const int sub = open_own_directory(dir_fd, name.c_str());
+      if (sub >= 0) {
+        remove_contents(sub);
+        ::close(sub);
+      }
+      ::unlinkat(dir_fd, name.c_str(), AT_REMOVEDIR);
+    } else {
+      ::unlinkat(dir_fd, name.c_str(), 0);
+    }
+  }
+}
+
+// A lock file is never opened through a link (a dangling one would create
+// its target), and a new one is created only where no file of that name is.
+int open_lock_file(const std::string& path) {
+  for (;;) {
+    const int fd = open_regular(path, O_RDWR | O_NOFOLLOW);
+    if (fd >= 0 || errno != ENOENT) return fd;
+    const int created =
+        ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (created >= 0 || errno != EEXIST) return created;
+    // Made by another run meanwhile: open that one.
+  }
+}
+
+}  // namespace
+
+Status PosixEnv::remove_tree(const std::string& path) {
+  const int fd = open_own_directory(AT_FDCWD, path.c_str());
+  if (fd < 0) return Status::from_errno();
+  remove_contents(fd);
+  ::close(fd);
+  return status_of(::rmdir(path.c_str()));
+}
+
 Status PosixEnv::try_lock(const std::string& path, std::unique_ptr<FileLock>* lock) {
   // Bounded, so that a file replaced over and over cannot hold us here:
   // whoever keeps replacing it is using it.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const int fd = open_regular(path, O_RDWR | O_CREAT);
+    const int fd = open_lock_file(path);
     if (fd < 0) return Status::from_errno();
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       if (errno == EINTR) continue;

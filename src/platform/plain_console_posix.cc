@@ -3,6 +3,7 @@
 #include "platform/descriptor_posix.h"
 #include "util/cp437.h"
 #include "util/typed_text.h"
+#include "util/utf8_text.h"
 
 namespace brental {
 
@@ -11,6 +12,11 @@ PlainConsole::~PlainConsole() {
 }
 
 void PlainConsole::end_line() {
+  append_line();
+  if (pending_.size() >= 64 * 1024) write_pending();
+}
+
+void PlainConsole::append_line() {
   if (emitted_changed_) {
     // What was written early no longer stands: end it, then the whole line.
     pending_.push_back('\n');
@@ -22,7 +28,6 @@ void PlainConsole::end_line() {
   typed_cells_.clear();
   emitted_ = 0;
   emitted_changed_ = false;
-  if (pending_.size() >= 64 * 1024) write_pending();
 }
 
 void PlainConsole::write(std::string_view text) {
@@ -70,9 +75,12 @@ void PlainConsole::write_utf8(std::string_view text) {
     std::string utf8;
     append_utf8(utf8, code_point);
     std::string shown;
-    append_utf8_shown(shown, utf8);
-    write("?");
-    typed_cells_[column_ - 1] = shown;
+    append_clean_utf8(shown, utf8);
+    // A wide character takes two cells, the second one shown as nothing.
+    const bool wide = display_width(utf8) == 2;
+    write(wide ? "??" : "?");
+    if (wide) typed_cells_[column_ - 1] = "";
+    typed_cells_[column_ - (wide ? 2 : 1)] = shown;
   }
 }
 
@@ -119,15 +127,16 @@ void PlainConsole::flush() {
 }
 
 void PlainConsole::write_pending() {
-  // A closed pipe: nothing more can be shown, and the run goes on.
-  write_all(output_fd_, pending_);
-  pending_.clear();
+  std::string lines;
+  lines.swap(pending_);
+  output_.write(lines);
 }
 
 void PlainConsole::finish() {
   // A partial last line is ended, so the shell's prompt starts afresh.
-  if (!line_.empty()) end_line();
-  write_pending();
+  if (!line_.empty()) append_line();
+  output_.write_quietly(pending_);
+  pending_.clear();
 }
 
 }  // namespace brental

@@ -11,13 +11,14 @@
 
 #include "console/console.h"
 #include "console/key_source.h"
+#include "platform/descriptor_posix.h"
 
 namespace brental {
 
 class PlainConsole : public Console {
  public:
   // Requires: keys outlives the console. Writes to the file descriptor.
-  PlainConsole(int output_fd, KeySource& keys) : output_fd_(output_fd), keys_(keys) {}
+  PlainConsole(int output_fd, KeySource& keys) : output_(output_fd), keys_(keys) {}
   ~PlainConsole() override;
 
   void write(std::string_view text) override;
@@ -31,16 +32,21 @@ class PlainConsole : public Console {
   // Writes everything so far, the partial line too (before another program
   // writes to the same output); the rest of that line follows when it ends.
   void flush() override;
-  // Writes the partial last line too (at the end of the program).
+  bool at_line_start() const override { return line_.empty(); }
+  // Writes the partial last line too (at the end of the program); a
+  // failure is not reported any more.
   void finish();
 
  private:
   void end_line();
+  // The line being built joins the complete lines, ended.
+  void append_line();
+  // Throws FatalError when the output fails (see ConsoleOutput).
   void write_pending();
   // Appends the UTF-8 of the line's cells from a column on.
   void append_cells(size_t from);
 
-  int output_fd_;
+  ConsoleOutput output_;
   KeySource& keys_;
   std::string line_;  // CP437 cells of the line being built
   // Cells of typed text that code page 437 cannot hold: their UTF-8.

@@ -16,6 +16,7 @@ namespace {
 int g_fd = -1;
 struct termios g_modes[3];
 volatile std::sig_atomic_t g_mode = static_cast<int>(TerminalMode::found);
+volatile std::sig_atomic_t g_continues = 0;
 
 struct sigaction g_previous_stop, g_previous_continue;
 std::terminate_handler g_previous_terminate = nullptr;
@@ -32,6 +33,7 @@ void apply(int mode) {
 
 extern "C" void on_continue(int) {
   const int saved_errno = errno;
+  g_continues = g_continues + 1;
   if (g_mode != kFound) apply(g_mode);
   errno = saved_errno;
 }
@@ -108,6 +110,14 @@ TerminalModes::~TerminalModes() {
 
 const struct termios& TerminalModes::found() const {
   return g_modes[kFound];
+}
+
+int TerminalModes::continue_count() const {
+  return g_continues;
+}
+
+bool TerminalModes::in_foreground() const {
+  return is_terminal_ && ::tcgetpgrp(g_fd) == ::getpgrp();
 }
 
 void TerminalModes::set(TerminalMode mode) {

@@ -33,6 +33,12 @@ class TerminalModes {
   const struct termios& found() const;
   // Does nothing when fd is no terminal.
   void set(TerminalMode mode);
+  // How often the program was continued (fg) so far: a wait that sees the
+  // count move shows its prompt again.
+  int continue_count() const;
+  // Whether the program is the terminal's foreground job, which alone may
+  // write to it.
+  bool in_foreground() const;
 
  private:
   bool is_terminal_ = false;

@@ -13,10 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "util/cp437.h"
 #include "platform/descriptor_posix.h"
 #include "platform/plain_console_posix.h"
+#include "util/cp437.h"
 #include "util/interrupt.h"
+#include "util/utf8_text.h"
 
 namespace brental {
 namespace {
@@ -43,6 +44,20 @@ class ModeWhileReading {
  private:
   TerminalModes& modes_;
 };
+
+std::string attribute_sequence(int attribute) {
+  const int foreground = attribute & 0x0F;
+  const int background = (attribute >> 4) & 0x07;
+  const int foreground_code =
+      foreground < 8 ? 30 + kAnsiColour[foreground] : 90 + kAnsiColour[foreground - 8];
+  char sequence[32];
+  std::snprintf(sequence, sizeof sequence, "\x1b[0;%d;%dm", foreground_code,
+                40 + kAnsiColour[background]);
+  return sequence;
+}
+
+// How much of the screen text since the last wait is kept to be shown again.
+constexpr size_t kShownAgainLimit = 256 * 1024;
 
 // Counts the terminal's size changes; the console reads the size again
 // when the count moved.
@@ -74,7 +89,9 @@ TypedEncoding locale_encoding() {
 // Writes the echo of a typed line to the terminal the keys come from, which
 // is the screen even when standard output is a pipe ("| tee").
 void echo_to_terminal(const std::string& echo) {
-  if (!echo.empty()) write_all(STDIN_FILENO, echo);
+  if (echo.empty() || write_all(STDIN_FILENO, echo)) return;
+  // A terminal opened for reading only: standard output, when it is one.
+  if (::isatty(STDOUT_FILENO) == 1) write_all(STDOUT_FILENO, echo);
 }
 
 }  // namespace
@@ -111,6 +128,7 @@ bool StdinKeys::fill(int timeout_ms) {
   if (position_ < length_) return true;
   if (at_end_) return false;
   for (;;) {
+    if (is_terminal_ && modes_.continue_count() != continues_seen_) show_wait_again();
     struct pollfd ready {
       STDIN_FILENO, POLLIN, 0
     };
@@ -140,6 +158,15 @@ bool StdinKeys::fill(int timeout_ms) {
   }
 }
 
+void StdinKeys::show_wait_again() {
+  // In the background the terminal is the shell's; the next fg comes back
+  // here.
+  if (!modes_.in_foreground()) return;
+  continues_seen_ = modes_.continue_count();
+  if (redraw_) redraw_();
+  if (editing_ != nullptr && echoes_lines_) echo_to_terminal(editing_->text());
+}
+
 int StdinKeys::take() {
   return static_cast<unsigned char>(buffer_[position_++]);
 }
@@ -160,6 +187,7 @@ void StdinKeys::skip_key_sequence() {
 
 int StdinKeys::read_key() {
   const ModeWhileReading key_mode(modes_, TerminalMode::key);
+  continues_seen_ = modes_.continue_count();
 
   for (;;) {
     if (!fill(-1)) return kEscapeKey;
@@ -217,6 +245,12 @@ TypedLine StdinKeys::edit_line() {
   // terminal's (which would insert "^[[D" and split UTF-8 characters).
   const ModeWhileReading key_mode(modes_, TerminalMode::key);
   LineEditor editor(terminal_encoding_ != TypedEncoding::latin1, editing_keys_);
+  continues_seen_ = modes_.continue_count();
+  editing_ = &editor;
+  struct NoLongerEditing {
+    const LineEditor*& editing;
+    ~NoLongerEditing() { editing = nullptr; }
+  } no_longer_editing{editing_};
   std::string echo;
   bool ended = false;
   while (!ended && fill(-1)) {
@@ -245,8 +279,9 @@ TypedLine StdinKeys::edit_line() {
 }
 
 AnsiConsole::AnsiConsole(int output_fd, KeySource& keys, bool colours)
-    : output_fd_(output_fd), keys_(keys), colours_(colours) {
+    : output_fd_(output_fd), output_(output_fd), keys_(keys), colours_(colours) {
   if (::isatty(output_fd_) != 1) return;
+  keys_.set_resume_handler([this] { show_wait_again(); });
   struct sigaction action {};
   action.sa_handler = on_size_change;
   sigemptyset(&action.sa_mask);
@@ -276,25 +311,20 @@ int AnsiConsole::screen_columns() {
 }
 
 AnsiConsole::~AnsiConsole() {
+  keys_.set_resume_handler(nullptr);
   pending_move_ = 0;
   if (colours_) out_.append("\x1b[0m");
   // A partial last line is ended, so the shell's prompt starts afresh.
   if (line_open_) out_.append("\r\n");
-  flush();
+  emit_pending_move();
+  output_.write_quietly(out_);
 }
 
 void AnsiConsole::emit_attribute() {
   if (!colours_) return;
   const int attribute = this->attribute();
   if (attribute == emitted_attribute_) return;
-  const int foreground = attribute & 0x0F;
-  const int background = (attribute >> 4) & 0x07;
-  const int foreground_code =
-      foreground < 8 ? 30 + kAnsiColour[foreground] : 90 + kAnsiColour[foreground - 8];
-  char sequence[32];
-  std::snprintf(sequence, sizeof sequence, "\x1b[0;%d;%dm", foreground_code,
-                40 + kAnsiColour[background]);
-  out_.append(sequence);
+  out_.append(attribute_sequence(attribute));
   emitted_attribute_ = attribute;
 }
 
@@ -341,11 +371,9 @@ void AnsiConsole::write_utf8(std::string_view text) {
   emit_attribute();
   tail_valid_ = false;
   line_open_ = true;
-  append_utf8_shown(out_, text);
-  // Columns, one a character (wide ones are rare in names).
-  for (char c : text) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++cursor_column_;
-  }
+  append_clean_utf8(out_, text);
+  // Columns by display width: a wide character takes two.
+  cursor_column_ += display_width(text);
 }
 
 void AnsiConsole::move_to_column(int column) {
@@ -378,30 +406,75 @@ void AnsiConsole::flush_now_and_then() {
   if (now - last_flush_ >= kProgressFlushInterval || out_.size() >= 64 * 1024) flush();
 }
 
+void AnsiConsole::end_of_wait() {
+  lines_since_wait_ = 0;
+  since_wait_.clear();
+  since_wait_attribute_text_ =
+      colours_ && emitted_attribute_ >= 0 ? attribute_sequence(emitted_attribute_) : "";
+}
+
+void AnsiConsole::show_wait_again() {
+  // The last screenful written since the previous wait: the menu at the
+  // menu, the page and its prompt at a pause.
+  const int rows = screen_rows();
+  size_t start = 0;
+  if (rows > 0) {
+    size_t at = since_wait_.size();
+    for (int line = 0; line < rows && at != std::string::npos && at > 0; ++line) {
+      at = since_wait_.rfind('\n', at - 1);
+    }
+    if (at != std::string::npos && at > 0) start = at + 1;
+  }
+  std::string again = since_wait_attribute_text_;
+  if (colours_ && start > 0) {
+    const size_t colour = since_wait_.rfind("\x1b[0;", start);
+    if (colour != std::string::npos && colour < start) {
+      again = since_wait_.substr(colour, since_wait_.find('m', colour) + 1 - colour);
+    }
+  }
+  again.append(since_wait_, start, std::string::npos);
+  output_.write_quietly(again);
+}
+
 int AnsiConsole::read_key() {
   flush();
   const int key = keys_.read_key();
-  lines_since_wait_ = 0;
+  end_of_wait();
   return key;
 }
 
 std::string AnsiConsole::read_line() {
   flush();
   const TypedLine line = keys_.read_line();
-  lines_since_wait_ = 0;
+  end_of_wait();
   // What the terminal's echo did not show, so that the next text starts on
   // a line of its own.
   if (line.echo == TypedLine::Echo::none) {
     write_utf8(search_text_of(line.text, keys_.typed_encoding()).typed_utf8);
   }
-  if (line.echo != TypedLine::Echo::text_and_line_end) write("\r\n");
+  if (line.echo != TypedLine::Echo::text_and_line_end) {
+    write("\r\n");
+  } else {
+    line_open_ = false;  // the terminal's echo ended the line
+  }
   return line.text;
 }
 
 void AnsiConsole::flush() {
   emit_pending_move();
-  write_all(output_fd_, out_);
-  out_.clear();
+  since_wait_ += out_;
+  if (since_wait_.size() > kShownAgainLimit) {
+    // The oldest half goes; its last colour is kept for what follows.
+    const size_t cut = since_wait_.find('\n', since_wait_.size() / 2);
+    const size_t colour = since_wait_.rfind("\x1b[0;", cut);
+    if (colour != std::string::npos) {
+      since_wait_attribute_text_ = since_wait_.substr(colour, since_wait_.find('m', colour) + 1 - colour);
+    }
+    since_wait_.erase(0, cut == std::string::npos ? since_wait_.size() : cut + 1);
+  }
+  std::string out;
+  out.swap(out_);
+  output_.write(out);
   tail_valid_ = false;
   last_flush_ = std::chrono::steady_clock::now();
 }

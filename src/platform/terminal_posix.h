@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/key_source.h"
+#include "platform/descriptor_posix.h"
 #include "util/line_editor.h"
 #include "platform/terminal_modes_posix.h"
 
@@ -53,6 +54,8 @@ class StdinKeys : public KeySource {
   void skip_alt_key();
   // read_line() on a terminal.
   TypedLine edit_line();
+  // After fg: the console's screen of the wait, and the line being typed.
+  void show_wait_again();
 
   TerminalModes modes_;
   bool is_terminal_ = false;
@@ -60,6 +63,8 @@ class StdinKeys : public KeySource {
   bool echoes_lines_ = false;  // the terminal's found mode shows typed lines
   EditingKeys editing_keys_;
   TypedEncoding terminal_encoding_ = TypedEncoding::stream;
+  int continues_seen_ = 0;
+  const LineEditor* editing_ = nullptr;  // while a line is typed
   bool at_end_ = false;
   char buffer_[4096];
   size_t position_ = 0;
@@ -84,6 +89,7 @@ class AnsiConsole : public Console {
   int read_key() override;
   std::string read_line() override;
   void flush() override;
+  bool at_line_start() const override { return !line_open_; }
   // The terminal's size, read again after it changed (SIGWINCH).
   int screen_rows() override;
   int screen_columns() override;
@@ -94,11 +100,16 @@ class AnsiConsole : public Console {
 
  private:
   void read_size();
+  // A wait has ended: what was written before it is seen.
+  void end_of_wait();
+  // After fg: the screen of the wait that goes on.
+  void show_wait_again();
   void emit_pending_move();
   void emit_attribute();
   void flush_now_and_then();
 
   int output_fd_;
+  ConsoleOutput output_;
   KeySource& keys_;
   bool colours_;
   int rows_ = 0;
@@ -107,6 +118,10 @@ class AnsiConsole : public Console {
   int lines_since_wait_ = 0;  // rows, wrapped lines counted
   int cursor_column_ = 0;     // 0-based
   std::string out_;
+  // What reached the terminal since the last wait, and the colour sequence
+  // in force where it begins.
+  std::string since_wait_;
+  std::string since_wait_attribute_text_;
   int emitted_attribute_ = -1;  // unknown until the first change
   int pending_move_ = 0;        // column of a move not yet emitted; 0 = none
   bool line_open_ = false;      // text written since the last line feed

@@ -3,17 +3,25 @@
 #include <cstdint>
 
 #include "console/styled_text.h"
+#include "packet/full_names.h"
 #include "packet/message_header.h"
 #include "packet/packet_files.h"
 #include "reports/progress_display.h"
 #include "util/interrupt.h"
 #include "util/text_helpers.h"
+#include "util/utf8_text.h"
 
 namespace brental {
 namespace {
 
 // A conference pauses after this many of its own matches.
 constexpr int kMatchesPerPage = 20;
+// The widest a match line is: two names of 25 columns, date, time and a
+// message number of 7 digits with the blanks and marks between them.
+constexpr int kMatchLineWidth =
+    static_cast<int>(2 * MessageHeader::kNameWidth + MessageHeader::kDateWidth +
+                     MessageHeader::kTimeWidth + MessageHeader::kNumberWidth) +
+    static_cast<int>(sizeof " " - 1 + sizeof " - " - 1 + sizeof " " - 1 + sizeof " (#)" - 1);
 
 // What tells the two searches apart.
 struct HistoryFamily {
@@ -40,7 +48,29 @@ struct SearchWork {
   std::string field;
   std::string from, to, date, time, number;
   std::string line;
+  // --full-names
+  FullNameReader* full_names = nullptr;
+  FullValues full;
+  std::string inner;
 };
+
+const RawValue& full_value(const FullValues& values, size_t field) {
+  return field == MessageHeader::kFrom ? values.from
+         : field == MessageHeader::kTo ? values.to
+                                       : values.subject;
+}
+
+// A full value as the comparison sees it: tidied as a field, whole, then in
+// the inner form.
+const std::string& compared_full_form(SearchWork& work, const RawValue& value, bool blank_quotes) {
+  work.field = value.bytes;
+  normalize_name(work.field, blank_quotes);
+  strip_reply_prefix(work.field);
+  normalize_name(work.field, blank_quotes);
+  work.inner.clear();
+  append_inner_form(work.inner, work.field, value.utf8);
+  return work.inner;
+}
 
 // The field as the comparison sees it: cut to 25 characters and tidied, one
 // "Re:" taken away.
@@ -57,9 +87,11 @@ int64_t matched_field(const HistoryFamily& family, const MessageHeader& header,
                       const std::string& query, bool blank_quotes, SearchWork& work) {
   for (size_t i = 0; i < family.field_count; ++i) {
     const size_t field = family.fields[i];
-    if (equal_ignoring_ascii_case(compared_form(work.field, header, field, blank_quotes), query)) {
-      return static_cast<int64_t>(field);
-    }
+    const std::string& compared =
+        work.full_names != nullptr
+            ? compared_full_form(work, full_value(work.full, field), blank_quotes)
+            : compared_form(work.field, header, field, blank_quotes);
+    if (equal_ignoring_ascii_case(compared, query)) return static_cast<int64_t>(field);
   }
   return -1;
 }
@@ -75,6 +107,30 @@ void print_match_line(Printer& printer, const HistoryFamily& family, const Messa
   copy_field(work.time, header.field(MessageHeader::kTime), MessageHeader::kTimeWidth);
   copy_field(work.number, header.field(MessageHeader::kNumber), MessageHeader::kNumberWidth);
   normalize_name(work.number, blank_quotes);
+
+  if (work.full_names != nullptr) {
+    // The full names, each cut to its column by display width.
+    const auto shown = [&](std::string& out, const RawValue& value) {
+      work.inner.clear();
+      append_inner_form(work.inner, value.bytes, value.utf8);
+      out.clear();
+      append_in_columns(out, work.inner, MessageHeader::kNameWidth);
+    };
+    shown(work.from, work.full.from);
+    shown(work.to, work.full.to);
+    const int base = family.marks_match ? 2 : printer.console().attribute();
+    const auto colour_of = [&](size_t field) {
+      return family.marks_match && matched == static_cast<int64_t>(field) ? 10 : base;
+    };
+    LineBuilder line(base);
+    line.attribute(colour_of(MessageHeader::kFrom)).utf8_text(work.from).attribute(base).text(" ");
+    line.attribute(colour_of(MessageHeader::kTo)).utf8_text(work.to).attribute(base).text(" - ");
+    line.text(work.date).text(" ").text(work.time).text(" (#").text(work.number).text(")");
+    line.end_line();
+    printer.print(line.take());
+    if (family.marks_match) printer.console().set_colour(7);
+    return;
+  }
 
   if (!family.marks_match) {
     std::string& line = work.line;
@@ -124,6 +180,11 @@ void show_history(Pager& pager, const SearchInput& input, const SearchText& type
   if (query.empty()) return;
   std::string typed_utf8 = typed.typed_utf8;
   normalize_name(typed_utf8, input.blank_quotes);
+  if (input.full_names) {
+    // Compared in the inner form of the full names: the text as typed.
+    query.clear();
+    append_clean_utf8(query, typed_utf8);
+  }
   // Files of the search's own; a packet file gone from the scratch
   // directory ends the run, and the directory is removed after it.
   PacketFiles packet(input.env, input.files, ScratchCleanup::remove, input.walked_positions);
@@ -131,12 +192,18 @@ void show_history(Pager& pager, const SearchInput& input, const SearchText& type
   Printer& printer = pager.printer();
   printer.log_printf("\r\n");
   printer.console().set_colour(7);
-  print_heading(printer, family, query, typed.fits_cp437 ? nullptr : &typed_utf8);
+  print_heading(printer, family, query,
+                input.full_names || !typed.fits_cp437 ? &typed_utf8 : nullptr);
   printer.log_printf("%-25s %-25s - %-8s %-6s\r\n", "From", "To", "Date", "Time");
   printer.log_printf("%s\r\n", std::string(76, '\xC4').c_str());
 
   ProgressDisplay progress(printer);
   SearchWork work;
+  std::unique_ptr<FullNameReader> full_names;
+  if (input.full_names) {
+    full_names = std::make_unique<FullNameReader>(packet.full_name_input());
+    work.full_names = full_names.get();
+  }
   MessageHeader header;
   // The search's own count of headers read: the statistics stay as they are.
   int32_t headers_read = 0;
@@ -148,12 +215,15 @@ void show_history(Pager& pager, const SearchInput& input, const SearchText& type
     while (headers.next(header)) {
       check_interrupt();
       ++headers_read;
-      const int64_t matched =
-          typed.fits_cp437 ? matched_field(family, header, query, input.blank_quotes, work) : -1;
+      if (full_names) full_names->read(header, headers.block(), work.full);
+      // A text that code page 437 cannot hold matches no header field.
+      const int64_t matched = full_names || typed.fits_cp437
+                                  ? matched_field(family, header, query, input.blank_quotes, work)
+                                  : -1;
       if (matched >= 0) {
         progress.erase();
         // Escape at a pause leaves the search; the pager closed it.
-        if (!pager.make_room()) return;
+        if (!pager.make_room(kMatchLineWidth)) return;
         print_match_line(printer, family, header, matched, input.blank_quotes, work);
         if (++matches == kMatchesPerPage) {
           matches = 0;

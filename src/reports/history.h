@@ -11,10 +11,10 @@
 #include <string>
 
 #include "console/pager.h"
-#include "util/typed_text.h"
 #include "packet/messages_walk.h"
 #include "packet/scratch_dir.h"
 #include "util/env.h"
+#include "util/typed_text.h"
 
 namespace brental {
 
@@ -25,6 +25,9 @@ struct SearchInput {
   // Where a walk of its MESSAGES.DAT found the headers, when it has no
   // index files: reused, so a search does not walk the file again.
   std::shared_ptr<const MessagePositions> walked_positions;
+  // --full-names: the full values are compared, whole and in their inner
+  // form (the query is taken as UTF-8), and shown cut to their columns.
+  bool full_names = false;
 };
 
 // The query (its code page 437 form) is tidied as names are; an empty one

@@ -30,6 +30,13 @@ int32_t share_of_total(int64_t count, const Statistics& statistics) {
 
 }  // namespace
 
+int bar_colour(int32_t percent) {
+  for (const BarColourStep& step : bar_colour_steps) {
+    if (percent > step.above) return step.colour;
+  }
+  return bar_colour_steps.back().colour;
+}
+
 const std::array<int, 24> hour_colours = {14, 14, 14, 10, 10, 2, 2, 9,  9,  9,  9,  9,
                                           9,  9,  9,  9,  9,  2, 2, 10, 10, 10, 14, 14};
 
@@ -42,7 +49,7 @@ std::vector<StyledLine> hour_graph_lines(const Statistics& statistics, int attri
     lines.text(string_printf("%02d-%02dh ", hour, hour == 23 ? 0 : hour + 1));
     lines.marked(kCurrentAttribute, 7,
                  string_printf("%3d,%3d%% ~:~", count, share_of_total(count, statistics)));
-    lines.colour(hour_bar_colour(scaled(count, 100, statistics.max_hour_count)));
+    lines.colour(bar_colour(scaled(count, 100, statistics.max_hour_count)));
     lines.bar(stars(scaled(count, 60, statistics.max_hour_count))).end_line();
   }
   return lines.take();

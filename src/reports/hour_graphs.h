@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "console/styled_text.h"
@@ -12,6 +13,17 @@ namespace brental {
 
 // The colour of each hour's label (and, in reports 1 and 3, its numbers).
 extern const std::array<int, 24> hour_colours;
+
+// The hour graph's bar colours by the bar's length in per cent of the
+// largest hour, longest first: a bar takes the colour of the first step
+// whose threshold it passes (not meets). The report page uses the same.
+struct BarColourStep {
+  int32_t above;  // per cent; -1 for the last step, which every bar passes
+  int colour;
+};
+inline constexpr std::array<BarColourStep, 5> bar_colour_steps = {
+    {{80, 14}, {50, 10}, {25, 2}, {10, 9}, {-1, 1}}};
+int bar_colour(int32_t percent);
 
 // Each gives the report's lines; attribute is the one in use when the
 // report starts (its heading is shown in it).

@@ -3,16 +3,18 @@
 #include "util/calendar_date.h"
 #include "util/cp437.h"
 #include "util/text_helpers.h"
+#include "util/utf8_text.h"
 #include "util/version.h"
 
 namespace brental {
 namespace {
 
-void name_list(std::string& out, const char* key, const std::vector<NameTally>& entries) {
+void name_list(std::string& out, const char* key, const std::vector<NameTally>& entries,
+               bool utf8) {
   out += string_printf(",\n  \"%s\": [", key);
   for (size_t i = 0; i < entries.size(); ++i) {
     out += i == 0 ? "\n    " : ",\n    ";
-    out += "{\"name\": " + json_string(entries[i].name) +
+    out += "{\"name\": " + json_string(entries[i].name, utf8) +
            string_printf(", \"messages\": %d}", entries[i].count);
   }
   out += entries.empty() ? "]" : "\n  ]";
@@ -30,8 +32,16 @@ void count_array(std::string& out, const char* key, const Counts& counts) {
 }  // namespace
 
 std::string json_string(std::string_view cp437) {
+  return json_string(cp437, false);
+}
+
+std::string json_string(std::string_view text, bool is_utf8) {
   std::string utf8;
-  append_cp437_glyphs(utf8, cp437);
+  if (is_utf8) {
+    append_clean_utf8(utf8, text);
+  } else {
+    append_cp437_glyphs(utf8, text);
+  }
   std::string out = "\"";
   for (char c : utf8) {
     // The glyphs leave no control byte; quotes and backslashes remain.
@@ -65,9 +75,10 @@ std::string json_report(const ReportModel& model) {
                          weekday_names[day], model.weekdays[day]);
   }
   out += "\n  ]";
-  name_list(out, "senders", model.senders);
-  name_list(out, "subjects", model.subjects);
-  name_list(out, "receivers", model.receivers);
+  if (model.full_names) out += ",\n  \"full_names\": true";
+  name_list(out, "senders", model.senders, model.full_names);
+  name_list(out, "subjects", model.subjects, model.full_names);
+  name_list(out, "receivers", model.receivers, model.full_names);
   out += ",\n  \"conferences\": [";
   for (size_t i = 0; i < model.conferences.size(); ++i) {
     const ConferenceCount& conference = model.conferences[i];

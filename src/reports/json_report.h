@@ -24,7 +24,9 @@ namespace brental {
 
 std::string json_report(const ReportModel& model);
 
-// A JSON string literal of CP437 packet text.
+// A JSON string literal of CP437 packet text, or of clean UTF-8 text (a
+// full name).
 std::string json_string(std::string_view cp437);
+std::string json_string(std::string_view text, bool utf8);
 
 }  // namespace brental

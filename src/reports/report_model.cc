@@ -17,6 +17,7 @@ ReportModel report_model(const Statistics& statistics, std::vector<PacketSummary
   model.hours = statistics.hour_counts;
   for (size_t hour = 0; hour < 24; ++hour) model.six_hour_blocks[hour / 6] += model.hours[hour];
   model.weekdays = statistics.weekday_counts;
+  model.full_names = statistics.full_names;
   model.senders = ranked(statistics.senders);
   model.subjects = ranked(statistics.subjects);
   model.receivers = ranked(statistics.receivers);

@@ -35,6 +35,9 @@ struct ReportModel {
   std::array<int32_t, 7> weekdays{};  // 0 = Sunday
   // In the order of the top lists: the larger count first, then the names.
   std::vector<NameTally> senders, subjects, receivers;
+  // The names are the full values, clean UTF-8 (--full-names); otherwise
+  // the header fields, CP437.
+  bool full_names = false;
   std::vector<ConferenceCount> conferences;  // by ranks_before
   bool count_it_mode = false;
   std::vector<DayTotal> days;  // ascending by day number

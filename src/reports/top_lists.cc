@@ -4,6 +4,7 @@
 
 #include "reports/report_format.h"
 #include "util/text_helpers.h"
+#include "util/utf8_text.h"
 
 namespace brental {
 namespace {
@@ -57,11 +58,20 @@ std::vector<StyledLine> top_list_lines(const Statistics& statistics, TopList lis
   LineBuilder lines(attribute);
   lines.colour(7).text(texts.heading);
   int number = 0;
+  std::string shown;
   for (const NameTally& entry : entries) {
     ++number;
     if (pause_before(number)) lines.pause_here();
     lines.colour(number % 2 == 1 ? 10 : 2);
-    lines.text(string_printf("%-25s %3d  %2d%% : ", entry.name.c_str(), entry.count,
+    if (statistics.full_names) {
+      // The full name cut to the column by its display width.
+      shown.clear();
+      append_in_columns(shown, entry.name, 25);
+      lines.utf8_text(shown);
+    } else {
+      lines.text(string_printf("%-25s", entry.name.c_str()));
+    }
+    lines.text(string_printf(" %3d  %2d%% : ", entry.count,
                              scaled(entry.count, 100, statistics.message_total)));
     lines.bar(stars(scaled(entry.count, 40, largest))).end_line();
   }

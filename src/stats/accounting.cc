@@ -25,6 +25,8 @@ struct MessageFields {
   std::string date;
   std::string hour;
   std::string name;
+  FullValues full;  // --full-names
+  std::string inner;
 };
 
 // The second line of a limit's text: the way past it.
@@ -117,6 +119,21 @@ void tally_names(Statistics& statistics, const MessageHeader& header, bool blank
   statistics.receivers.tally_field(header.field(MessageHeader::kTo), person);
 }
 
+void tally_full_names(Statistics& statistics, const FullValues& values, bool blank_quotes,
+                      std::string& work, std::string& inner) {
+  const auto tally = [&](NameTable& table, const RawValue& value, bool subject) {
+    work = value.bytes;
+    if (subject) strip_reply_prefix(work);
+    normalize_name(work, blank_quotes);
+    inner.clear();
+    append_inner_form(inner, work, value.utf8);
+    table.tally_name(inner);
+  };
+  tally(statistics.senders, values.from, false);
+  tally(statistics.subjects, values.subject, true);
+  tally(statistics.receivers, values.to, false);
+}
+
 int weekday_of(int16_t yy, int16_t month, int16_t day, const LocalTime& today) {
   int year = yy <= 80 ? 2000 + yy : 1900 + yy;
   int m = month, d = day;
@@ -134,7 +151,7 @@ int weekday_of(int16_t yy, int16_t month, int16_t day, const LocalTime& today) {
 
 void count_conference(const Conference& conference, HeaderSource& headers,
                       const CountingRules& rules, Statistics& statistics, MessageSink& sink,
-                      ProgressLine& progress) {
+                      ProgressLine& progress, FullNameReader* full_names) {
   progress.start(conference);
   sink.start_conference(conference);
 
@@ -152,10 +169,18 @@ void count_conference(const Conference& conference, HeaderSource& headers,
 
     const HeaderDate date =
         dates->read(header_buffer.field(MessageHeader::kDate), rules.today, fields.date);
-    if (date.day_number < rules.cutoff_date.day_number()) continue;
+    if (date.day_number < rules.cutoff_date.day_number()) {
+      if (full_names != nullptr) full_names->pass_over(headers.block());
+      continue;
+    }
 
     ++counted;
-    sink.count_message(header_buffer, date.day_number);
+    if (full_names != nullptr) {
+      full_names->read(header_buffer, headers.block(), fields.full);
+      sink.count_full_message(header_buffer, date.day_number, fields.full);
+    } else {
+      sink.count_message(header_buffer, date.day_number);
+    }
 
     // The hour is the first two characters of the time.
     int32_t hour = two_digits(header_buffer.field(MessageHeader::kTime));
@@ -171,7 +196,11 @@ void count_conference(const Conference& conference, HeaderSource& headers,
 
     bool memory_low = false;
     try {
-      tally_names(statistics, header_buffer, rules.blank_quotes, fields.name);
+      if (full_names != nullptr) {
+        tally_full_names(statistics, fields.full, rules.blank_quotes, fields.name, fields.inner);
+      } else {
+        tally_names(statistics, header_buffer, rules.blank_quotes, fields.name);
+      }
     } catch (const std::bad_alloc&) {
       memory_low = true;
     }

@@ -7,6 +7,7 @@
 
 #include "util/calendar_date.h"
 #include "packet/conference_walk.h"
+#include "packet/full_names.h"
 #include "packet/header_source.h"
 #include "packet/message_sink.h"
 #include "stats/progress_line.h"
@@ -24,17 +25,24 @@ struct CountingRules {
 
 // Counts every message of the conference: each header read adds to the
 // message total and the conference's; one that passes the cut-off goes to
-// the sink and adds to the hours, weekdays and the three name tables. Throws FatalError when a
-// name table passes its limit (unless rules.no_limits) or memory runs out.
+// the sink and adds to the hours, weekdays and the three name tables. With
+// full_names (--full-names) the names are the messages' full values, in
+// their inner form. Throws FatalError when a name table passes its limit
+// (unless rules.no_limits) or memory runs out.
 void count_conference(const Conference& conference, HeaderSource& headers,
                       const CountingRules& rules, Statistics& statistics, MessageSink& sink,
-                      ProgressLine& progress);
+                      ProgressLine& progress, FullNameReader* full_names = nullptr);
 
 // Tallies the message's sender, subject and receiver, each cut to 25
 // characters and tidied (a subject loses one "Re:" first). work is a buffer
 // the caller keeps, so that tallying allocates nothing once it has grown.
 void tally_names(Statistics& statistics, const MessageHeader& header, bool blank_quotes,
                  std::string& work);
+
+// The same for a message's full values: tidied as the fields are, whole,
+// then in their inner form. work and inner are the caller's buffers.
+void tally_full_names(Statistics& statistics, const FullValues& values, bool blank_quotes,
+                      std::string& work, std::string& inner);
 
 // The weekday (0 = Sunday) of a header date with a two-digit year: 80 and
 // below are 2000 and later, the rest 1900s. A date that is no valid day from

@@ -24,6 +24,9 @@ struct Statistics {
   SubjectTable subjects;
   ReceiverTable receivers;
   ConferenceTable conferences;
+  // The names in the tables are the full values in their inner form,
+  // UTF-8 (--full-names); otherwise the 25-character fields, code page 437.
+  bool full_names = false;
 };
 
 }  // namespace brental

@@ -157,6 +157,11 @@ class Env {
   virtual Status can_write_directory(const std::string& path) = 0;
   virtual Status remove_file(const std::string& path) = 0;
   virtual Status remove_directory(const std::string& path) = 0;
+  // Removes the directory at path and everything in it, whatever the names
+  // and modes, never following a symbolic link: a link inside is removed
+  // itself, and a path that is a link is not entered. Fails when anything
+  // stays.
+  virtual Status remove_tree(const std::string& path) = 0;
 
   // Takes an exclusive advisory lock on the file at path (created empty when
   // missing), without waiting: EWOULDBLOCK when another process holds it.

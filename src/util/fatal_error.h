@@ -6,6 +6,7 @@
 // main() ends the process itself, so tests can run every path in-process.
 #pragma once
 
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -19,22 +20,38 @@ enum class ScratchCleanup { keep, remove };
 class FatalError : public std::runtime_error {
  public:
   explicit FatalError(std::string screen_text, ScratchCleanup cleanup = ScratchCleanup::keep,
-                      int exit_status = 1)
+                      int exit_status = 1, bool on_standard_error = false)
       : std::runtime_error(screen_text),
         screen_text_(std::move(screen_text)),
         cleanup_(cleanup),
-        exit_status_(exit_status) {}
+        exit_status_(exit_status),
+        on_standard_error_(on_standard_error) {}
 
   // Shown on the screen only, in the current attribute, exactly as given.
   const std::string& screen_text() const { return screen_text_; }
   ScratchCleanup cleanup() const { return cleanup_; }
   int exit_status() const { return exit_status_; }
+  // The screen itself failed: the text goes to standard error instead.
+  bool on_standard_error() const { return on_standard_error_; }
 
  private:
   std::string screen_text_;
   ScratchCleanup cleanup_;
   int exit_status_;
+  bool on_standard_error_;
 };
+
+// A write to standard output failed. A reader that has gone (EPIPE: "| head"
+// has read its lines) ends the run at once and quietly, with the status the
+// signal would give; any other reason (a full disk, an I/O error) is said on
+// standard error. Either way the run cleans up as after Ctrl-C.
+inline FatalError output_failure(int error_number) {
+  constexpr int kBrokenPipeStatus = 128 + 13;  // SIGPIPE
+  if (error_number == EPIPE) return FatalError("", ScratchCleanup::remove, kBrokenPipeStatus);
+  const std::string reason = error_number != 0 ? std::strerror(error_number) : "write error";
+  return FatalError("ERROR writing standard output: " + reason + " !\r\n", ScratchCleanup::remove,
+                    1, true);
+}
 
 // A write to the list or log file failed (a full disk, an I/O error): the
 // file is incomplete, so the run must not end as a success. The text names

@@ -1,6 +1,7 @@
 #include "util/line_editor.h"
 
 #include "util/typed_text.h"
+#include "util/utf8_text.h"
 
 namespace brental {
 namespace {
@@ -21,8 +22,13 @@ void LineEditor::erase_last(std::string& echo) {
   if (utf8_) {
     while (start > 0 && (static_cast<unsigned char>(text_[start]) & 0xC0) == 0x80) --start;
   }
+  // As many columns as the character took: two for a wide one, none for
+  // a combining mark.
+  const int columns = utf8_ ? display_width(std::string_view(text_).substr(start)) : 1;
   text_.resize(start);
-  echo += "\b \b";
+  echo += std::string(static_cast<size_t>(columns), '\b');
+  echo += std::string(static_cast<size_t>(columns), ' ');
+  echo += std::string(static_cast<size_t>(columns), '\b');
 }
 
 bool LineEditor::take(unsigned char byte, std::string& echo) {

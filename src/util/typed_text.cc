@@ -133,20 +133,6 @@ SearchText search_text_of(std::string_view typed, TypedEncoding encoding) {
   return result;
 }
 
-void append_utf8_shown(std::string& out, std::string_view text) {
-  std::u32string code_points;
-  if (!decode_utf8(text, &code_points)) return;
-  for (char32_t code_point : code_points) {
-    if (code_point < 0x20 || code_point == 0x7F) {
-      out.append(cp437_glyph(static_cast<unsigned char>(code_point)));
-    } else if (code_point >= 0x80 && code_point < 0xA0) {
-      append_utf8(out, 0xFFFD);  // a C1 control: never passed on
-    } else {
-      append_utf8(out, code_point);
-    }
-  }
-}
-
 std::string cp437_or_question_marks(std::string_view utf8) {
   std::u32string code_points;
   if (!decode_utf8(utf8, &code_points)) return std::string(utf8);

@@ -40,11 +40,6 @@ bool cp437_of(char32_t code_point, unsigned char* byte);
 bool decode_utf8(std::string_view text, std::u32string* out);
 void append_utf8(std::string& out, char32_t code_point);
 
-// Appends UTF-8 text as the screen may show it: control characters become
-// their code page 437 glyphs (as in packet text), so typed text can never
-// send an escape sequence. Requires: text is valid UTF-8.
-void append_utf8_shown(std::string& out, std::string_view text);
-
 // UTF-8 text in code page 437, '?' for a character it lacks (for a screen
 // that has nothing but code page 437).
 std::string cp437_or_question_marks(std::string_view utf8);

@@ -114,8 +114,8 @@ TEST_F(CountItFaults, TwoRunsAtOnceLoseNoCount) {
       << second.output();
   EXPECT_EQ(second.finish(), 0) << second.output();
 
-  EXPECT_EQ(br1(), dated_record(10, 2026, 12, 1) + dated_record(1, 2026, 12, 20) + dated_record(2, 2026, 12, 21) +
-                       dated_record(2, 2026, 12, 22));
+  EXPECT_EQ(br1(), dated_record(10, 2026, 12, 1) + dated_record(1, 2026, 12, 20) +
+                       dated_record(2, 2026, 12, 21) + dated_record(2, 2026, 12, 22));
   EXPECT_EQ(br2().size(), 24u);
   EXPECT_EQ(store_files(), (std::vector<std::string>{"MYBBS.BR1", "MYBBS.BR2", "MYBBS.LCK"}));
 }
@@ -181,6 +181,57 @@ TEST_F(CountItFaults, FullDiskAtWriteBackKeepsTheOldStore) {
   EXPECT_EQ(next.out.find("Warning!!!"), std::string::npos) << next.out;
   EXPECT_EQ(br1(), old_days + dated_record(1, 2026, 12, 20));
   EXPECT_EQ(br2().size(), 36u);
+}
+
+// The end of a run is all or nothing: the JSON document that cannot be
+// written leaves the page of an earlier run and the store as they were, so
+// the rerun counts the packet without asking.
+TEST_F(CountItFaults, AFailedReportFileChangesNoOtherFile) {
+  sandbox_.make_packet(packet_of({"12-20-26"}), kPacket);
+  const RunResult earlier = run({"--html", "ok.html", kPacket, "/Q"});
+  ASSERT_EQ(earlier.status, 0) << earlier.out;
+  const std::string old_page = sandbox_.read_file("ok.html");
+  const std::string old_days = dated_record(3, 2026, 12, 1);
+  const std::string old_register(12, 'S');
+  sandbox_.write_file(store_path(".BR1"), old_days);
+  sandbox_.write_file(store_path(".BR2"), old_register);
+  const auto work_files = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(sandbox_.work_dir())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = work_files();
+
+  const RunResult failed =
+      run({"--html", "ok.html", "--json", "nodir/r.json", kPacket, "/C", "/Q"});
+  EXPECT_EQ(failed.status, 1) << failed.out;
+  EXPECT_NE(failed.out.find("ERROR writing nodir/r.json (No such file or directory) ! The file "
+                            "was not changed.\n"),
+            std::string::npos)
+      << failed.out;
+  EXPECT_EQ(sandbox_.read_file("ok.html"), old_page);
+  EXPECT_EQ(br1(), old_days);
+  EXPECT_EQ(br2(), old_register);
+  EXPECT_EQ(store_files(), (std::vector<std::string>{"MYBBS.BR1", "MYBBS.BR2", "MYBBS.LCK"}));
+  EXPECT_EQ(work_files(), before);
+
+  const RunResult rerun = run({"--html", "ok.html", "--json", "r.json", kPacket, "/C", "/Q"});
+  EXPECT_EQ(rerun.status, 0) << rerun.out;
+  EXPECT_EQ(rerun.out.find("Warning!!!"), std::string::npos) << rerun.out;
+  EXPECT_EQ(br1(), old_days + dated_record(1, 2026, 12, 20));
+  EXPECT_NE(sandbox_.read_file("ok.html"), old_page);
+}
+
+// A first run that fails creates no store: the empty files it made to
+// check that the store can be written are gone again.
+TEST_F(CountItFaults, AFailedFirstRunLeavesNoStore) {
+  sandbox_.make_packet(packet_of({"12-20-26"}), kPacket);
+  const RunResult failed = run({"--json", "nodir/r.json", kPacket, "/C", "/Q"});
+  EXPECT_EQ(failed.status, 1) << failed.out;
+  EXPECT_EQ(store_files(), (std::vector<std::string>{"MYBBS.LCK"}));
 }
 
 TEST_F(CountItFaults, ARunThatEndsEarlyWritesNothing) {
@@ -254,9 +305,9 @@ TEST_F(CountItFaults, StoreFilesThatCannotBeUsed) {
 TEST_F(CountItFaults, DamagedStoreFiles) {
   // Trailing bytes in both files, a day stored twice, day numbers the
   // calendar cannot show, and a count at the top of its 16-bit field.
-  const std::string damaged_days = dated_record(32767, 2026, 12, 20) + dated_record(2, 2026, 12, 21) +
-                                   day_number_record(4, 0) + dated_record(5, 2026, 12, 21) +
-                                   day_number_record(1, -1) + "\x01\x02";
+  const std::string damaged_days =
+      dated_record(32767, 2026, 12, 20) + dated_record(2, 2026, 12, 21) + day_number_record(4, 0) +
+      dated_record(5, 2026, 12, 21) + day_number_record(1, -1) + "\x01\x02";
   const std::string damaged_register = std::string(12, 'S') + "\x07";
   sandbox_.write_file(store_path(".BR1"), damaged_days);
   sandbox_.write_file(store_path(".BR2"), damaged_register);
@@ -298,8 +349,9 @@ TEST_F(CountItFaults, DamagedStoreFiles) {
 
   // Written in the list's order, the count held at 32,767, whole records
   // only; what the files were is kept beside them.
-  EXPECT_EQ(br1(), day_number_record(4, 0) + dated_record(32767, 2026, 12, 20) + dated_record(3, 2026, 12, 21) +
-                       dated_record(5, 2026, 12, 21) + dated_record(1, 2026, 12, 22) + day_number_record(1, -1));
+  EXPECT_EQ(br1(), day_number_record(4, 0) + dated_record(32767, 2026, 12, 20) +
+                       dated_record(3, 2026, 12, 21) + dated_record(5, 2026, 12, 21) +
+                       dated_record(1, 2026, 12, 22) + day_number_record(1, -1));
   EXPECT_EQ(sandbox_.read_file(br1_path + ".bak"), damaged_days);
   EXPECT_EQ(br2().substr(0, 12), std::string(12, 'S'));
   EXPECT_EQ(br2().size(), 24u);
@@ -311,7 +363,8 @@ TEST_F(CountItFaults, DamagedStoreFiles) {
 }
 
 TEST_F(CountItFaults, AllCountsZeroDrawNoBars) {
-  sandbox_.write_file(store_path(".BR1"), dated_record(0, 2026, 12, 20) + dated_record(0, 2026, 12, 21));
+  sandbox_.write_file(store_path(".BR1"),
+                      dated_record(0, 2026, 12, 20) + dated_record(0, 2026, 12, 21));
   sandbox_.make_packet(packet_of({"12-20-26"}), kPacket);
   const RunResult result = run({kPacket, "/C!", "!log"}, "A \x1b");
   EXPECT_EQ(result.status, 0) << result.out;

@@ -101,7 +101,8 @@ class CountItMode : public ::testing::Test {
 TEST_F(CountItMode, FirstRunThenTheQuestion) {
   // Two messages of one day around one of another day, and one of 1994.
   make_packet(dated_packet({{0, {"12-21-26", "12-20-26", "12-21-26", "03-01-94"}}}));
-  const std::string days = dated_record(2, 2026, 12, 21) + dated_record(1, 2026, 12, 20) + dated_record(1, 1994, 3, 1);
+  const std::string days =
+      dated_record(2, 2026, 12, 21) + dated_record(1, 2026, 12, 20) + dated_record(1, 1994, 3, 1);
   const std::string registered = stamp(packet_length());
 
   const RunResult first = run({kPacket, "/C"});
@@ -273,7 +274,8 @@ TEST_F(CountItMode, DailyCountsInTheLogAndTheStoreInAscendingOrder) {
       {{0, {"12-21-26", "12-19-26", "12-20-26"}}, {1, {"12-20-26", "12-21-26", "12-20-26"}}}));
   ASSERT_EQ(run({kPacket, "/C"}).status, 0);
   // Without the list the file keeps the order of the first messages.
-  EXPECT_EQ(br1(), dated_record(2, 2026, 12, 21) + dated_record(1, 2026, 12, 19) + dated_record(3, 2026, 12, 20));
+  EXPECT_EQ(br1(), dated_record(2, 2026, 12, 21) + dated_record(1, 2026, 12, 19) +
+                       dated_record(3, 2026, 12, 20));
 
   const RunResult result = run({kPacket, "/C!", "!log"}, "A \x1b");
   EXPECT_EQ(result.status, 0) << result.out;
@@ -286,7 +288,8 @@ TEST_F(CountItMode, DailyCountsInTheLogAndTheStoreInAscendingOrder) {
   EXPECT_NE(result.out.find("[Total: 3 days logged]      Press any key...\n"), std::string::npos)
       << result.out;
   // Written back as the list left the table: ascending.
-  EXPECT_EQ(br1(), dated_record(1, 2026, 12, 19) + dated_record(3, 2026, 12, 20) + dated_record(2, 2026, 12, 21));
+  EXPECT_EQ(br1(), dated_record(1, 2026, 12, 19) + dated_record(3, 2026, 12, 20) +
+                       dated_record(2, 2026, 12, 21));
 }
 
 TEST_F(CountItMode, DailyCountsPageBy21) {
@@ -398,23 +401,72 @@ TEST_F(CountItMode, SecondCountOptionUsesOneStore) {
   }
 }
 
-TEST_F(CountItMode, WildcardPacketArgument) {
+// A wildcard run checks and registers each packet by its own stamp, and
+// the answer about one packet holds for that packet alone.
+TEST_F(CountItMode, WildcardRunRegistersEachPacket) {
   make_packet(dated_packet({{0, {"12-21-26"}}}), "A.QWK");
   make_packet(dated_packet({{0, {"12-21-26", "12-22-26"}}}), "B.QWK");
-  // The store is named after the pattern; the pattern names no one file,
-  // so its stamp holds the extension alone.
-  const RunResult first = run({"*.QWK", "/C"});
-  EXPECT_EQ(first.status, 0) << first.out;
-  EXPECT_EQ(sandbox_.read_file(store_path(".BR1", "*")),
-            dated_record(2, 2026, 12, 21) + dated_record(1, 2026, 12, 22));
-  EXPECT_EQ(sandbox_.read_file(store_path(".BR2", "*")), stamp(0, 0, 0));
-  // The same pattern again is recognised.
-  const RunResult again = run({"*.QWK", "/C"}, "n");
-  EXPECT_NE(again.out.find("Warning!!! This packet has probably been counted already!\n"),
-            std::string::npos)
-      << again.out;
-  EXPECT_EQ(sandbox_.read_file(store_path(".BR1", "*")),
-            dated_record(2, 2026, 12, 21) + dated_record(1, 2026, 12, 22));
+  // One store for the pattern, named so that no shell takes it for one.
+  const RunResult first = run({"*.QWK", "/C", "/Q"});
+  ASSERT_EQ(first.status, 0) << first.out;
+  EXPECT_FALSE(sandbox_.exists(store_path(".BR1", "*")));
+  const std::string two_days = dated_record(2, 2026, 12, 21) + dated_record(1, 2026, 12, 22);
+  EXPECT_EQ(sandbox_.read_file(store_path(".BR1", "_")), two_days);
+  const std::string a_and_b =
+      qwk_stamp_record(packet_length("A.QWK"), kPacketFatTime, kPacketFatDate) +
+      qwk_stamp_record(packet_length("B.QWK"), kPacketFatTime, kPacketFatDate);
+  EXPECT_EQ(sandbox_.read_file(store_path(".BR2", "_")), a_and_b);
+
+  // A new packet joins: A is refused, B (at the end of input) too; C alone
+  // counts and is registered.
+  make_packet(dated_packet({{0, {"12-23-26"}}}), "C.QWK", kPacketTime + 60);
+  const RunResult second = run({"*.QWK", "/C", "/Q"}, "n");
+  ASSERT_EQ(second.status, 0) << second.out;
+  for (const char* line : {"Warning!!! This packet has probably been counted already! (A.QWK)\n"
+                           "Do you want to count it again? [y/N]\n"
+                           "Allright. I will NOT count the dates of A.QWK...\n",
+                           "Warning!!! This packet has probably been counted already! (B.QWK)\n"
+                           "Do you want to count it again? [y/N]\n"
+                           "Allright. I will NOT count the dates of B.QWK...\n"}) {
+    EXPECT_NE(second.out.find(line), std::string::npos) << second.out;
+  }
+  EXPECT_EQ(second.out.find("(C.QWK)"), std::string::npos) << second.out;
+  EXPECT_EQ(sandbox_.read_file(store_path(".BR1", "_")), two_days + dated_record(1, 2026, 12, 23));
+  const std::string with_c =
+      a_and_b + qwk_stamp_record(packet_length("C.QWK"), 0x8083 + 32, kPacketFatDate);
+  EXPECT_EQ(sandbox_.read_file(store_path(".BR2", "_")), with_c);
+
+  // "y" for A counts A again, not B; nobody is registered twice.
+  const RunResult third = run({"*.QWK", "/C", "/Q"}, "ynn");
+  ASSERT_EQ(third.status, 0) << third.out;
+  EXPECT_EQ(sandbox_.read_file(store_path(".BR1", "_")), dated_record(3, 2026, 12, 21) +
+                                                             dated_record(1, 2026, 12, 22) +
+                                                             dated_record(1, 2026, 12, 23));
+  EXPECT_EQ(sandbox_.read_file(store_path(".BR2", "_")), with_c);
+}
+
+// The packet named in another case is read as the file it matches, and
+// stamped so: a changed packet of that name is a new one.
+TEST_F(CountItMode, APacketNamedInAnotherCaseIsStampedAsItsFile) {
+  make_packet(dated_packet({{0, {"12-21-26"}}}));
+  const RunResult first = run({"mybbs.qwk", "/C", "/Q"});
+  ASSERT_EQ(first.status, 0) << first.out;
+  EXPECT_EQ(sandbox_.read_file(store_path(".BR2")), stamp(packet_length()));
+  make_packet(dated_packet({{0, {"12-22-26", "12-22-26"}}}), kPacket, kPacketTime + 2);
+  const RunResult second = run({"mybbs.qwk", "/C", "/Q"});
+  ASSERT_EQ(second.status, 0) << second.out;
+  EXPECT_EQ(second.out.find("counted already"), std::string::npos) << second.out;
+  EXPECT_EQ(sandbox_.read_file(store_path(".BR1")),
+            dated_record(1, 2026, 12, 21) + dated_record(2, 2026, 12, 22));
+}
+
+// A run that stops with an error leaves no store files that it made.
+TEST_F(CountItMode, AFailedRunLeavesNoEmptyStoreBehind) {
+  sandbox_.write_file("BROKEN.QWK", "no archive at all");
+  const RunResult run_result = run({"BROKEN.QWK", "/C", "/Q"});
+  EXPECT_EQ(run_result.status, 1) << run_result.out;
+  EXPECT_FALSE(sandbox_.exists(store_path(".BR1", "BROKEN")));
+  EXPECT_FALSE(sandbox_.exists(store_path(".BR2", "BROKEN")));
 }
 
 TEST_F(CountItMode, StoreNameIsTheBaseNameCutToEight) {
@@ -422,12 +474,12 @@ TEST_F(CountItMode, StoreNameIsTheBaseNameCutToEight) {
   make_packet(dated_packet({{0, {"12-21-26"}}}), "mail/LongPacketName.qwk");
   const RunResult result = run({"mail/LongPacketName.qwk", "/C"});
   EXPECT_EQ(result.status, 0) << result.out;
-  EXPECT_EQ(sandbox_.read_file(store_path(".BR1", "LongPack")), dated_record(1, 2026, 12, 21));
-  EXPECT_EQ(sandbox_.read_file(store_path(".BR2", "LongPack")),
+  EXPECT_EQ(sandbox_.read_file(store_path(".BR1", "LONGPACK")), dated_record(1, 2026, 12, 21));
+  EXPECT_EQ(sandbox_.read_file(store_path(".BR2", "LONGPACK")),
             std::string("qwk\0", 4) +
                 le32(static_cast<uint32_t>(packet_length("mail/LongPacketName.qwk"))) +
                 le16(kPacketFatTime) + le16(kPacketFatDate));
-  EXPECT_TRUE(fs::exists(store_path(".LCK", "LongPack")));
+  EXPECT_TRUE(fs::exists(store_path(".LCK", "LONGPACK")));
 }
 
 }  // namespace

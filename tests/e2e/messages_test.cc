@@ -18,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kMessagesError =
-    "Error: Could not open MESSAGES.DAT !Removing temporary directory...";
+constexpr const char* kMessagesError = "Error: Could not open MESSAGES.DAT !";
+constexpr const char* kRemoving = "Removing temporary directory...";
 
 // The lines of a run's output from the first that starts with start.
 std::vector<std::string> lines_from(const std::string& out, const std::string& start) {
@@ -113,27 +113,46 @@ TEST(Messages, ArchiverNotFound) {
 }
 
 TEST(Messages, ArchiverThatFailsAndLeavesNoMessages) {
+  const std::string no_files = "The archive holds no QWK packet: it held no files.";
   struct Case {
     const char* what;
     std::string script;  // the archiver: a shell script, or a file that cannot run
     int status;
-    std::string note;  // the line before the MESSAGES.DAT error; "" for none
-    std::string last_line;
+    std::vector<std::string> tail;  // the last lines; ARCHIVER for its path
   } cases[] = {
-      {"exit status 3", "#!/bin/sh\necho 'cannot unpack'\nexit 3\n", 1,
-       "The archiver (ARCHIVER) ended with exit status 3.", kMessagesError},
-      {"killed", "#!/bin/sh\nkill -KILL $$\n", 1,
-       "The archiver (ARCHIVER) was ended by signal 9 (Killed).", kMessagesError},
-      {"cannot start", "#!/no/such/interpreter\n", 1,
-       "The archiver (ARCHIVER) could not be started: No such file or directory.", kMessagesError},
-      // Success without MESSAGES.DAT: nothing to add to the error.
-      {"exit status 0, nothing unpacked", "#!/bin/sh\nexit 0\n", 1, "", kMessagesError},
-      // A failure status while MESSAGES.DAT is there is no error.
-      {"exit status 1 after unpacking", "#!/bin/sh\n/usr/bin/unzip \"$@\"\nexit 1\n", 0, "", ""},
-      // MESSAGES.DAT there, CONTROL.DAT not: the note is for a missing MESSAGES.DAT only.
+      {"exit status 3",
+       "#!/bin/sh\necho 'cannot unpack'\nexit 3\n",
+       1,
+       {"The archiver (ARCHIVER) ended with exit status 3.", kMessagesError, no_files, kRemoving}},
+      {"killed",
+       "#!/bin/sh\nkill -KILL $$\n",
+       1,
+       {"The archiver (ARCHIVER) was ended by signal 9 (Killed).", kMessagesError, no_files,
+        kRemoving}},
+      {"cannot start",
+       "#!/no/such/interpreter\n",
+       1,
+       {"The archiver (ARCHIVER) could not be started: No such file or directory.", kMessagesError,
+        no_files, kRemoving}},
+      // Success without MESSAGES.DAT: nothing to say of the archiver.
+      {"exit status 0, nothing unpacked",
+       "#!/bin/sh\nexit 0\n",
+       1,
+       {"Opening file LOG for log output...", kMessagesError, no_files, kRemoving}},
+      // A failure status after unpacking what the packet needs: the run
+      // goes on, warns, and ends with status 2.
+      {"exit status 1 after unpacking",
+       "#!/bin/sh\n/usr/bin/unzip \"$@\"\nexit 1\n",
+       2,
+       {"Warning: The archiver (ARCHIVER) ended with exit status 1 after unpacking; the counts "
+        "may come from a damaged packet."}},
+      // MESSAGES.DAT there, CONTROL.DAT not: the archiver's failure is no
+      // explanation, the files held are.
       {"exit status 2, CONTROL.DAT missing",
-       "#!/bin/sh\n/usr/bin/unzip \"$@\"\nrm TEMPDIR.QWK/CONTROL.DAT\nexit 2\n", 1, "",
-       "Error: Could not open CONTROL.DAT !Removing temporary directory..."},
+       "#!/bin/sh\n/usr/bin/unzip \"$@\"\nrm TEMPDIR.QWK/CONTROL.DAT\nexit 2\n",
+       1,
+       {"Opening file LOG for log output...", "Error: Could not open CONTROL.DAT !",
+        "The archive holds no QWK packet: it held 000.NDX, MESSAGES.DAT.", kRemoving}},
   };
   for (const Case& c : cases) {
     Sandbox sandbox;
@@ -144,26 +163,62 @@ TEST(Messages, ArchiverThatFailsAndLeavesNoMessages) {
     sandbox.write_config(archiver + " -o -qq [ARCHNAME] -d [TOPATH]\n");
     const RunResult run = sandbox.run({"MYBBS.QWK", "!LOG"}, "3");
     EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.out;
+    std::vector<std::string> tail = c.tail;
+    for (std::string& line : tail) {
+      const size_t at = line.find("ARCHIVER");
+      if (at != std::string::npos) line.replace(at, 8, archiver);
+    }
     const std::vector<std::string> lines = lines_of(run.out);
-    ASSERT_GE(lines.size(), 2u) << c.what;
-    if (!c.last_line.empty()) {
-      EXPECT_EQ(lines.back(), c.last_line) << c.what << "\n" << run.out;
-      std::string note = c.note;
-      const size_t at = note.find("ARCHIVER");
-      if (at != std::string::npos) note.replace(at, 8, archiver);
-      if (!note.empty()) {
-        EXPECT_EQ(lines[lines.size() - 2], note) << c.what << "\n" << run.out;
-      } else {
-        EXPECT_EQ(run.out.find("The archiver"), std::string::npos) << c.what << "\n" << run.out;
-      }
+    if (c.status == 1) {
+      ASSERT_GE(lines.size(), tail.size()) << c.what;
+      EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(tail.size()), lines.end()),
+                tail)
+          << c.what << "\n"
+          << run.out;
     } else {
+      // The warning follows the unpacking; the messages are counted.
+      EXPECT_NE(run.out.find(tail[0] + "\n"), std::string::npos) << c.what << "\n" << run.out;
       EXPECT_EQ(shown_total(run.out), 1) << c.what << "\n" << run.out;
-      EXPECT_EQ(run.out.find("The archiver"), std::string::npos) << c.what << "\n" << run.out;
     }
     // Screen only.
     EXPECT_EQ(sandbox.read_file("LOG").find("archiver"), std::string::npos) << c.what;
     EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK")) << c.what;
   }
+}
+
+// unzip's "bad CRC": the damaged member is written and the archiver ends
+// with status 2. The run counts what it found, says so after the unpacking,
+// and ends with status 2, so a script sees it.
+TEST(Messages, ADamagedMemberIsCountedAndSaidSo) {
+  Sandbox sandbox;
+  const std::string dir = sandbox.root() + "/stored";
+  std::string error;
+  ASSERT_TRUE(tools::write_packet_files(one_message_packet(), dir, &error)) << error;
+  std::string output;
+  int status = -1;
+  // Stored, not compressed, so a changed byte is a changed byte.
+  ASSERT_TRUE(tools::run_program(
+      {"sh", "-c", "cd '" + dir + "' && zip -q -0 -X '" + sandbox.path("BAD.QWK") + "' *"}, &output,
+      &status, &error))
+      << error;
+  ASSERT_EQ(status, 0) << output;
+  std::string bytes = sandbox.read_file("BAD.QWK");
+  const size_t subject = bytes.find("Hello");
+  ASSERT_NE(subject, std::string::npos);
+  bytes[subject] = 'J';
+  sandbox.write_file("BAD.QWK", bytes);
+
+  const RunResult run = sandbox.run({"BAD.QWK", "/C", "/Q"});
+  EXPECT_EQ(run.status, 2) << run.out;
+  EXPECT_NE(run.out.find("\nWarning: The archiver (/usr/bin/unzip) ended with exit status 2 after "
+                         "unpacking; the counts may come from a damaged packet.\n"),
+            std::string::npos)
+      << run.out;
+  // The run ended normally otherwise: the store holds the day and the
+  // packet.
+  EXPECT_EQ(sandbox.read_file(sandbox.program_dir() + "/BAD.BR1").size(), 6u);
+  EXPECT_EQ(sandbox.read_file(sandbox.program_dir() + "/BAD.BR2").size(), 12u);
+  EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK"));
 }
 
 TEST(Messages, ScratchDirectoryInADirectoryThatRefusesIt) {
@@ -186,8 +241,8 @@ TEST(Messages, ScratchDirectoryInADirectoryThatRefusesIt) {
   fs::permissions(sandbox.work_dir(), fs::perms::owner_all);
   EXPECT_EQ(run.status, 1) << run.out;
   EXPECT_EQ(joined(lines_from(run.out, "Removing temporary directory...")),
-            joined({"Removing temporary directory...ERROR Creating directory 'TEMPDIR.QWK' -- "
-                    "dir. might already exist!",
+            joined({"Removing temporary directory...",
+                    "ERROR Creating directory 'TEMPDIR.QWK' -- dir. might already exist!",
                     "Cannot create TEMPDIR.QWK: Permission denied; run brental in a directory "
                     "you may write to."}))
       << run.out;
@@ -266,7 +321,8 @@ TEST(Messages, FatalTextsAlsoReachStandardError) {
       {"no MESSAGES.DAT",
        {"MYBBS.QWK"},
        "/bin/true [ARCHNAME] [TOPATH]\n",
-       "Error: Could not open MESSAGES.DAT !\n"},
+       "Error: Could not open MESSAGES.DAT !\nThe archive holds no QWK packet: it held no "
+       "files.\n"},
       {"list file",
        {"MYBBS.QWK", "@no/such/dir/list"},
        kUnzipConfig,

@@ -187,6 +187,33 @@ TEST_P(PagingTest, TheHourGraphBeginsOnTheFirstPage) {
   EXPECT_NE(count_of(pane_.capture_visible(), "23-00h"), 0) << pane_.capture_visible();
 }
 
+// The window made smaller at the menu (SIGWINCH): the next report pages
+// by the new size.
+TEST(Paging, FollowsTheWindowSize) {
+  if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed: the real-terminal tests need it";
+  Sandbox sandbox;
+  sandbox.make_packet(many_senders(), "MANY.QWK");
+  TmuxSession pane(sandbox);
+  const std::string command =
+      shell_quoted(sandbox.program_dir() + "/brental") + " MANY.QWK; echo EXIT=$?; sleep 30";
+  std::string output;
+  ASSERT_TRUE(pane.start_sized(command, 100, 50, &output)) << output;
+  ASSERT_TRUE(pane.wait_for_text("ESC - quit")) << pane.capture();
+  pane.resize(60, 20);
+  pane.send_keys("4");
+  std::vector<std::string> rows;
+  ASSERT_TRUE(pane.wait_for([&](const std::string&) {
+    rows = rows_of(pane.capture_visible());
+    return !rows.empty() && rows.back() == kPause;
+  })) << pane.capture_visible();
+  EXPECT_EQ(rows.size(), 20u);
+  EXPECT_EQ(rows.front(), "Top mail senders (in descending order):");
+  pane.send_keys("Escape");
+  ASSERT_TRUE(pane.wait_for_text("ESC - quit", 2)) << pane.capture();
+  pane.send_keys("Escape");
+  ASSERT_TRUE(pane.wait_for_text("EXIT=0")) << pane.capture();
+}
+
 INSTANTIATE_TEST_SUITE_P(SmallTerminals, PagingTest,
                          ::testing::Values(Size{80, 24}, Size{60, 20}),
                          [](const ::testing::TestParamInfo<Size>& param_info) {

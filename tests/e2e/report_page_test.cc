@@ -246,8 +246,10 @@ bool have_program(const std::string& name) {
 
 // A harness page around the report, which has no script of its own: it
 // loads the report into a frame of each width and writes down how wide the
-// report's document became in each, and the size of the smallest chart
-// text as drawn ("375=375/375 text 11+").
+// report's document became in each, the size of the smallest chart text
+// as drawn, the least space between a panel and the one below it, and the
+// most empty room at the foot of a panel, which a panel stretched to its
+// neighbour's height has ("375=375/375 text 11+ gap 18 slack 0").
 std::string measured_widths(Sandbox& sandbox, const std::string& report,
                             const std::vector<int>& widths) {
   std::string harness = "<!DOCTYPE html><html><body>\n";
@@ -266,8 +268,27 @@ std::string measured_widths(Sandbox& sandbox, const std::string& report,
       "      const size = parseFloat(getComputedStyle(text).fontSize) * text.getScreenCTM().a;\n"
       "      smallest = Math.min(smallest, Math.round(size * 10) / 10);\n"
       "    }\n"
+      "    const boxes = [...frame.contentDocument.querySelectorAll('section')]\n"
+      "        .map((section) => section.getBoundingClientRect());\n"
+      "    let gap = 999;\n"
+      "    for (const a of boxes) {\n"
+      "      for (const b of boxes) {\n"
+      "        if (b.top >= a.bottom && b.left < a.right && a.left < b.right)\n"
+      "          gap = Math.min(gap, Math.round(b.top - a.bottom));\n"
+      "      }\n"
+      "    }\n"
+      "    let slack = 0;\n"
+      "    for (const section of frame.contentDocument.querySelectorAll('section')) {\n"
+      "      const style = getComputedStyle(section);\n"
+      "      const inner = section.getBoundingClientRect().bottom -\n"
+      "          parseFloat(style.paddingBottom) - parseFloat(style.borderBottomWidth);\n"
+      "      const last = section.lastElementChild.getBoundingClientRect().bottom +\n"
+      "          parseFloat(getComputedStyle(section.lastElementChild).marginBottom);\n"
+      "      slack = Math.max(slack, Math.round(inner - last));\n"
+      "    }\n"
       "    out.push(frame.id + '=' + page.scrollWidth + '/' + frame.contentWindow.innerWidth +\n"
-      "             ' text ' + (smallest >= 11 ? '11+' : smallest));\n"
+      "             ' text ' + (smallest >= 11 ? '11+' : smallest) + ' gap ' + gap +\n"
+      "             ' slack ' + slack);\n"
       "  }\n"
       "  const result = document.createElement('pre');\n"
       "  result.id = 'widths';\n"
@@ -287,7 +308,8 @@ std::string measured_widths(Sandbox& sandbox, const std::string& report,
 // Long names without a blank, a long user and BBS name, two years of days:
 // at 320, 375, 768 and 1280 pixels the page is no wider than the window
 // (the heat map and the wide charts scroll inside their own boxes), and no
-// chart text is drawn smaller than 11 pixels. A
+// chart text is drawn smaller than 11 pixels; panels stand 18 pixels apart
+// everywhere, where a grid of two ends too, and none is stretched. A
 // screenshot of each width is kept for a person to look at.
 TEST(ReportPage, NoSidewaysScrollAtAnyWidth) {
   tools::PacketPlan plan = one_message_packet(std::string(70, 'B'));
@@ -307,8 +329,8 @@ TEST(ReportPage, NoSidewaysScrollAtAnyWidth) {
   if (chromium().empty()) GTEST_SKIP() << "chromium is not installed: the browser checks need it";
   const std::string page = fs::absolute(sandbox.path("wide.html")).string();
   EXPECT_EQ(measured_widths(sandbox, page, {320, 375, 768, 1280}),
-            "320=320/320 text 11+ 375=375/375 text 11+ 768=768/768 text 11+ "
-            "1280=1280/1280 text 11+");
+            "320=320/320 text 11+ gap 18 slack 0 375=375/375 text 11+ gap 18 slack 0 "
+            "768=768/768 text 11+ gap 18 slack 0 1280=1280/1280 text 11+ gap 18 slack 0");
   fs::create_directories(TEST_OUTPUT_DIR);
   for (int width : {375, 768, 1280}) {
     const std::string shot =

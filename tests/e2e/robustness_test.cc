@@ -140,12 +140,12 @@ TEST(Robustness, ArchiverLeavesItsFilesInASubdirectory) {
   const RunResult run = sandbox.run({"MYBBS.QWK", "/Q"});
   EXPECT_EQ(run.status, 1) << run.out;
   EXPECT_NE(run.out.find("Error: Could not open MESSAGES.DAT !"), std::string::npos) << run.out;
-  EXPECT_TRUE(sandbox.exists("TEMPDIR.QWK/sub/MESSAGES.DAT"));
+  // The run made the scratch directory, so it removes it whole; the next
+  // run is not stopped by it.
+  EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK"));
+  sandbox.write_config(kUnzipConfig);
   const RunResult next = sandbox.run({"MYBBS.QWK", "/Q"});
-  EXPECT_EQ(next.status, 1) << next.out;
-  EXPECT_NE(next.out.find("ERROR Creating directory 'TEMPDIR.QWK' -- dir. might already exist!"),
-            std::string::npos)
-      << next.out;
+  EXPECT_EQ(next.status, 0) << next.out;
 }
 
 TEST(Robustness, StandardInputClosed) {

@@ -21,8 +21,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kRemoving = "Removing temporary directory...";
 constexpr const char* kCreationError =
-    "Removing temporary directory...ERROR Creating directory 'TEMPDIR.QWK' -- dir. might already "
-    "exist!";
+    "ERROR Creating directory 'TEMPDIR.QWK' -- dir. might already exist!";
 
 std::string last_line(const std::string& out) {
   const std::vector<std::string> lines = lines_of(out);
@@ -97,16 +96,14 @@ void add_bystanders(Sandbox& sandbox) {
 // Fatal errors while opening a packet.
 
 TEST(ScratchDir, FatalErrorsRemoveIt) {
-  const std::string messages_error =
-      "Error: Could not open MESSAGES.DAT !Removing temporary directory...";
-  const std::string control_error =
-      "Error: Could not open CONTROL.DAT !Removing temporary directory...";
+  // Each on a line of its own, the cleanup's line last.
+  const std::string messages_error = "Error: Could not open MESSAGES.DAT !";
+  const std::string control_error = "Error: Could not open CONTROL.DAT !";
   struct Case {
     const char* what;
     std::function<void(Sandbox&)> prepare;  // writes the packets (and the archiver)
-    std::string expected_last_line;
+    std::string expected_error;
     int headers_shown;
-    bool scratch_left;  // a subdirectory keeps it in place
   } cases[] = {
       {"no MESSAGES.DAT",
        [](Sandbox& s) {
@@ -114,14 +111,14 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
          plan.write_messages = false;
          s.make_packet(plan, "P.QWK");
        },
-       messages_error, 0, false},
+       messages_error, 0},
       {"no CONTROL.DAT",
        [](Sandbox& s) {
          tools::PacketPlan plan = packet();
          plan.write_control = false;
          s.make_packet(plan, "P.QWK");
        },
-       control_error, 0, false},
+       control_error, 0},
       // MESSAGES.DAT is looked for first.
       {"neither MESSAGES.DAT nor CONTROL.DAT",
        [](Sandbox& s) {
@@ -130,11 +127,10 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
          plan.write_control = false;
          s.make_packet(plan, "P.QWK");
        },
-       messages_error, 0, false},
+       messages_error, 0},
       {"not an archive", [](Sandbox& s) { s.write_file("P.QWK", "plain text, not a zip\n"); },
-       messages_error, 0, false},
-      {"empty packet file", [](Sandbox& s) { s.write_file("P.QWK", ""); }, messages_error, 0,
-       false},
+       messages_error, 0},
+      {"empty packet file", [](Sandbox& s) { s.write_file("P.QWK", ""); }, messages_error, 0},
       {"MESSAGES.DAT is a link",
        [](Sandbox& s) {
          s.make_packet(
@@ -145,7 +141,7 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
              },
              /*keep_links=*/true);
        },
-       messages_error, 0, false},
+       messages_error, 0},
       {"CONTROL.DAT is a link",
        [](Sandbox& s) {
          s.make_packet(
@@ -156,7 +152,7 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
              },
              /*keep_links=*/true);
        },
-       control_error, 0, false},
+       control_error, 0},
       {"MESSAGES.DAT is a directory",
        [](Sandbox& s) {
          s.make_packet(
@@ -168,7 +164,7 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
              },
              /*keep_links=*/true);
        },
-       messages_error, 0, true},
+       messages_error, 0},
       {"archiver that cannot start",
        [](Sandbox& s) {
          s.make_packet(packet(), "P.QWK");
@@ -177,7 +173,7 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
          make_executable(archiver);
          s.write_config(archiver + " -o -qq [ARCHNAME] -d [TOPATH]\n");
        },
-       messages_error, 0, false},
+       messages_error, 0},
       {"archiver that fails",
        [](Sandbox& s) {
          s.make_packet(packet(), "P.QWK");
@@ -186,7 +182,7 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
          make_executable(archiver);
          s.write_config(archiver + " -o -qq [ARCHNAME] -d [TOPATH]\n");
        },
-       messages_error, 0, false},
+       messages_error, 0},
       {"second packet without MESSAGES.DAT",
        [](Sandbox& s) {
          s.make_packet(packet("First BBS"), "A.QWK");
@@ -194,8 +190,8 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
          plan.write_messages = false;
          s.make_packet(plan, "P.QWK");
        },
-       // The first packet's removal, without a line end, comes first.
-       kRemoving + messages_error, 1, false},
+       // The first packet's removal, without a line end, is ended first.
+       std::string(kRemoving) + "\n" + messages_error, 1},
   };
   for (const Case& c : cases) {
     Sandbox sandbox;
@@ -204,15 +200,13 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
     const auto before = tree_of(sandbox);
     const RunResult run = sandbox.run({"*.QWK", "!LOG.TXT"}, "3");
     EXPECT_EQ(run.status, 1) << c.what << "\n" << run.out;
-    EXPECT_EQ(last_line(run.out), c.expected_last_line) << c.what << "\n" << run.out;
+    EXPECT_NE(run.out.find("\n" + c.expected_error + "\n"), std::string::npos) << c.what << "\n"
+                                                                               << run.out;
+    EXPECT_EQ(last_line(run.out), kRemoving) << c.what << "\n" << run.out;
     EXPECT_EQ(run.out.back(), '\n') << c.what << ": the last line is ended";
     EXPECT_EQ(count_of(run.out, "BBS name     : "), c.headers_shown) << c.what << "\n" << run.out;
-    EXPECT_EQ(sandbox.exists("TEMPDIR.QWK"), c.scratch_left) << c.what;
-    if (c.scratch_left) {
-      // Its plain files went; the subdirectory stays.
-      EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK/CONTROL.DAT")) << c.what;
-      EXPECT_TRUE(sandbox.exists("TEMPDIR.QWK/MESSAGES.DAT/MESSAGES.DAT")) << c.what;
-    }
+    // The run made it, so it goes whole (a subdirectory too).
+    EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK")) << c.what;
     // The error texts stay off the log file.
     const std::string log = sandbox.read_file("LOG.TXT");
     EXPECT_EQ(log.find("Error"), std::string::npos) << c.what << "\n" << log;
@@ -373,7 +367,8 @@ TEST_F(LeftOverScratchDir, RemovedOrRefused) {
       EXPECT_EQ(run.status, 1) << c.what << "\n" << run.out;
       // The error, then why the directory could not be made.
       const std::vector<std::string> lines = lines_of(run.out);
-      ASSERT_GE(lines.size(), 2u) << c.what << "\n" << run.out;
+      ASSERT_GE(lines.size(), 3u) << c.what << "\n" << run.out;
+      EXPECT_EQ(lines[lines.size() - 3], kRemoving) << c.what << "\n" << run.out;
       EXPECT_EQ(lines[lines.size() - 2], kCreationError) << c.what << "\n" << run.out;
       EXPECT_EQ(lines.back(), c.reason) << c.what << "\n" << run.out;
       EXPECT_EQ(count_of(run.out, kRemoving), 1) << c.what << "\n" << run.out;

@@ -104,6 +104,10 @@ TEST(Startup, UnmatchedPacketArgument) {
     EXPECT_EQ(run.status, 1) << c.shown;
     EXPECT_NE(run.out.find("ERROR: File '" + c.shown + "' not found !\n"), std::string::npos)
         << run.out;
+    // A directory is named as such on a second line.
+    EXPECT_EQ(run.out.find(c.shown + " is a directory, not a packet file.\n") != std::string::npos,
+              c.shown == "ADIR.QWK")
+        << run.out;
   }
 }
 
@@ -233,11 +237,13 @@ TEST(Startup, WildcardsMatchInNameOrderWhateverTheCase) {
     for (int i = 0; i < 78; ++i) s += "\u2500";
     return s;
   }();
-  EXPECT_NE(run.out.find("\nPacket file A.QWK (1 of 3)\n" + separator + "\nBBS name     : First BBS"),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find("\nPacket file A.QWK (1 of 3)\n" + separator + "\nBBS name     : First BBS"),
+      std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("\nPacket file c.qwk (3 of 3)\n" + separator + "\nBBS name     : Third BBS"),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find("\nPacket file c.qwk (3 of 3)\n" + separator + "\nBBS name     : Third BBS"),
+      std::string::npos)
       << run.out;
   const std::string log = sandbox.read_file("LOG.TXT");
   EXPECT_EQ(log.find("Packet file"), std::string::npos) << log;

@@ -429,13 +429,14 @@ TEST(Accounting, NameTableLimits) {
       continue;
     }
     EXPECT_EQ(run.status, 1) << c.what << "\n" << run.out;
-    // The text follows the counter directly; its second line, the way past
-    // the limit, ends the output.
-    ASSERT_GE(lines.size(), 2u) << c.what;
-    EXPECT_EQ(lines[lines.size() - 2],
-              "Processing conference #0 [Main Board]...#" + std::to_string(c.messages) + c.error)
+    // The text ends the output, on a line of its own after the counter,
+    // and its second line, the way past the limit, follows.
+    ASSERT_GE(lines.size(), 3u) << c.what;
+    EXPECT_EQ(lines[lines.size() - 3],
+              "Processing conference #0 [Main Board]...#" + std::to_string(c.messages))
         << c.what << "\n"
         << run.out;
+    EXPECT_EQ(lines[lines.size() - 2], c.error) << c.what << "\n" << run.out;
     EXPECT_EQ(lines.back(), kNoLimitsHint) << c.what;
     // The scratch directory stays; what the log had stays in it.
     EXPECT_TRUE(sandbox.exists("TEMPDIR.QWK/MESSAGES.DAT")) << c.what;
@@ -469,11 +470,12 @@ TEST(Accounting, LimitCounterShowsEveryMessageRead) {
   const RunResult run = sandbox.run({kPacket, "/S95-01-01"});
   EXPECT_EQ(run.status, 1) << run.out;
   const std::vector<std::string> lines = lines_of(run.out);
-  ASSERT_GE(lines.size(), 3u) << run.out;
-  EXPECT_EQ(lines[lines.size() - 3], "Processing conference #0 [First]...Done   ") << run.out;
-  EXPECT_EQ(lines[lines.size() - 2],
-            "Processing conference #1 [Second]...#814"
-            "Error: this program currently supports only <800 people")
+  ASSERT_GE(lines.size(), 4u) << run.out;
+  EXPECT_EQ(lines[lines.size() - 4], "Processing conference #0 [First]...Done   ") << run.out;
+  // The error strikes mid-line and starts on a line of its own; the way
+  // past the limit follows.
+  EXPECT_EQ(lines[lines.size() - 3], "Processing conference #1 [Second]...#814") << run.out;
+  EXPECT_EQ(lines[lines.size() - 2], "Error: this program currently supports only <800 people")
       << run.out;
   EXPECT_TRUE(sandbox.exists("TEMPDIR.QWK"));
 }

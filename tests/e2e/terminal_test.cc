@@ -228,10 +228,10 @@ TEST_F(TerminalTest, CtrlDEndsOneReadOnly) {
       // At a line prompt: an empty line; the menu comes back on a line of its own.
       {{"8"}, "Subject ->", 1},
       {{"C-d"}, kMenuLastItem, 2},
-      // Text typed before it is the line; a second Ctrl-D ends it, and the
-      // search for it runs.
+      // Text typed before it: one Ctrl-D ends the text, and the search
+      // for it runs; its close then waits for a key.
       {{"9"}, "History for ->", 1},
-      {{"some", "C-d", "C-d"}, "History of some :", 1},
+      {{"some", "C-d"}, "History of some :", 1},
       {{"x"}, kMenuLastItem, 3},
       // And the menu still answers keys.
       {{"1"}, "Press any key...", 2},
@@ -284,6 +284,8 @@ TEST_F(TerminalTest, CtrlZAndFgBringBackTheKeyWait) {
     pane.send_keys("fg");
     pane.send_keys("Enter");
     ASSERT_TRUE(modes_become("-icanon -echo")) << terminal_modes(tty) << "\n" << pane.capture();
+    // The menu is shown again below the shell's lines.
+    ASSERT_TRUE(pane.wait_for_text(kMenuLastItem, 2)) << pane.capture();
     // One key acts, without Enter.
     pane.send_keys("1");
     ASSERT_TRUE(pane.wait_for([](const std::string& text) {
@@ -292,7 +294,33 @@ TEST_F(TerminalTest, CtrlZAndFgBringBackTheKeyWait) {
              text.find("Press any key...", graph) != std::string::npos;
     })) << pane.capture();
     pane.send_keys("x");
-    ASSERT_TRUE(pane.wait_for_text(kMenuLastItem, 2)) << pane.capture();
+    ASSERT_TRUE(pane.wait_for_text(kMenuLastItem, 3)) << pane.capture();
+    // Stopped while a search text is typed: its prompt and the text so far
+    // come back, and the typing goes on.
+    pane.send_keys("9");
+    ASSERT_TRUE(pane.wait_for_text("History for ->")) << pane.capture();
+    pane.send_text("Ali");
+    ASSERT_TRUE(pane.wait_for_text("History for ->Ali")) << pane.capture();
+    pane.send_keys("C-z");
+    ASSERT_TRUE(pane.wait_for_text("Stopped", 2)) << pane.capture();
+    pane.send_keys("fg");
+    pane.send_keys("Enter");
+    ASSERT_TRUE(pane.wait_for_text("History for ->Ali", 2)) << pane.capture();
+    pane.send_text("ce");
+    pane.send_keys("Enter");
+    // 31 matches: a pause after 20 of them, then the close.
+    const auto shown_after_heading = [&](const char* prompt) {
+      return pane.wait_for([&](const std::string& text) {
+        const size_t heading = text.find("History of Alice :");
+        return heading != std::string::npos && text.find(prompt, heading) != std::string::npos;
+      });
+    };
+    ASSERT_TRUE(shown_after_heading("Press any key to continue...")) << pane.capture();
+    pane.send_keys("x");
+    ASSERT_TRUE(shown_after_heading("Press any key...")) << pane.capture();
+    const int menus = count_of(pane.capture(), kMenuLastItem);
+    pane.send_keys("x");
+    ASSERT_TRUE(pane.wait_for_text(kMenuLastItem, menus + 1)) << pane.capture();
     pane.send_keys("Escape");
     ASSERT_TRUE(pane.wait_for_text("Removing temporary directory...")) << pane.capture();
     pane.send_keys("eval \"$R\"");

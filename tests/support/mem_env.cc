@@ -206,6 +206,22 @@ Status MemEnv::remove_file(const std::string& path) {
   return files_.erase(path) > 0 ? Status() : Status::failed(ENOENT);
 }
 
+Status MemEnv::remove_tree(const std::string& path) {
+  if (directories_.count(path) == 0) return Status::failed(ENOENT);
+  const std::string prefix = path + "/";
+  const auto inside = [&](const std::string& name) {
+    return name.compare(0, prefix.size(), prefix) == 0;
+  };
+  for (auto it = files_.begin(); it != files_.end();) {
+    it = inside(it->first) ? files_.erase(it) : std::next(it);
+  }
+  for (auto it = directories_.begin(); it != directories_.end();) {
+    it = inside(*it) ? directories_.erase(it) : std::next(it);
+  }
+  directories_.erase(path);
+  return Status();
+}
+
 Status MemEnv::remove_directory(const std::string& path) {
   if (directories_.count(path) == 0) return Status::failed(ENOENT);
   const std::string prefix = path + "/";

@@ -66,6 +66,7 @@ class MemEnv : public Env {
   }
   Status remove_file(const std::string& path) override;
   Status remove_directory(const std::string& path) override;
+  Status remove_tree(const std::string& path) override;
   Status try_lock(const std::string& path, std::unique_ptr<FileLock>* lock) override;
   bool is_executable_file(const std::string&) override { return false; }
   ProgramExit run_program(const std::string& path, const std::vector<std::string>& argv) override;

@@ -36,6 +36,15 @@ PipeRun::PipeRun(const Sandbox& sandbox, const std::vector<std::string>& argumen
   child_options.input_fd = in_pipe[0];
   child_options.output_fd = out_pipe[1];
   child_options.error_fd = out_pipe[1];
+  int error_fd = -1;
+  if (!options.error_file.empty()) {
+    error_fd = ::open(options.error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    child_options.error_fd = error_fd;
+  }
+  if (options.reader_gone) {
+    ::close(out_pipe[0]);
+    out_pipe[0] = -1;
+  }
   child_options.working_directory =
       options.working_directory.empty() ? sandbox.work_dir() : options.working_directory;
   child_options.environment_overrides = options.environment;
@@ -44,8 +53,10 @@ PipeRun::PipeRun(const Sandbox& sandbox, const std::vector<std::string>& argumen
   child_ = start_child(argv[0], argv, child_options, &start_error);
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);
+  if (error_fd >= 0) ::close(error_fd);
   input_fd_ = in_pipe[1];
   output_fd_ = out_pipe[0];
+  output_ended_ = output_fd_ < 0;
   if (child_ < 0) throw std::runtime_error("cannot start brental");
 }
 
@@ -100,6 +111,12 @@ void PipeRun::send_signal(int signal_number) {
 void PipeRun::close_input() {
   if (input_fd_ >= 0) ::close(input_fd_);
   input_fd_ = -1;
+}
+
+void PipeRun::close_output() {
+  if (output_fd_ >= 0) ::close(output_fd_);
+  output_fd_ = -1;
+  output_ended_ = true;
 }
 
 int PipeRun::finish() {

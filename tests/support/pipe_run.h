@@ -19,6 +19,10 @@ struct PipeRunOptions {
   std::string working_directory;
   // "NAME=value" entries added to the environment.
   std::vector<std::string> environment;
+  // Standard error goes to this file rather than to the output pipe.
+  std::string error_file;
+  // The output pipe has no reader from the start: every write fails.
+  bool reader_gone = false;
 };
 
 class PipeRun {
@@ -39,6 +43,9 @@ class PipeRun {
   void send(const std::string& keys);
   // The end of input, while the program goes on.
   void close_input();
+  // The reader of the output goes away (as "| head" does once it has its
+  // lines): the program's next write fails.
+  void close_output();
   void send_signal(int signal_number);
   // Closes the input, reads to the end and waits for the program. The exit
   // status, 128 + signal when a signal ended it.

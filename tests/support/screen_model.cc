@@ -16,6 +16,8 @@ void ScreenModel::write(std::string_view text) {
       ++row_;
       ++lines_since_wait_;
     } else {
+      // A terminal narrower than the model wraps the line a row further.
+      if (screen_columns_ > 0 && column_ > 0 && column_ % screen_columns_ == 0) ++lines_since_wait_;
       line(row_)[static_cast<size_t>(column_)] = Cell{static_cast<unsigned char>(c), attribute()};
       if (++column_ == kWidth) {  // the PC screen wraps
         column_ = 0;

@@ -27,6 +27,7 @@ class ScreenModel : public Console {
   void clear_to_end_of_line() override;
   int read_key() override;
   std::string read_line() override;
+  bool at_line_start() const override { return column_ == 0; }
   // Once the keys ran out, as a pipe's input ends.
   bool input_ended() const override { return ended_; }
   // A terminal of that size (the screen is still recorded 80 wide);
@@ -39,7 +40,10 @@ class ScreenModel : public Console {
   int screen_columns() override { return screen_columns_; }
   int lines_since_wait() const override { return lines_since_wait_; }
 
-  void add_keys(const std::string& keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
+  void add_keys(const std::string& keys) {
+    keys_.insert(keys_.end(), keys.begin(), keys.end());
+    ended_ = false;
+  }
   int keys_read() const { return keys_read_; }
 
   int row() const { return row_; }

@@ -76,6 +76,22 @@ TEST(PlainConsole, LinesAsTheyStandOnTheScreen) {
             "partial\n");
 }
 
+TEST(PlainConsole, FullNamesInUtf8TakeTheirColumns) {
+  Capture capture;
+  NoKeys keys;
+  {
+    PlainConsole console(capture.fd(), keys);
+    // A wide character takes two cells: the column after it is where the
+    // terminal would stand.
+    console.write_utf8("Zo\xC3\xAB \xE6\x97\xA5");
+    console.move_to_column(8);
+    console.write("|\x81\r\n");
+    console.write_utf8("\xC5\x81ukasz");
+    console.write("\rX\r\n");  // overwritten in place
+  }
+  EXPECT_EQ(capture.read(), "Zo\u00EB \u65E5 |\u00FC\nXukasz\n");
+}
+
 TEST(PlainConsole, LineFeedKeepsTheColumn) {
   Capture capture;
   NoKeys keys;

@@ -186,6 +186,32 @@ TEST_F(HistoryTest, PausesAfterTwentyMatchesOfOneConference) {
   EXPECT_EQ(testing::count_of(log_, "Alice "), 45 + 19 + 19 + 20);
 }
 
+// On a terminal of 10 rows the pauses come wherever 9 rows are full (the
+// heading's 4 lines first), not after every 20 matches; Escape at the
+// second leaves the search, its close logged.
+TEST_F(HistoryTest, OnAShortScreenThePausesComeWhereItIsFull) {
+  tools::PacketPlan plan;
+  plan.conferences = {conference_of(0, "Forty-five", from_alice(45))};
+  unpack(plan);
+  screen_.set_screen_size(10, 80);
+  person_history("alice");
+  const size_t header_lines = 4;
+  std::vector<size_t> matches_at_keys;
+  for (const std::string& log : screen_.log_at_keys) {
+    matches_at_keys.push_back(static_cast<size_t>(testing::count_of(log, "\n")) - header_lines);
+  }
+  EXPECT_EQ(matches_at_keys, (std::vector<size_t>{5, 14, 23, 32, 41, 45}));
+
+  log_.clear();
+  screen_.log_at_keys.clear();
+  screen_.add_keys("x\x1b");
+  person_history("alice");
+  EXPECT_EQ(screen_.log_at_keys.size(), 2u);
+  // 4 and 9: the first search's closing line end took a row too.
+  EXPECT_EQ(testing::count_of(log_, "Alice "), 13);
+  EXPECT_EQ(log_.substr(log_.size() - 3), ")\n\n") << log_;
+}
+
 TEST_F(HistoryTest, ProgressCounterOfEachSearchStartsAtOne) {
   tools::PacketPlan plan;
   plan.conferences = {conference_of(12, "MAIN", from_alice(3)),

@@ -128,6 +128,30 @@ TEST(Pager, WhereThePausesCome) {
   }
 }
 
+// Lines wider than the screen take two rows each: on 6 rows of 20 columns
+// two short lines and one wide line fill 4 of the 5 rows above the prompt's
+// row, so the next wide line waits for a key. A bar is cut at the edge and
+// takes one row.
+TEST(Pager, WideLinesTakeTheirRows) {
+  ScreenModel screen;
+  screen.set_screen_size(6, 20);
+  screen.add_keys("xxxxxx");
+  Printer printer(screen);
+  Pager pager(printer);
+  LineBuilder lines(7);
+  lines.text("one").end_line().text("two").end_line();
+  for (char c : std::string("abc")) lines.text(std::string(30, c)).end_line();
+  lines.text("bar:").bar(std::string(40, '*')).end_line();
+  pager.show(lines.take());
+  const std::string& written = screen.written;
+  const size_t pause = written.find("Press any key to continue...");
+  ASSERT_NE(pause, std::string::npos);
+  EXPECT_NE(written.rfind(std::string(30, 'a'), pause), std::string::npos);
+  EXPECT_EQ(written.find(std::string(30, 'b')) < pause, false);
+  // b and c take 4 rows, the bar's line the fifth: no second pause.
+  EXPECT_EQ(screen.keys_read(), 2);
+}
+
 TEST_F(PagerTest, EscapeAtAPauseLeavesTheReport) {
   screen.add_keys("\x1b");
   pager.show(ten_lines());

@@ -262,6 +262,8 @@ TEST(HtmlReport, NumbersAndShares) {
   EXPECT_EQ(page_number(1000), "1,000");
   EXPECT_EQ(page_number(200000), "200,000");
   EXPECT_EQ(page_number(2147483647), "2,147,483,647");
+  EXPECT_EQ(page_number(-1234), "-1,234");
+  EXPECT_EQ(page_number(-123), "-123");
 }
 
 // Days of 1 to 40 messages: the levels are the quartiles of those days, so
@@ -405,6 +407,13 @@ TEST(HtmlReport, ChartsCarryTheirScale) {
     } else {
       EXPECT_EQ(testing::count_of(axis, "<text"), 2) << axis;
     }
+    // The bars in the console's colours, and a line that says what they mean.
+    EXPECT_EQ(testing::count_of(hours, "<rect class=\"bar c14\""), 1);
+    // 1 message is 10% of 10, not more: blue; of 3 it is 33%: green.
+    EXPECT_EQ(testing::count_of(hours, "<rect class=\"bar c1\""), c.busiest_hour >= 10 ? 23 : 22);
+    EXPECT_NE(hours.find("console:<span class=\"nw\"><span class=\"key c1\"></span>up to 10%</span>"
+                         "<span class=\"nw\"><span class=\"key c9\"></span>over 10%</span>"),
+              std::string::npos);
     // The weekday chart's one bar has room for its count.
     const std::string weekdays = part_of(page, "<section id=\"weekdays\">", "</section>");
     EXPECT_EQ(testing::count_of(weekdays, "<text class=\"v\""),

@@ -51,12 +51,6 @@ TEST(DecodeUtf8, RejectsWhatIsNoCharacter) {
   }
 }
 
-TEST(AppendUtf8Shown, ControlCharactersBecomeGlyphs) {
-  std::string shown;
-  append_utf8_shown(shown, "\x1b[2J\u0141\u009B");
-  EXPECT_EQ(shown, "\u2190[2J\u0141\uFFFD");
-}
-
 // Keys as a terminal sends them, one byte at a time.
 struct Typed {
   std::string text;
@@ -88,6 +82,8 @@ TEST(LineEditor, KeysAndTheirEcho) {
   } cases[] = {
       {"Enter ends", "abc\r", true, "abc", "abc\r\n", true},
       {"Backspace takes a whole character", "M\u00FC\x7F", true, "M", "M\u00FC\b \b", false},
+      {"a wide character takes two columns back", "\u6F22\x7F", true, "", "\u6F22\b\b  \b\b",
+       false},
       {"Ctrl-H erases too", "ab\x08", true, "a", "ab\b \b", false},
       {"Backspace at the start does nothing", "\x7F" "a", true, "a", "a", false},
       {"Ctrl-D after text ends it at once", "ab\x04" "cd", true, "ab", "ab\r\n", true},

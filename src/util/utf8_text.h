@@ -1,0 +1,37 @@
+// UTF-8 text as the program keeps full names (option --full-names): always
+// valid, never holding a control character, so that it can go to a
+// terminal, a page or a document as it stands.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace brental {
+
+// Appends bytes read as UTF-8, made clean: a byte that starts no valid
+// sequence (a stray continuation byte, an overlong form, a surrogate, a
+// value beyond U+10FFFF, a sequence cut short) becomes U+FFFD; a control
+// character (C0 or DEL) becomes its code page 437 glyph and a C1 control
+// U+FFFD, so that no value can send an escape sequence.
+void append_clean_utf8(std::string& out, std::string_view bytes);
+
+// The first character of non-empty UTF-8 text: its length in bytes and its
+// columns; a byte that starts no valid sequence is one U+FFFD.
+struct Utf8Character {
+  char32_t value;
+  size_t length;
+  int width;
+};
+Utf8Character first_character(std::string_view utf8);
+
+// The columns a terminal gives clean UTF-8 text: two for a wide (East
+// Asian) character, none for a combining mark, one for any other.
+int display_width(std::string_view utf8);
+
+// Appends clean UTF-8 text in exactly columns columns: cut where the next
+// character would pass them (never inside a character; a wide character
+// that does not fit leaves a blank), padded with blanks.
+void append_in_columns(std::string& out, std::string_view utf8, int columns);
+
+}  // namespace brental
