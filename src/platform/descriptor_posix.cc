@@ -24,7 +24,7 @@ void ConsoleOutput::write(std::string_view data) {
   errno = 0;
   if (write_all(fd_, data)) return;
   broken_ = true;
-  throw output_failure(errno != 0 ? errno : EIO);
+  throw output_failure(Status::from_errno());
 }
 
 void ConsoleOutput::write_quietly(std::string_view data) noexcept {

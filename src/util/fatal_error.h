@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cerrno>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -45,12 +44,13 @@ class FatalError : public std::runtime_error {
 // has read its lines) ends the run at once and quietly, with the status the
 // signal would give; any other reason (a full disk, an I/O error) is said on
 // standard error. Either way the run cleans up as after Ctrl-C.
-inline FatalError output_failure(int error_number) {
+inline FatalError output_failure(const Status& failure) {
   constexpr int kBrokenPipeStatus = 128 + 13;  // SIGPIPE
-  if (error_number == EPIPE) return FatalError("", ScratchCleanup::remove, kBrokenPipeStatus);
-  const std::string reason = error_number != 0 ? std::strerror(error_number) : "write error";
-  return FatalError("ERROR writing standard output: " + reason + " !\r\n", ScratchCleanup::remove,
-                    1, true);
+  if (failure.error_number() == EPIPE) {
+    return FatalError("", ScratchCleanup::remove, kBrokenPipeStatus);
+  }
+  return FatalError("ERROR writing standard output: " + failure.reason() + " !\r\n",
+                    ScratchCleanup::remove, 1, true);
 }
 
 // A write to the list or log file failed (a full disk, an I/O error): the

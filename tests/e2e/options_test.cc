@@ -498,16 +498,6 @@ TEST(LogFile, HoldsTheReportsOnly) {
   ASSERT_EQ(run.status, 0) << run.out;
 
   // Five messages read, four counted: two at 10, one at 23, one at 3.
-  const int total = 5;
-  const auto hour_line = [&](int hour, int count) {
-    return printf_string("%02d-%02dh %3d,%3d%% :", hour, (hour + 1) % 24, count,
-                         count * 100 / total) +
-           std::string(static_cast<size_t>(count * 60 / 2), '*');
-  };
-  const auto top_line = [&](const std::string& name, int count, int largest) {
-    return printf_string("%-25s %3d  %2d%% : ", name.c_str(), count, count * 100 / total) +
-           std::string(static_cast<size_t>(count * 40 / largest), '*');
-  };
   std::vector<std::string> expected = {
       "",
       repeated("\xC4", 78),
@@ -521,33 +511,58 @@ TEST(LogFile, HoldsTheReportsOnly) {
       "Write Graph :",
       kDashes,
   };
-  for (int hour = 0; hour < 24; ++hour) {
-    expected.push_back(hour_line(hour, hour == 10 ? 2 : (hour == 23 || hour == 3 ? 1 : 0)));
-  }
+  // Hours 3 and 23 hold one message, 10 two: the busiest.
+  const std::vector<std::string> hours = {
+      "00-01h   0,  0% :",
+      "01-02h   0,  0% :",
+      "02-03h   0,  0% :",
+      "03-04h   1, 20% :" + stars(30),
+      "04-05h   0,  0% :",
+      "05-06h   0,  0% :",
+      "06-07h   0,  0% :",
+      "07-08h   0,  0% :",
+      "08-09h   0,  0% :",
+      "09-10h   0,  0% :",
+      "10-11h   2, 40% :" + stars(60),
+      "11-12h   0,  0% :",
+      "12-13h   0,  0% :",
+      "13-14h   0,  0% :",
+      "14-15h   0,  0% :",
+      "15-16h   0,  0% :",
+      "16-17h   0,  0% :",
+      "17-18h   0,  0% :",
+      "18-19h   0,  0% :",
+      "19-20h   0,  0% :",
+      "20-21h   0,  0% :",
+      "21-22h   0,  0% :",
+      "22-23h   0,  0% :",
+      "23-00h   1, 20% :" + stars(30),
+  };
+  expected.insert(expected.end(), hours.begin(), hours.end());
   const std::vector<std::string> rest = {
       "",
       "6-hour Write Graph :",
       kDashes,
-      "00-06h    1, 20% :" + std::string(30, '*'),
-      "06-12h    2, 40% :" + std::string(60, '*'),
+      "00-06h    1, 20% :" + stars(30),
+      "06-12h    2, 40% :" + stars(60),
       "12-18h    0,  0% :",
-      "18-24h    1, 20% :" + std::string(30, '*'),
+      "18-24h    1, 20% :" + stars(30),
       kDashes,
       "Total: 5 messages",
       "",
       "Top mail senders (in descending order):",
-      top_line("Ren\x82", 2, 2),
-      top_line("Alice", 1, 2),
-      top_line("Tom~Tom", 1, 2),
+      "Ren\x82                        2  40% : " + stars(40),
+      "Alice                       1  20% : " + stars(20),
+      "Tom~Tom                     1  20% : " + stars(20),
       "[Total: 3 persons]      ",
       "Top subjects (in descending order):",
-      top_line("Hello", 2, 2),
-      top_line("Lunch", 2, 2),
+      "Hello                       2  40% : " + stars(40),
+      "Lunch                       2  40% : " + stars(40),
       "[Total: 2 subjects]      ",
       "Top receivers (in descending order):",
-      top_line("All", 2, 2),
-      top_line("Bob", 1, 2),
-      top_line("Ren\x82", 1, 2),
+      "All                         2  40% : " + stars(40),
+      "Bob                         1  20% : " + stars(20),
+      "Ren\x82                        1  20% : " + stars(20),
       "[Total: 3 persons]      ",
   };
   expected.insert(expected.end(), rest.begin(), rest.end());
@@ -560,7 +575,9 @@ TEST(LogFile, HoldsTheReportsOnly) {
     EXPECT_EQ(log.find(screen_only), std::string::npos) << screen_only;
   }
   // The screen holds the same report lines.
-  EXPECT_NE(run.out.find(utf8_of_cp437(top_line("Ren\x82", 2, 2))), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(utf8_of_cp437("Ren\x82                        2  40% : " + stars(40))),
+            std::string::npos)
+      << run.out;
 }
 
 }  // namespace

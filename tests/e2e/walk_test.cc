@@ -146,6 +146,25 @@ TEST(Walk, BareIndexNamesAndConferencesAbove999) {
   EXPECT_EQ(senders_in(run.log), "From 1001=5 From 305=4 From 77=3 From 12=2 From 5=1 ");
 }
 
+// A packet whose only index file has a 9 in its number is read through it,
+// like any other: conference 9, 19, 99 and 909, named with three digits or
+// bare.
+TEST(Walk, IndexNamesWithEveryDigit) {
+  for (const int number : {9, 19, 99, 909}) {
+    for (const std::string& index_name :
+         {printf_string("%03d.NDX", number), std::to_string(number) + ".ndx"}) {
+      SCOPED_TRACE(index_name);
+      tools::PacketPlan plan;
+      plan.conferences = {conference(number, "Area", 2)};
+      plan.conferences[0].index_name = index_name;
+      const ReportRun run = run_reports(plan, "4x\x1b");
+      ASSERT_EQ(run.result.status, 0) << run.result.out;
+      EXPECT_EQ(run.result.out.find(kWalkNote), std::string::npos) << run.result.out;
+      EXPECT_EQ(senders_in(run.log), printf_string("From %d=2 ", number));
+    }
+  }
+}
+
 TEST(Walk, DamagedAndUnlistedMessages) {
   struct Case {
     const char* comment;

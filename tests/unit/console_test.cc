@@ -263,6 +263,9 @@ TEST(WildcardMatch, DosStyleWithoutCase) {
       {"NAME.*", "NAME", true},         {"*.QWK", "QWK", false},
       {"*", "anything", true},          {"a*b*c", "axxbyyc", true},
       {"a*b*c", "axxbyy", false},       {"", "x", false},
+      // A star that must take the letter the pattern names next.
+      {"*S.QWK", "SS.QWK", true},       {"*.QWK", "A.QWK.QWK", true},
+      {"M*BBS*.QWK", "MYBBS.QWK", true}, {"MYBBS.QW?", "MYBBS.QW", false},
   };
   for (auto& c : cases) {
     EXPECT_EQ(wildcard_match(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;

@@ -46,6 +46,23 @@ TEST(FieldCache, EveryByteOfTheFieldCounts) {
   }
 }
 
+// Fields that differ in their 25th byte alone, all of them at once, among
+// many others: some meet in one run of slots and must still be told apart.
+TEST(FieldCache, FieldsThatDifferInTheLastByteOnly) {
+  FieldCache cache;
+  for (int i = 0; i < 6000; ++i)
+    cache.remember(field("Other " + std::to_string(i)).data(), 1000 + i);
+  std::string bytes = field("Abcdefghijklmnopqrstuvwx");
+  for (int last = 0; last < 256; ++last) {
+    bytes[24] = static_cast<char>(last);
+    cache.remember(bytes.data(), last);
+  }
+  for (int last = 0; last < 256; ++last) {
+    bytes[24] = static_cast<char>(last);
+    EXPECT_EQ(cache.find(bytes.data()), last) << "last byte " << last;
+  }
+}
+
 TEST(FieldCache, KeepsEntriesAsItGrowsAndStopsAtItsLimit) {
   FieldCache cache;
   const size_t beyond = FieldCache::kMaxFields + 10;

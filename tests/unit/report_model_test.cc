@@ -211,6 +211,37 @@ std::string part_of(const std::string& page, const std::string& start, const std
   return page.substr(from, page.find(end, from) - from);
 }
 
+// The hour bars take the console graph's colour: a step is taken when the
+// share of the busiest hour is above it, not at it.
+TEST(HtmlReport, HourBarsTakeTheConsoleGraphsColours) {
+  Statistics statistics;
+  const struct {
+    int32_t count;  // of a busiest hour of 100
+    const char* css_class;
+  } hours[] = {{100, "c14"}, {81, "c14"}, {80, "c10"}, {51, "c10"}, {50, "c2"}, {26, "c2"},
+               {25, "c9"},   {11, "c9"},  {10, "c1"},  {1, "c1"},   {0, "c1"}};
+  for (size_t hour = 0; hour < std::size(hours); ++hour) {
+    statistics.hour_counts[hour] = hours[hour].count;
+    statistics.message_total += hours[hour].count;
+  }
+  statistics.weekday_counts[0] = statistics.message_total;
+  const std::string page = html_report(report_model(statistics, {}, CalendarDate(), false, {}));
+  for (size_t hour = 0; hour < std::size(hours); ++hour) {
+    const std::string title = testing::printf_string("<title>%02zu-%02zuh: ", hour, hour + 1);
+    const size_t at = page.find(title);
+    ASSERT_NE(at, std::string::npos) << title;
+    const size_t rect = page.rfind("<rect class=\"bar ", at);
+    ASSERT_NE(rect, std::string::npos) << title;
+    const size_t start = rect + std::string("<rect class=\"bar ").size();
+    EXPECT_EQ(page.substr(start, page.find('"', start) - start), hours[hour].css_class)
+        << hours[hour].count << "%";
+  }
+  // The legend names the same steps.
+  EXPECT_NE(page.find("<span class=\"key c1\"></span>up to 10%</span>"), std::string::npos);
+  EXPECT_NE(page.find("<span class=\"key c9\"></span>over 10%</span>"), std::string::npos);
+  EXPECT_NE(page.find("<span class=\"key c14\"></span>over 80%</span>"), std::string::npos);
+}
+
 TEST(HtmlReport, NumbersAndShares) {
   struct Case {
     int64_t count, total;

@@ -92,6 +92,7 @@ TEST(LineEditor, KeysAndTheirEcho) {
       {"other control keys are no text", "a\x01\t\x07" "b", true, "ab", "ab", false},
       {"a C1 control is dropped", "a\xC2\x9B" "b", true, "ab", "ab", false},
       {"a broken character is dropped", "a\xC3" "b", true, "ab", "ab", false},
+      {"a stray continuation byte is dropped", "a\x80" "b", true, "ab", "ab", false},
       {"a byte terminal erases bytes", "M\xFC\x7F", false, "M", "M\xFC\b \b", false},
   };
   for (const Case& c : cases) {
