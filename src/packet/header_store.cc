@@ -58,10 +58,21 @@ NamePool::NamePool() {
 
 uint32_t NamePool::append(const char* field) {
   const uint64_t offset = bytes_.reserve(kNameWidth);
-  // References are 32 bits: four GiB of names is far beyond any packet.
-  if (offset > UINT32_MAX - kNameWidth) throw std::length_error("too many names");
+  // References are 31 bits: two GiB of names is far beyond any packet.
+  if (offset >= kUnlisted - kNameWidth) throw std::length_error("too many names");
   std::memcpy(bytes_.at(offset), field, kNameWidth);
   return static_cast<uint32_t>(offset);
+}
+
+uint32_t NamePool::append_unlisted(const char* field) {
+  size_t length = kNameWidth;
+  while (length > 0 && field[length - 1] == ' ') --length;
+  const uint64_t offset = unlisted_.reserve(1 + length);
+  if (offset >= kUnlisted - 1 - kNameWidth) throw std::length_error("too many names");
+  char* out = unlisted_.at(offset);
+  out[0] = static_cast<char>(length);
+  std::memcpy(out + 1, field, length);
+  return static_cast<uint32_t>(offset) | kUnlisted;
 }
 
 void NamePool::grow_table() {
@@ -88,12 +99,12 @@ uint32_t NamePool::add(const char* field) {
       return table_[i].reference;
     }
   }
-  const uint32_t reference = append(field);
-  if (!table_grows_) return reference;
-  if (names_in_table_ >= kNamesBeforeCheck && names_in_table_ * 2 > names_added_) {
+  if (table_grows_ && names_in_table_ >= kNamesBeforeCheck &&
+      names_in_table_ * 2 > names_added_) {
     table_grows_ = false;
-    return reference;
   }
+  if (!table_grows_) return append_unlisted(field);
+  const uint32_t reference = append(field);
   table_[i] = Slot{reference, tag};
   if (++names_in_table_ * 4 > table_.size() * 3) grow_table();
   return reference;

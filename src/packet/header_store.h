@@ -10,9 +10,10 @@
 //
 // A name seen before costs 4 bytes: most packets repeat a few thousand names
 // over all their messages. A packet whose names keep changing stops the
-// pool's look-up table from growing (see NamePool), so a message never costs
-// more than its 128-byte header block would: 39 bytes plus at most three new
-// names of 25 bytes.
+// pool's look-up table from growing (see NamePool), and its names are kept
+// without their padding blanks, so a message never costs more than its
+// 128-byte header block would: 39 bytes plus at most three new names of 26
+// bytes.
 #pragma once
 
 #include <cstddef>
@@ -56,7 +57,14 @@ class NamePool {
   uint32_t add(const char* field);
   // Writes the name back as its 25-byte field.
   void fill(uint32_t reference, char* field) const {
-    std::memcpy(field, bytes_.at(reference), MessageHeader::kNameWidth);
+    if ((reference & kUnlisted) == 0) {
+      std::memcpy(field, bytes_.at(reference), MessageHeader::kNameWidth);
+      return;
+    }
+    const char* name = unlisted_.at(reference & ~kUnlisted);
+    const auto length = static_cast<unsigned char>(name[0]);
+    std::memset(field, ' ', MessageHeader::kNameWidth);
+    std::memcpy(field, name + 1, length);
   }
 
   // Past this many names the look-up table grows no more when more than
@@ -64,7 +72,13 @@ class NamePool {
   static constexpr size_t kNamesBeforeCheck = size_t{1} << 16;
 
  private:
+  // References with this bit name a name kept after the table stopped
+  // growing: never looked up, so kept without its padding blanks (its
+  // length, then its bytes).
+  static constexpr uint32_t kUnlisted = uint32_t{1} << 31;
+
   uint32_t append(const char* field);
+  uint32_t append_unlisted(const char* field);
   void grow_table();
 
   struct Slot {
@@ -72,7 +86,8 @@ class NamePool {
     uint32_t tag = 0;        // high bits of the name's hash
   };
 
-  ChunkedBytes bytes_;      // the names, 25 bytes each
+  ChunkedBytes bytes_;      // the names in the table, 25 bytes each
+  ChunkedBytes unlisted_;   // the names after it, without their blanks
   std::vector<Slot> table_;  // open addressing
   size_t names_in_table_ = 0;
   uint64_t names_added_ = 0;
