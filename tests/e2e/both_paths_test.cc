@@ -84,7 +84,12 @@ std::string search_keys(Sandbox& sandbox) {
   return "1 2 3 4 5 6 7 A 8" + subject + "\n 9" + from + "\n ";
 }
 
-TEST(BothPaths, EveryCollectedPacketReadsTheSame) {
+// The packets are read in shards, so that CTest runs them side by side.
+constexpr int kShards = 8;
+
+class BothPaths : public ::testing::TestWithParam<int> {};
+
+TEST_P(BothPaths, EveryCollectedPacketReadsTheSame) {
   std::vector<std::string> packets;
   std::error_code missing;
   for (const auto& entry : fs::directory_iterator(COLLECTED_PACKETS_DIR, missing)) {
@@ -94,6 +99,11 @@ TEST(BothPaths, EveryCollectedPacketReadsTheSame) {
   // The other end-to-end tests ran first (a CTest fixture): they build
   // hundreds of packets.
   ASSERT_GT(packets.size(), 50u) << "run the whole suite: ctest --preset default";
+  std::vector<std::string> shard;
+  for (size_t i = static_cast<size_t>(GetParam()); i < packets.size(); i += kShards) {
+    shard.push_back(packets[i]);
+  }
+  packets = shard;
   int compared = 0;
   for (const std::string& packet : packets) {
     Sandbox sandbox;
@@ -121,6 +131,8 @@ TEST(BothPaths, EveryCollectedPacketReadsTheSame) {
   }
   std::printf("%d packets read through both paths\n", compared);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, BothPaths, ::testing::Range(0, kShards));
 
 }  // namespace
 }  // namespace brental::testing
