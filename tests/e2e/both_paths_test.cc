@@ -86,6 +86,7 @@ std::string search_keys(Sandbox& sandbox) {
 
 // The packets are read in shards, so that CTest runs them side by side.
 constexpr int kShards = 8;
+constexpr uintmax_t kLargestPacket = 300 << 10;
 
 class BothPaths : public ::testing::TestWithParam<int> {};
 
@@ -93,7 +94,12 @@ TEST_P(BothPaths, EveryCollectedPacketReadsTheSame) {
   std::vector<std::string> packets;
   std::error_code missing;
   for (const auto& entry : fs::directory_iterator(COLLECTED_PACKETS_DIR, missing)) {
-    if (entry.path().extension() == ".QWK") packets.push_back(entry.path());
+    // The few largest (thousands of conferences, for the paging tests) are
+    // left to their own tests: read seven times here, under the sanitizers
+    // they alone would take many minutes.
+    if (entry.path().extension() == ".QWK" && entry.file_size() <= kLargestPacket) {
+      packets.push_back(entry.path());
+    }
   }
   std::sort(packets.begin(), packets.end());
   // The other end-to-end tests ran first (a CTest fixture): they build
