@@ -31,6 +31,8 @@ constexpr const char* kUsage =
     "  --receivers N     distinct receiver names, \"All\" included (default 40)\n"
     "  --from YYYY-MM-DD first message date (default 2026-01-01)\n"
     "  --to YYYY-MM-DD   last message date (default 2026-12-31)\n"
+    "  --text-blocks N   text blocks of every message, 0 to 4 (default: 1 to 3, 1.3 on\n"
+    "                    average)\n"
     "  --index FORM      index files named padded (005.NDX, the default), bare (5.NDX)\n"
     "                    or none (no index files: readers walk MESSAGES.DAT)\n"
     "  --full-names      full senders, receivers and subjects in HEADERS.DAT and QWKE lines\n"
@@ -94,7 +96,8 @@ int main(int argc, char** argv) {
     } else {
       if (name != "--seed" && name != "--messages" && name != "--conferences" &&
           name != "--senders" && name != "--subjects" && name != "--receivers" &&
-          name != "--from" && name != "--to" && name != "--keep-dir" && name != "--index") {
+          name != "--from" && name != "--to" && name != "--keep-dir" && name != "--index" &&
+          name != "--text-blocks") {
         return usage_error("unknown option " + std::string(arg));
       }
       if (i + 1 >= argc) return usage_error(std::string(name) + " needs a value");
@@ -115,6 +118,8 @@ int main(int argc, char** argv) {
       ok = parse_number(value, &options.subjects);
     } else if (name == "--receivers") {
       ok = parse_number(value, &options.receivers);
+    } else if (name == "--text-blocks") {
+      ok = parse_number(value, &options.text_blocks);
     } else if (name == "--from") {
       ok = parse_date(value, &options.first_year, &options.first_month, &options.first_day);
     } else if (name == "--to") {

@@ -140,6 +140,7 @@ struct NormalizedOptions {
   int conferences, senders, subjects, receivers;
   int64_t first_day, last_day;  // days since 1970-01-01
   IndexFiles index_files;
+  int text_blocks;  // -1: the default mix
   bool full_names;
 };
 
@@ -147,6 +148,7 @@ NormalizedOptions normalize(const GeneratorOptions& o) {
   NormalizedOptions n;
   n.seed = o.seed;
   n.index_files = o.index_files;
+  n.text_blocks = std::clamp(o.text_blocks, -1, kMaxGeneratedBlocks - 1);
   n.full_names = o.full_names;
   n.messages = std::max<int64_t>(0, o.messages);
   n.conferences = std::clamp(o.conferences, 1, kMaxConferences);
@@ -259,7 +261,10 @@ class Generator {
     m->subject += subjects_[draw(r, ordinal, options_.subjects)];
 
     const uint64_t length = r.below(16);
-    m->text_blocks = length < 12 ? 1 : length < 15 ? 2 : kMaxGeneratedBlocks - 1;
+    m->text_blocks = options_.text_blocks >= 0 ? options_.text_blocks
+                     : length < 12                ? 1
+                     : length < 15                ? 2
+                                                  : 3;
     if (options_.full_names) set_full_values(ordinal, m);
   }
 
@@ -323,6 +328,9 @@ bool validate_options(const GeneratorOptions& o, std::string* error) {
   };
   if (o.messages < 0 || o.messages > kMaxGeneratedMessages) {
     return fail("message count must be from 0 to " + std::to_string(kMaxGeneratedMessages));
+  }
+  if (o.text_blocks < -1 || o.text_blocks > kMaxGeneratedBlocks - 1) {
+    return fail("text blocks must be from 0 to " + std::to_string(kMaxGeneratedBlocks - 1));
   }
   if (o.conferences < 1 || o.conferences > kMaxConferences) {
     return fail("conference count must be from 1 to " + std::to_string(kMaxConferences));

@@ -21,6 +21,7 @@ struct GeneratorOptions {
   int first_year = 2026, first_month = 1, first_day = 1, last_year = 2026, last_month = 12,
       last_day = 31;  // message dates, uniform over the days
   IndexFiles index_files = IndexFiles::padded;
+  int text_blocks = -1;  // of every message, 0 to 4; -1: 1 to 3, 1.3 on average
   // Full values beside the header fields: every message's sender, receiver and subject with
   // " of the Z\u00FCrich Board" (or " - the whole thread") added, so longer than 25 characters,
   // alternately in HEADERS.DAT and as QWKE lines; every fifth section UTF-8, the others code
@@ -32,7 +33,7 @@ struct GeneratorOptions {
 inline constexpr int kMaxConferences = 9999;
 inline constexpr int kMaxNames = 1000000;
 // A generated message takes at most this many blocks, header included.
-inline constexpr int kMaxGeneratedBlocks = 4;
+inline constexpr int kMaxGeneratedBlocks = 5;
 inline constexpr int64_t kMaxGeneratedMessages =
     static_cast<int64_t>((kMaxExactBlock - 1) / kMaxGeneratedBlocks);
 

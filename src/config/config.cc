@@ -129,6 +129,7 @@ bool read_config(Env& env, const std::string& argv0, Config& config) {
     switch (++value_line) {
       case 1:
         config.archiver_line = line;
+        config.builtin_reader = names_builtin_reader(line);
         break;
       case 2:
         config.list_template = line;
@@ -142,6 +143,12 @@ bool read_config(Env& env, const std::string& argv0, Config& config) {
     }
   }
   return true;
+}
+
+bool names_builtin_reader(const std::string& value_line) {
+  const size_t first = value_line.find_first_not_of(" \t");
+  return first != std::string::npos &&
+         equal_ignoring_ascii_case(std::string_view(value_line).substr(first), "built-in");
 }
 
 namespace {
@@ -213,6 +220,7 @@ std::string archiver_not_found_help(const Config& config, const std::string& nam
 }  // namespace
 
 void resolve_archiver(Env& env, Config& config) {
+  if (config.builtin_reader) return;
   const ArchiverWords words = split_archiver_line(config.archiver_line);
   bool found_not_executable = false;
   const std::string resolved = find_archiver(env, words.name, found_not_executable);

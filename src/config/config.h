@@ -3,6 +3,7 @@
 //
 // Lines are numbered by content: empty lines and comments (a ';' in the very
 // first column) do not count. Value line 1 is the archiver command template,
+// or the single word "built-in" (any case) for the built-in packet reader;
 // 2 the list line template, 3 switches blank_quotes on when it holds "YES"
 // in any case; later lines are ignored.
 #pragma once
@@ -20,6 +21,7 @@ struct Config {
   std::string program_dir;    // directory of the program, with its trailing '/'
   std::string config_file;    // the configuration file read; empty when none was found
   std::string store_dir;      // the date store's directory, with its trailing '/'
+  bool builtin_reader = false;  // value 1 is "built-in": no archiver is run
   std::string archiver_line;  // value 1; after resolve_archiver: resolved path + rest
   std::string archiver_path;  // the archiver program that is run
   std::string archiver_rest;  // the arguments part of archiver_line, its leading blank included
@@ -48,12 +50,16 @@ size_t clean_config_line(std::string& line);
 // config_directories. False when none can be opened.
 bool read_config(Env& env, const std::string& argv0, Config& config);
 
+// Whether a first value line chooses the built-in packet reader.
+bool names_builtin_reader(const std::string& value_line);
+
 // Finds the archiver named by the first word of archiver_line and rewrites
 // archiver_line to start with its resolved path. A name with a '/' is used
 // as written; a bare name is looked up along PATH only, never in the current
 // directory, so a program lying in a download directory is not run by
 // accident. Throws FatalError when no usable archiver is found, saying what
 // was looked for, or that the configuration has no value lines at all.
+// Does nothing for the built-in reader.
 void resolve_archiver(Env& env, Config& config);
 
 }  // namespace brental

@@ -92,7 +92,7 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
     program.packets_read.push_back(
         PacketSummary{name, block.bbs_name, block.packet_date, block.packet_time, block.user});
     program.console.set_colour(7);
-    if (files.walked_positions()) {
+    if (files.found_by_walk()) {
       // Screen only: the log reads the same as for the packet with index files.
       program.console.write(
           "This packet has no index files: its messages were found by reading MESSAGES.DAT.\r\n");
@@ -135,7 +135,9 @@ void shut_down(Program& program) {
   if (store) store->commit();
   report_files.commit();
   program.reader.remove_scratch_dir();
-  program.console.write("\r\n");
+  // The line end of "Removing temporary directory..."; the built-in reader
+  // has none to remove.
+  if (!program.config.builtin_reader) program.console.write("\r\n");
 }
 
 int run_brental(Program& program, const std::vector<std::string>& command_line) {
@@ -189,7 +191,11 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
                      missing_config_help(program.env, arguments[0], program.config.program_dir));
   }
   resolve_archiver(program.env, program.config);
-  program.reader.set_archiver({program.config.archiver_path, program.config.archiver_rest});
+  program.reader.set_archiver({program.config.archiver_path, program.config.archiver_rest,
+                               program.config.builtin_reader});
+  // The built-in reader keeps what the full names are read from only when
+  // they are asked for.
+  if (settings.long_options.full_names) program.reader.set_builtin_options(full_name_options());
   // The packets, which no output may name: writing it would destroy it.
   const std::string directory = split_path(settings.packet_argument).directory;
   std::vector<std::string> packet_paths;
@@ -198,9 +204,12 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
   // be used is told now, before the run has done anything.
   check_report_file_names(program, packet_paths);
   // Before the options: a list file that cannot be created removes the
-  // scratch directory, which must then be ours.
-  program.scratch_lock =
-      std::make_unique<ScratchLock>(program.env, program.console, program.scratch_dir);
+  // scratch directory, which must then be ours. The built-in reader has
+  // none.
+  if (!program.config.builtin_reader) {
+    program.scratch_lock =
+        std::make_unique<ScratchLock>(program.env, program.console, program.scratch_dir);
+  }
   program.list_writer.set_packet_file_name(settings.packet_argument);
   program.list_writer.set_list_template(program.config.list_template, program.config.blank_quotes);
   for (size_t i = 2; i < arguments.size() && i < 4; ++i) {

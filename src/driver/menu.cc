@@ -94,7 +94,7 @@ void run_menu_loop(Program& program) {
   Pager& pager = program.pager;
   const SearchInput search{program.env, program.reader.scratch_files(), program.config.blank_quotes,
                            program.reader.walked_positions(),
-                           program.settings.long_options.full_names};
+                           program.settings.long_options.full_names, program.reader.stored_packet()};
   for (;;) {
     const MenuChoice choice = show_menu(program);
     if (choice == MenuChoice::quit) return;

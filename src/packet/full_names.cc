@@ -55,6 +55,8 @@ int64_t heading_offset(std::string_view line) {
 
 // The length in blocks that the header gives, its own block included; 0
 // when the field holds no number.
+}  // namespace
+
 uint64_t blocks_of(const MessageHeader& header) {
   uint64_t count = 0;
   for (size_t i = 0; i < kBlockCountWidth; ++i) {
@@ -64,8 +66,6 @@ uint64_t blocks_of(const MessageHeader& header) {
   }
   return count;
 }
-
-}  // namespace
 
 void append_inner_form(std::string& out, std::string_view bytes, bool utf8) {
   if (utf8) {

@@ -56,19 +56,20 @@ std::unique_ptr<HeaderSource> IndexFileHeaders::open_conference(int number) {
   return nullptr;
 }
 
+bool is_numbered_index_name(std::string_view name) {
+  if (name.size() < 5 || name.substr(name.size() - 4) != ".NDX") return false;
+  const size_t dot = name.size() - 4;
+  // A negative conference number gives a name like "-05.NDX".
+  const size_t first = name[0] == '-' ? 1 : 0;
+  return first < dot && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(first),
+                                    name.begin() + static_cast<std::ptrdiff_t>(dot),
+                                    [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool has_numbered_index_files(const ScratchFiles& files) {
-  for (const std::string& name : files.upper_names()) {
-    const size_t dot = name.size() >= 5 ? name.size() - 4 : std::string::npos;
-    if (dot == std::string::npos || name.compare(dot, 4, ".NDX") != 0) continue;
-    // A negative conference number gives a name like "-05.NDX".
-    const size_t first = name[0] == '-' ? 1 : 0;
-    if (first < dot && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(first),
-                                   name.begin() + static_cast<std::ptrdiff_t>(dot),
-                                   [](char c) { return c >= '0' && c <= '9'; })) {
-      return true;
-    }
-  }
-  return false;
+  const std::vector<std::string> names = files.upper_names();
+  return std::any_of(names.begin(), names.end(),
+                     [](const std::string& name) { return is_numbered_index_name(name); });
 }
 
 }  // namespace brental

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "packet/block_window.h"
 #include "packet/header_source.h"
@@ -71,8 +72,11 @@ class IndexFileHeaders : public PacketHeaders {
   uint64_t message_blocks_;
 };
 
-// Whether the packet has any index file named by a number ("005.NDX",
-// "5.NDX", "-05.NDX"); PERSONAL.NDX and other names do not count.
+// Whether the upper-case name is that of an index file named by a number
+// ("005.NDX", "5.NDX", "-05.NDX"); PERSONAL.NDX and other names are not.
+bool is_numbered_index_name(std::string_view upper_name);
+
+// Whether the packet has any index file named by a number.
 bool has_numbered_index_files(const ScratchFiles& files);
 
 }  // namespace brental

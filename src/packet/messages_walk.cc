@@ -7,8 +7,8 @@ constexpr size_t kBlockCountOffset = 116, kBlockCountWidth = 6;
 constexpr size_t kConferenceOffset = 123;
 constexpr char kVoteStatus = 'V';
 
-// The length in blocks of the message whose header this is, or 0 when the
-// block is no plausible header.
+}  // namespace
+
 uint64_t plausible_header_blocks(const char* block) {
   const auto status = static_cast<unsigned char>(block[MessageHeader::kStatus]);
   if (status < 0x20 || status > 0x7E) return 0;
@@ -37,6 +37,20 @@ uint16_t conference_of(const char* block) {
   const auto high = static_cast<unsigned char>(block[kConferenceOffset + 1]);
   return high == 0x20 ? low : static_cast<uint16_t>(low | high << 8);
 }
+
+WalkStep walk_step(const char* block) {
+  WalkStep step;
+  const uint64_t length = plausible_header_blocks(block);
+  if (length == 0) return step;
+  step.blocks = length;
+  step.plausible = true;
+  // A vote or poll record is a header of its own that no index file lists:
+  // it is no message, so both ways of reading agree.
+  step.message = block[MessageHeader::kStatus] != kVoteStatus;
+  return step;
+}
+
+namespace {
 
 // One conference's headers at the blocks the walk found.
 class WalkedHeaderSource : public HeaderSource {
@@ -72,22 +86,19 @@ MessagePositions walk_messages(RandomAccessFile& messages) {
   for (uint64_t block = 2; block <= total_blocks;) {
     const char* header = window.view((block - 1) * kHeaderSize, kHeaderSize);
     if (header == nullptr) break;
-    const uint64_t length = plausible_header_blocks(header);
-    if (length == 0) {
+    const WalkStep step = walk_step(header);
+    if (!step.plausible) {
       ++positions.blocks_stepped_over;
       ++block;
       continue;
     }
     // Block numbers beyond 32 bits lie past any file this program reads.
     if (block > UINT32_MAX) break;
-    // A vote or poll record is a header of its own that no index file
-    // lists: it is no message, so both ways of reading agree.
-    if (header[MessageHeader::kStatus] == kVoteStatus) {
-      block += length;
-      continue;
+    if (step.message) {
+      positions.blocks_by_conference[conference_of(header)].push_back(
+          static_cast<uint32_t>(block));
     }
-    positions.blocks_by_conference[conference_of(header)].push_back(static_cast<uint32_t>(block));
-    block += length;
+    block += step.blocks;
   }
   return positions;
 }

@@ -35,6 +35,21 @@ struct MessagePositions {
 // Walks the whole file once.
 MessagePositions walk_messages(RandomAccessFile& messages);
 
+// The walk's readings of a block: the length in blocks of the message
+// whose header it is (0 when it is no plausible header), and its conference.
+uint64_t plausible_header_blocks(const char* block);
+uint16_t conference_of(const char* block);
+
+// What the walk makes of the block it stands on, for every reader that
+// walks: how far on it looks next, and whether the block is a message's
+// header.
+struct WalkStep {
+  uint64_t blocks = 1;     // to the next block the walk looks at
+  bool plausible = false;  // a plausible header; otherwise stepped over
+  bool message = false;    // a message's header, not a vote or poll record
+};
+WalkStep walk_step(const char* block);
+
 // The conferences' headers at the positions a walk found. A conference
 // without messages has none to read, as if its index file were missing.
 class WalkedHeaders : public PacketHeaders {

@@ -86,4 +86,13 @@ PacketFiles::PacketFiles(Env& env, const ScratchFiles& files, ScratchCleanup cle
       std::make_unique<ScratchFullNameInput>(env, files.path_of("HEADERS.DAT"), *messages_);
 }
 
+PacketFiles::PacketFiles(std::shared_ptr<const StoredPacket> packet) : stored_(std::move(packet)) {
+  control_file_ = stored_->open_control();
+  control_ = std::make_unique<LineReader>(*control_file_);
+  header_block_ = read_header_block(*control_);
+  headers_ = stored_->open_headers();
+  walk_ = std::make_unique<ConferenceWalk>(*control_, header_block_.entry_count, *headers_);
+  full_name_input_ = stored_->open_full_name_input();
+}
+
 }  // namespace brental

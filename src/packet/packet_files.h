@@ -5,7 +5,8 @@
 //
 // A packet with numbered index files is read through them; one without any
 // is read by walking MESSAGES.DAT once, and a later reading of the same
-// packet may reuse the positions that walk found.
+// packet may reuse the positions that walk found. A packet that the
+// built-in reader holds in memory is read from there.
 #pragma once
 
 #include <memory>
@@ -16,6 +17,7 @@
 #include "packet/index_headers.h"
 #include "packet/messages_walk.h"
 #include "packet/scratch_dir.h"
+#include "packet/stored_packet.h"
 #include "util/env.h"
 #include "util/fatal_error.h"
 #include "util/line_reader.h"
@@ -30,6 +32,8 @@ class PacketFiles {
   // Requires: env and files outlive this.
   PacketFiles(Env& env, const ScratchFiles& files, ScratchCleanup cleanup_on_failure,
               std::shared_ptr<const MessagePositions> known_positions = nullptr);
+  // Reads the header block of a packet in memory.
+  explicit PacketFiles(std::shared_ptr<const StoredPacket> packet);
   PacketFiles(const PacketFiles&) = delete;
   PacketFiles& operator=(const PacketFiles&) = delete;
 
@@ -39,11 +43,14 @@ class PacketFiles {
   // Where the walk of MESSAGES.DAT found the headers; null when the packet
   // is read through its index files.
   const std::shared_ptr<const MessagePositions>& walked_positions() const { return positions_; }
+  // Whether the headers were found by a walk of MESSAGES.DAT, on either path.
+  bool found_by_walk() const { return positions_ || (stored_ && !stored_->has_index_files); }
   // HEADERS.DAT and MESSAGES.DAT of the scratch directory, for the full
   // names (--full-names).
   FullNameInput& full_name_input() { return *full_name_input_; }
 
  private:
+  std::shared_ptr<const StoredPacket> stored_;
   std::unique_ptr<RandomAccessFile> messages_;
   std::unique_ptr<SequentialFile> control_file_;
   std::unique_ptr<LineReader> control_;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "packet/archive_listing.h"
 #include "util/fatal_error.h"
 #include "util/text_helpers.h"
 
@@ -57,28 +58,14 @@ std::string archiver_failure(const ProgramExit& exit) {
          ")";
 }
 
-// How many of the names an unpacked archive held are shown.
-constexpr size_t kNamesShown = 5;
-
-// What the archive held, for a packet that lacks MESSAGES.DAT or
-// CONTROL.DAT: the first few names in name order.
+// What the unpacked archive held, for a packet that lacks MESSAGES.DAT or
+// CONTROL.DAT.
 std::string what_the_archive_held(Env& env, const std::string& scratch_dir) {
   std::vector<DirectoryEntry> entries;
   env.list_directory(scratch_dir, &entries);
-  if (entries.empty()) return "The archive holds no QWK packet: it held no files.\r\n";
-  std::sort(entries.begin(), entries.end(),
-            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
-  std::string names;
-  for (size_t i = 0; i < entries.size() && i < kNamesShown; ++i) {
-    if (i > 0) names += ", ";
-    names += entries[i].name;
-    if (entries[i].status.type == FileType::directory) names += "/";
-    if (entries[i].status.type == FileType::symlink) names += " (a link)";
-  }
-  if (entries.size() > kNamesShown) {
-    names += " and " + std::to_string(entries.size() - kNamesShown) + " more";
-  }
-  return "The archive holds no QWK packet: it held " + names + ".\r\n";
+  ArchiveListing listing;
+  for (const DirectoryEntry& entry : entries) listing.add(entry.name, entry.status.type);
+  return listing.text();
 }
 
 }  // namespace
@@ -127,6 +114,11 @@ std::string PacketReader::run_archiver() {
 }
 
 PacketFiles& PacketReader::open_packet() {
+  if (archiver_.builtin_reader) {
+    stored_ = read_packet_builtin(env_, path_, builtin_options_);
+    files_ = std::make_unique<PacketFiles>(stored_);
+    return *files_;
+  }
   create_scratch_dir();
   const std::string archiver_failed = run_archiver();
   const std::string who = "The archiver (" + archiver_.path + ") ";
@@ -154,10 +146,13 @@ PacketFiles& PacketReader::open_packet() {
 
 void PacketReader::close_packet() {
   files_.reset();
+  stored_.reset();
   remove_scratch_dir();
 }
 
 void PacketReader::remove_scratch_dir() {
+  // The built-in reader makes none, and leaves one it finds alone.
+  if (archiver_.builtin_reader) return;
   brental::remove_scratch_dir(env_, console_, scratch_dir_,
                               created_scratch_dir_ ? ScratchOwner::own : ScratchOwner::found);
   created_scratch_dir_ = false;

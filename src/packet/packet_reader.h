@@ -1,5 +1,6 @@
 // The packet being read: unpacking it into the scratch directory with the
-// archiver, and its files while it is read.
+// archiver, or reading it into memory with the built-in reader, and its
+// files while it is read.
 //
 // Per packet: set_packet_path, open_packet, then the walk over its
 // conferences, and close_packet before the next packet. The last packet
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "packet/builtin_reader.h"
 #include "packet/packet_files.h"
 #include "packet/scratch_dir.h"
 #include "util/env.h"
@@ -18,10 +20,12 @@
 namespace brental {
 
 // The archiver of the configuration: the program that is run and the rest
-// of its command line, its leading blank included.
+// of its command line, its leading blank included; or none, when the
+// built-in reader reads the packets.
 struct ArchiverCommand {
   std::string path;
   std::string rest;
+  bool builtin_reader = false;
 };
 
 // The archiver's argument vector: its path, then the words of the rest of
@@ -46,11 +50,16 @@ class PacketReader {
   const std::string& path() const { return path_; }
   const std::string& scratch_dir() const { return scratch_dir_; }
 
+  // What the built-in reader keeps beyond the statistics' needs.
+  void set_builtin_options(BuiltinOptions options) { builtin_options_ = std::move(options); }
+
   // Creates the scratch directory, runs the archiver, opens MESSAGES.DAT and
-  // CONTROL.DAT and reads the header block. Throws FatalError when a step
-  // that must succeed fails. The files stay open until close_packet.
+  // CONTROL.DAT and reads the header block; with the built-in reader, reads
+  // the packet into memory instead. Throws FatalError when a step that must
+  // succeed fails. The files stay open until close_packet.
   PacketFiles& open_packet();
-  // Closes the packet's files and removes the scratch directory.
+  // Closes the packet's files and removes the scratch directory (the
+  // built-in reader has none).
   void close_packet();
   // Removes the scratch directory: whole when this run created it, by the
   // rule for one found left over otherwise.
@@ -66,6 +75,9 @@ class PacketReader {
   std::shared_ptr<const MessagePositions> walked_positions() const {
     return files_ ? files_->walked_positions() : nullptr;
   }
+  // The open packet as the built-in reader holds it; null on the external
+  // path.
+  std::shared_ptr<const StoredPacket> stored_packet() const { return stored_; }
 
  private:
   void create_scratch_dir();
@@ -80,6 +92,8 @@ class PacketReader {
   bool created_scratch_dir_ = false;  // by this run, and not removed since
   bool archiver_failed_ = false;
   ScratchFiles scratch_files_;
+  BuiltinOptions builtin_options_;
+  std::shared_ptr<const StoredPacket> stored_;
   std::unique_ptr<PacketFiles> files_;
 };
 

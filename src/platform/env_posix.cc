@@ -100,8 +100,8 @@ class PosixSequentialFile : public SequentialFile {
 // a copy of every text block between them.
 class PosixRandomAccessFile : public RandomAccessFile {
  public:
-  PosixRandomAccessFile(int fd, uint64_t size) : fd_(fd), size_(size) {
-    if (size_ == 0 || size_ > SIZE_MAX) return;
+  PosixRandomAccessFile(int fd, uint64_t size, bool mapping) : fd_(fd), size_(size) {
+    if (!mapping || size_ == 0 || size_ > SIZE_MAX) return;
     void* map = ::mmap(nullptr, static_cast<size_t>(size_), PROT_READ, MAP_PRIVATE, fd, 0);
     if (map == MAP_FAILED) return;
     ::madvise(map, static_cast<size_t>(size_), MADV_SEQUENTIAL);
@@ -224,14 +224,26 @@ Status PosixEnv::open_sequential(const std::string& path, std::unique_ptr<Sequen
   return Status();
 }
 
-Status PosixEnv::open_random_access(const std::string& path,
-                                    std::unique_ptr<RandomAccessFile>* file) {
+namespace {
+
+Status open_random(const std::string& path, bool map, std::unique_ptr<RandomAccessFile>* file) {
   const int fd = open_regular(path, O_RDONLY);
   if (fd < 0) return Status::from_errno();
   struct stat st {};
   ::fstat(fd, &st);
-  *file = std::make_unique<PosixRandomAccessFile>(fd, static_cast<uint64_t>(st.st_size));
+  *file = std::make_unique<PosixRandomAccessFile>(fd, static_cast<uint64_t>(st.st_size), map);
   return Status();
+}
+
+}  // namespace
+
+Status PosixEnv::open_random_access(const std::string& path,
+                                    std::unique_ptr<RandomAccessFile>* file) {
+  return open_random(path, true, file);
+}
+
+Status PosixEnv::open_unmapped(const std::string& path, std::unique_ptr<RandomAccessFile>* file) {
+  return open_random(path, false, file);
 }
 
 Status PosixEnv::create_writable(const std::string& path, std::unique_ptr<WritableFile>* file) {

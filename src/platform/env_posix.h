@@ -10,6 +10,7 @@ class PosixEnv : public Env {
   Status open_sequential(const std::string& path, std::unique_ptr<SequentialFile>* file) override;
   Status open_random_access(const std::string& path,
                             std::unique_ptr<RandomAccessFile>* file) override;
+  Status open_unmapped(const std::string& path, std::unique_ptr<RandomAccessFile>* file) override;
   Status create_writable(const std::string& path, std::unique_ptr<WritableFile>* file) override;
   Status open_read_write(const std::string& path, std::unique_ptr<ReadWriteFile>* file) override;
   Status write_file_synced(const std::string& path, std::string_view contents) override;

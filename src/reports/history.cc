@@ -187,7 +187,11 @@ void show_history(Pager& pager, const SearchInput& input, const SearchText& type
   }
   // Files of the search's own; a packet file gone from the scratch
   // directory ends the run, and the directory is removed after it.
-  PacketFiles packet(input.env, input.files, ScratchCleanup::remove, input.walked_positions);
+  std::unique_ptr<PacketFiles> files =
+      input.stored ? std::make_unique<PacketFiles>(input.stored)
+                   : std::make_unique<PacketFiles>(input.env, input.files, ScratchCleanup::remove,
+                                                   input.walked_positions);
+  PacketFiles& packet = *files;
 
   Printer& printer = pager.printer();
   printer.log_printf("\r\n");

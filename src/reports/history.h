@@ -13,6 +13,7 @@
 #include "console/pager.h"
 #include "packet/messages_walk.h"
 #include "packet/scratch_dir.h"
+#include "packet/stored_packet.h"
 #include "util/env.h"
 #include "util/typed_text.h"
 
@@ -28,6 +29,9 @@ struct SearchInput {
   // --full-names: the full values are compared, whole and in their inner
   // form (the query is taken as UTF-8), and shown cut to their columns.
   bool full_names = false;
+  // The packet as the built-in reader holds it; when set, the search reads
+  // it from there.
+  std::shared_ptr<const StoredPacket> stored = nullptr;
 };
 
 // The query (its code page 437 form) is tidied as names are; an empty one

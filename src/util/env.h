@@ -119,6 +119,11 @@ class Env {
                                  std::unique_ptr<SequentialFile>* file) = 0;
   virtual Status open_random_access(const std::string& path,
                                     std::unique_ptr<RandomAccessFile>* file) = 0;
+  // The same for a file read once, start to end with a few seeks (a packet
+  // archive): never mapped, so what was read does not stay in memory.
+  virtual Status open_unmapped(const std::string& path, std::unique_ptr<RandomAccessFile>* file) {
+    return open_random_access(path, file);
+  }
   // Creates or empties a file for writing.
   virtual Status create_writable(const std::string& path, std::unique_ptr<WritableFile>* file) = 0;
   // Opens a regular file for reading and writing, creating it empty when

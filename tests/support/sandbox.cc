@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +96,24 @@ void Sandbox::make_packet(const tools::PacketPlan& plan, const std::string& name
   }
   if (!zipped) throw std::runtime_error("cannot zip packet " + name + ": " + error);
   fs::remove_all(directory, ignored);
+  collect_packet(path(name));
+}
+
+void collect_packet(const std::string& packet) {
+  const char* into = std::getenv(kCollectPacketsVariable);
+  if (into == nullptr || into[0] == '\0') return;
+  std::ifstream in(packet, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  // Named by their bytes: a packet made by several tests is kept once.
+  char name[32];
+  std::snprintf(name, sizeof name, "%016zx.QWK", std::hash<std::string>{}(bytes.str()));
+  std::error_code ignored;
+  fs::create_directories(into, ignored);
+  const std::string kept = std::string(into) + "/" + name;
+  const std::string partial = kept + ".part" + std::to_string(::getpid());
+  std::ofstream(partial, std::ios::binary) << bytes.str();
+  fs::rename(partial, kept, ignored);
 }
 
 std::string built_system_config_dir() {
@@ -216,6 +235,16 @@ void make_executable(const std::string& path) {
 void make_read_only(const std::string& path) {
   namespace fs = std::filesystem;
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+std::string without_scratch_lines(std::string screen) {
+  const std::string said = "Removing temporary directory...";
+  for (size_t at; (at = screen.find(said)) != std::string::npos;) {
+    const bool own_line = (at == 0 || screen[at - 1] == '\n') &&
+                          at + said.size() < screen.size() && screen[at + said.size()] == '\n';
+    screen.erase(at, said.size() + (own_line ? 1 : 0));
+  }
+  return screen;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {

@@ -66,9 +66,20 @@ class Sandbox {
   std::string work_dir_;
 };
 
+// With this variable set to a directory, every packet that make_packet
+// builds is copied there too, so that one test can read all the packets of
+// the others through both packet paths.
+inline constexpr const char* kCollectPacketsVariable = "BRENTAL_COLLECT_PACKETS";
+void collect_packet(const std::string& packet);
+
 // The system's configuration directory as the built brental works it out:
 // etc/brental/ beside the build directory.
 std::string built_system_config_dir();
+
+// A screen without what the external packet path says of its scratch
+// directory: a line of its own goes whole, the text at the end of a line
+// alone. The built-in reader's screen is the external one's less these.
+std::string without_scratch_lines(std::string screen);
 
 // A packet of one conference, "Main Board", holding one message.
 tools::PacketPlan one_message_packet(const std::string& bbs_name = "Brental Sample BBS",

@@ -71,6 +71,37 @@ TEST(ReadConfig, QuoteSwitch) {
   }
 }
 
+TEST(ReadConfig, BuiltInReader) {
+  struct Case {
+    std::string first_line;
+    bool builtin;
+  } cases[] = {
+      {"built-in", true},
+      {"BUILT-IN", true},
+      {"Built-In\r", true},
+      {"  built-in\t ", true},  // blanks around the word
+      {"builtin", false},
+      {"built-in unzip", false},   // an archiver named "built-in"
+      {";built-in", false},        // a comment: the next line is value 1
+      {"unzip -o built-in", false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("BRENTAL.CFG", c.first_line + "\nunzip -o -qq [ARCHNAME] -d [TOPATH]\n");
+    PathEnv env("/nowhere");
+    Config config;
+    ASSERT_TRUE(read_config(env, dir.path() + "/x", config));
+    EXPECT_EQ(config.builtin_reader, c.builtin) << c.first_line;
+    // The built-in reader needs no archiver: nothing is looked up.
+    if (c.builtin) {
+      EXPECT_NO_THROW(resolve_archiver(env, config)) << c.first_line;
+      EXPECT_EQ(config.list_template, "unzip -o -qq [ARCHNAME] -d [TOPATH]");
+    } else {
+      EXPECT_THROW(resolve_archiver(env, config), FatalError) << c.first_line;
+    }
+  }
+}
+
 TEST(ReadConfig, LongLinesKeepTheirFirst254Characters) {
   struct Case {
     const char* what;

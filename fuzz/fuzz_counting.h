@@ -1,0 +1,40 @@
+// The accounting of a whole packet, with sinks and a progress line that
+// keep nothing: what the packet targets run their inputs through.
+#pragma once
+
+#include <cstdint>
+
+#include "packet/packet_files.h"
+#include "stats/accounting.h"
+
+namespace brental::fuzzing {
+
+class NoSink : public MessageSink {
+ public:
+  void start_conference(const Conference&) override {}
+  void count_message(const MessageHeader&, int32_t) override {}
+};
+
+class NoProgress : public ProgressLine {
+ public:
+  void start(const Conference&) override {}
+  void count(int32_t) override {}
+  void show() override {}
+  void finish(int) override {}
+};
+
+// Walks the packet's conferences and counts every message. Throws
+// FatalError where a run would end (the name limits).
+inline void count_packet(PacketFiles& packet, const LocalTime& today) {
+  CountingRules rules;
+  rules.today = today;
+  Statistics statistics;
+  NoSink sink;
+  NoProgress progress;
+  ConferenceWalk& walk = packet.conference_walk();
+  while (walk.next()) {
+    count_conference(walk.conference(), walk.headers(), rules, statistics, sink, progress);
+  }
+}
+
+}  // namespace brental::fuzzing

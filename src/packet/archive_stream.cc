@@ -1,0 +1,117 @@
+#include "packet/archive_stream.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace brental {
+
+namespace {
+
+// What libarchive is given per read: large enough to keep the calls few,
+// small enough that the packet is never held whole.
+constexpr size_t kReadSize = size_t{256} << 10;
+
+}  // namespace
+
+// The file seen through libarchive's read, skip and seek callbacks.
+struct ArchiveCallbacks {
+  static la_ssize_t read(struct archive*, void* data, const void** buffer) {
+    auto* stream = static_cast<ArchiveStream*>(data);
+    stream->buffer_.resize(kReadSize);
+    const size_t got = stream->file_.read_at(stream->position_, stream->buffer_.data(), kReadSize);
+    stream->position_ += got;
+    *buffer = stream->buffer_.data();
+    return static_cast<la_ssize_t>(got);
+  }
+  static la_int64_t skip(struct archive*, void* data, la_int64_t request) {
+    auto* stream = static_cast<ArchiveStream*>(data);
+    const uint64_t size = stream->file_.size();
+    const uint64_t left = stream->position_ < size ? size - stream->position_ : 0;
+    const uint64_t skipped = request > 0 ? std::min(left, static_cast<uint64_t>(request)) : 0;
+    stream->position_ += skipped;
+    return static_cast<la_int64_t>(skipped);
+  }
+  static la_int64_t seek(struct archive*, void* data, la_int64_t offset, int whence) {
+    auto* stream = static_cast<ArchiveStream*>(data);
+    const auto size = static_cast<la_int64_t>(stream->file_.size());
+    la_int64_t base = 0;
+    if (whence == SEEK_CUR) base = static_cast<la_int64_t>(stream->position_);
+    if (whence == SEEK_END) base = size;
+    // A seek before the start or past the end is a damaged offset.
+    if (offset < -base || offset > size - base) return ARCHIVE_FATAL;
+    stream->position_ = static_cast<uint64_t>(base + offset);
+    return base + offset;
+  }
+};
+
+ArchiveStream::ArchiveStream(RandomAccessFile& file) : file_(file), archive_(archive_read_new()) {
+  if (archive_ == nullptr) throw ArchiveError("out of memory");
+  archive_read_support_format_zip(archive_);
+  archive_read_support_format_lha(archive_);
+  archive_read_support_format_7zip(archive_);
+  archive_read_support_format_rar(archive_);
+  archive_read_support_format_rar5(archive_);
+  archive_read_support_format_cab(archive_);
+  archive_read_set_read_callback(archive_, &ArchiveCallbacks::read);
+  archive_read_set_skip_callback(archive_, &ArchiveCallbacks::skip);
+  archive_read_set_seek_callback(archive_, &ArchiveCallbacks::seek);
+  archive_read_set_callback_data(archive_, this);
+  if (archive_read_open1(archive_) != ARCHIVE_OK) {
+    const std::string reason = archive_error_string(archive_) ? archive_error_string(archive_)
+                                                              : "not an archive";
+    archive_read_free(archive_);
+    throw ArchiveError(reason);
+  }
+}
+
+ArchiveStream::~ArchiveStream() { archive_read_free(archive_); }
+
+void ArchiveStream::fail(const char* what) const {
+  const char* reason = archive_error_string(archive_);
+  throw ArchiveError(reason != nullptr && reason[0] != '\0' ? reason : what);
+}
+
+bool ArchiveStream::next_entry() {
+  archive_entry* entry = nullptr;
+  const int result = archive_read_next_header(archive_, &entry);
+  if (result == ARCHIVE_EOF) return false;
+  if (result < ARCHIVE_WARN) fail("damaged archive");
+  const char* name = archive_entry_pathname(entry);
+  name_ = name != nullptr ? name : "";
+  const auto kind = archive_entry_filetype(entry);
+  if (archive_entry_hardlink(entry) != nullptr) {
+    type_ = FileType::other;
+  } else if (kind == AE_IFLNK || archive_entry_symlink(entry) != nullptr) {
+    type_ = FileType::symlink;
+  } else if (kind == AE_IFDIR) {
+    type_ = FileType::directory;
+  } else {
+    type_ = kind == AE_IFREG ? FileType::regular : FileType::other;
+  }
+  entry_offset_ = 0;
+  return true;
+}
+
+bool ArchiveStream::read_piece(std::string_view* piece) {
+  for (;;) {
+    const void* data = nullptr;
+    size_t size = 0;
+    la_int64_t offset = 0;
+    const int result = archive_read_data_block(archive_, &data, &size, &offset);
+    if (result == ARCHIVE_EOF) return false;
+    // A warning here is a CRC or a size that does not match: damaged data.
+    if (result != ARCHIVE_OK) fail("damaged archive");
+    if (size == 0) continue;
+    if (offset < 0 || static_cast<uint64_t>(offset) != entry_offset_) {
+      throw ArchiveError("an entry's data has a hole or is out of order");
+    }
+    entry_offset_ += size;
+    *piece = std::string_view(static_cast<const char*>(data), size);
+    return true;
+  }
+}
+
+}  // namespace brental

@@ -1,0 +1,65 @@
+// An archive read in-process with libarchive, entry by entry, each entry's
+// data streamed in pieces. Only the formats QWK packets come in are enabled
+// (ZIP, LHA/LZH, 7z, RAR 3 and 5, cabinet) and no compression filter of
+// their own, so a gzip or tar file is an unrecognized format. The bytes come
+// through the Env, so tests and the fuzz target read archives from memory.
+//
+// Nothing is ever written: entries are names and bytes, never paths.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "util/env.h"
+
+struct archive;
+struct archive_entry;
+
+namespace brental {
+
+// The archive cannot be read on: libarchive's own reason ("Unrecognized
+// archive format", an unsupported method, an encrypted entry, a CRC error).
+class ArchiveError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class ArchiveStream {
+ public:
+  // Requires: file outlives the stream.
+  explicit ArchiveStream(RandomAccessFile& file);
+  ~ArchiveStream();
+  ArchiveStream(const ArchiveStream&) = delete;
+  ArchiveStream& operator=(const ArchiveStream&) = delete;
+
+  // Moves to the next entry, skipping what was not read of the last one.
+  // False after the last entry. Throws ArchiveError.
+  bool next_entry();
+  // The entry's name as stored; empty when it has none.
+  std::string_view name() const { return name_; }
+  // A plain file, not a directory, link, hard link or device.
+  bool is_regular_file() const { return type_ == FileType::regular; }
+  // What the entry is, as a directory listing would tell.
+  FileType type() const { return type_; }
+
+  // The next piece of the entry's data, valid until the next call; false at
+  // the entry's end. Throws ArchiveError, also when a piece does not follow
+  // the one before (a hole, or a piece out of order).
+  bool read_piece(std::string_view* piece);
+
+ private:
+  friend struct ArchiveCallbacks;  // libarchive's reading of file_
+  [[noreturn]] void fail(const char* what) const;
+
+  RandomAccessFile& file_;
+  uint64_t position_ = 0;  // where libarchive reads next
+  std::string buffer_;     // what it was given last
+  archive* archive_ = nullptr;
+  std::string name_;
+  FileType type_ = FileType::other;
+  uint64_t entry_offset_ = 0;  // data bytes of the entry read so far
+};
+
+}  // namespace brental

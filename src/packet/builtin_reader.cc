@@ -1,0 +1,400 @@
+#include "packet/builtin_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <new>
+#include <optional>
+#include <stdexcept>
+
+#include "packet/archive_listing.h"
+#include "packet/archive_stream.h"
+#include "packet/full_names.h"
+#include "packet/index_headers.h"
+#include "packet/message_header.h"
+#include "packet/messages_walk.h"
+#include "util/fatal_error.h"
+#include "util/text_helpers.h"
+
+namespace brental {
+namespace {
+
+constexpr size_t kMaxTextBlocks = 4;
+constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
+
+bool is_top_level_name(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of("/\\") == std::string_view::npos;
+}
+
+// Whether an entry of this name takes the place of the one chosen so far
+// ("" for none): the first in name order, a later one of the same name
+// replacing it.
+bool takes_place(const std::string& chosen, std::string_view name) {
+  return chosen.empty() || name <= chosen;
+}
+
+// The headers of MESSAGES.DAT as its bytes stream past: those of the wanted
+// blocks, or those the walk finds.
+class MessagesCollector {
+ public:
+  // wanted: block numbers in increasing order, or null; walk: keep the
+  // headers that the walk of the file finds.
+  MessagesCollector(const std::vector<uint32_t>* wanted, bool walk, size_t text_blocks)
+      : wanted_(wanted), walking_(walk), text_blocks_(std::min(text_blocks, kMaxTextBlocks)) {
+    update_next_block();
+  }
+
+  void feed(std::string_view piece) {
+    const char* bytes = piece.data();
+    size_t n = piece.size();
+    if (partial_length_ > 0) {
+      const size_t take = std::min(kHeaderSize - partial_length_, n);
+      std::memcpy(partial_ + partial_length_, bytes, take);
+      partial_length_ += take;
+      bytes += take;
+      n -= take;
+      size_ += take;
+      if (partial_length_ < kHeaderSize) return;
+      partial_length_ = 0;
+      if (size_ / kHeaderSize >= next_block_) block(size_ / kHeaderSize, partial_);
+    }
+    while (n >= kHeaderSize) {
+      const uint64_t number = size_ / kHeaderSize + 1;
+      if (number < next_block_) {
+        // Straight to the next block of interest, or the end of the piece.
+        const uint64_t skipped = std::min<uint64_t>(next_block_ - number, n / kHeaderSize);
+        bytes += skipped * kHeaderSize;
+        n -= static_cast<size_t>(skipped * kHeaderSize);
+        size_ += skipped * kHeaderSize;
+        continue;
+      }
+      block(number, bytes);
+      bytes += kHeaderSize;
+      n -= kHeaderSize;
+      size_ += kHeaderSize;
+    }
+    std::memcpy(partial_, bytes, n);
+    partial_length_ = n;
+    size_ += n;
+  }
+
+  // After the last piece: the text a header's blocks would hold, as far as
+  // a last, partial block reaches.
+  void finish() {
+    if (capture_left_ > 0 && size_ / kHeaderSize + 1 == capture_next_) {
+      text_.back().append(partial_, partial_length_);
+    }
+  }
+
+  uint64_t size() const { return size_; }
+  // The block number of each kept header, by slot: increasing.
+  const std::vector<uint32_t>& kept_blocks() const { return kept_blocks_; }
+
+  // Moves what was kept into the packet.
+  void store_into(StoredPacket& packet) {
+    packet.headers = std::move(store_);
+    packet.header_blocks = std::move(kept_blocks_);
+    packet.slots_by_conference = std::move(slots_by_conference_);
+    packet.text_blocks = std::move(text_);
+  }
+
+ private:
+  void block(uint64_t number, const char* bytes) {
+    uint64_t walked_length = 0;  // of a message's header the walk stands on
+    if (walking_ && number >= walk_next_ && number >= 2) {
+      // Block numbers beyond 32 bits lie past any file this program reads.
+      if (number > UINT32_MAX) {
+        walking_ = false;
+      } else {
+        const WalkStep step = walk_step(bytes);
+        walk_next_ = number + step.blocks;
+        if (step.message) walked_length = step.blocks;
+      }
+    }
+    bool keep = walked_length > 0;
+    if (wanted_ != nullptr && next_wanted_ < wanted_->size() && (*wanted_)[next_wanted_] == number) {
+      ++next_wanted_;
+      keep = true;
+    }
+    if (capture_left_ > 0 && number == capture_next_) {
+      // Before a header on this block is kept: it is the text of the last.
+      text_.back().append(bytes, kHeaderSize);
+      --capture_left_;
+      ++capture_next_;
+    }
+    if (keep) {
+      const uint32_t slot = store_.add(bytes);
+      kept_blocks_.push_back(static_cast<uint32_t>(number));
+      if (walked_length > 0) slots_by_conference_[conference_of(bytes)].push_back(slot);
+      if (text_blocks_ > 0) {
+        MessageHeader header;
+        std::memcpy(header.bytes, bytes, kHeaderSize);
+        const uint64_t length = blocks_of(header);
+        text_.emplace_back();
+        capture_left_ = length > 1 ? std::min<uint64_t>(length - 1, text_blocks_) : 0;
+        capture_next_ = number + 1;
+      }
+    }
+    update_next_block();
+  }
+
+  void update_next_block() {
+    next_block_ = kNever;
+    if (walking_) next_block_ = std::max<uint64_t>(walk_next_, 2);
+    if (wanted_ != nullptr && next_wanted_ < wanted_->size()) {
+      next_block_ = std::min<uint64_t>(next_block_, (*wanted_)[next_wanted_]);
+    }
+    if (capture_left_ > 0) next_block_ = std::min(next_block_, capture_next_);
+  }
+
+  const std::vector<uint32_t>* wanted_;
+  size_t next_wanted_ = 0;
+  bool walking_;
+  uint64_t walk_next_ = 2;
+  size_t text_blocks_;
+  uint64_t capture_left_ = 0, capture_next_ = 0;
+  uint64_t next_block_ = 1;  // blocks before it are of no interest
+
+  uint64_t size_ = 0;
+  char partial_[kHeaderSize];
+  size_t partial_length_ = 0;
+
+  HeaderStore store_;
+  std::vector<uint32_t> kept_blocks_;
+  std::unordered_map<uint16_t, std::vector<uint32_t>> slots_by_conference_;
+  std::vector<std::string> text_;
+};
+
+void stream_messages(ArchiveStream& stream, MessagesCollector& collector) {
+  std::string_view piece;
+  while (stream.read_piece(&piece)) collector.feed(piece);
+  collector.finish();
+}
+
+struct SmallFile {
+  std::string name;  // as stored in the archive
+  std::string bytes;
+  bool cut = false;  // a file asked for, longer than was kept
+};
+
+std::string too_large(const std::string& what, const std::string& path, uint64_t limit) {
+  return "ERROR: " + what + " in " + path + " holds more than " + std::to_string(limit >> 20) +
+         " MiB; a packet's control and index files are far smaller, so this is no packet "
+         "Brental can read.\r\n";
+}
+
+// The block numbers that an index file's whole records name, each checked
+// against max_block (0 where a record names none).
+std::vector<uint64_t> named_blocks(const std::string& index, uint64_t max_block) {
+  std::vector<uint64_t> blocks;
+  blocks.reserve(index.size() / kIndexRecordSize);
+  for (size_t at = 0; at + kIndexRecordSize <= index.size(); at += kIndexRecordSize) {
+    IndexRecord record;
+    std::memcpy(record.block, index.data() + at, 4);
+    record.conference = static_cast<uint8_t>(index[at + 4]);
+    blocks.push_back(block_number_of(record, max_block));
+  }
+  return blocks;
+}
+
+// Every block that the numbered index files name, in increasing order.
+std::vector<uint32_t> wanted_blocks(const std::map<std::string, SmallFile>& small,
+                                    uint64_t max_block) {
+  std::vector<uint32_t> named;
+  uint32_t largest = 0;
+  for (const auto& [upper, file] : small) {
+    if (!is_numbered_index_name(upper)) continue;
+    for (uint64_t block : named_blocks(file.bytes, max_block)) {
+      if (block == 0 || block > UINT32_MAX) continue;
+      named.push_back(static_cast<uint32_t>(block));
+      largest = std::max(largest, static_cast<uint32_t>(block));
+    }
+  }
+  // Index files list their blocks close together: a bit per block up to the
+  // largest costs less than sorting, unless the largest lies far out.
+  if (largest / 64 > named.size() + 4096) {
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
+    return named;
+  }
+  std::vector<uint64_t> bits(largest / 64 + 1, 0);
+  for (uint32_t block : named) bits[block / 64] |= uint64_t{1} << (block % 64);
+  named.clear();
+  for (size_t word = 0; word < bits.size(); ++word) {
+    for (uint64_t w = bits[word]; w != 0; w &= w - 1) {
+      named.push_back(static_cast<uint32_t>(word * 64 + static_cast<unsigned>(__builtin_ctzll(w))));
+    }
+  }
+  return named;
+}
+
+bool has_index_files(const std::map<std::string, SmallFile>& small) {
+  return std::any_of(small.begin(), small.end(),
+                     [](const auto& file) { return is_numbered_index_name(file.first); });
+}
+
+class PacketLoader {
+ public:
+  PacketLoader(Env& env, const std::string& path, const BuiltinOptions& options)
+      : env_(env), path_(path), options_(options) {}
+
+  std::shared_ptr<const StoredPacket> load() {
+    std::unique_ptr<RandomAccessFile> file;
+    const Status opened = env_.open_unmapped(path_, &file);
+    if (!opened.ok()) throw ArchiveError(opened.reason());
+    {
+      ArchiveStream stream(*file);
+      for (uint64_t entry = 0; stream.next_entry(); ++entry) take_entry(stream, entry);
+    }
+    if (!messages_) throw FatalError("Error: Could not open MESSAGES.DAT !\r\n" + listing_.text());
+    const auto control = small_.find("CONTROL.DAT");
+    if (control == small_.end()) {
+      throw FatalError("Error: Could not open CONTROL.DAT !\r\n" + listing_.text());
+    }
+
+    auto packet = std::make_shared<StoredPacket>();
+    packet->control = std::move(control->second.bytes);
+    packet->has_index_files = has_index_files(small_);
+    if (packet->has_index_files) {
+      const uint64_t message_blocks = messages_->size() / kHeaderSize;
+      const std::vector<uint32_t> needed = wanted_blocks(small_, message_blocks);
+      if (!std::includes(messages_->kept_blocks().begin(), messages_->kept_blocks().end(),
+                         needed.begin(), needed.end())) {
+        // An index file came after MESSAGES.DAT and names blocks that were
+        // passed over: read MESSAGES.DAT again for exactly those.
+        messages_.emplace(&needed, false, options_.text_blocks);
+        ArchiveStream stream(*file);
+        for (uint64_t entry = 0; entry <= messages_entry_; ++entry) {
+          if (!stream.next_entry()) throw ArchiveError("the archive changed while it was read");
+        }
+        stream_messages(stream, *messages_);
+      }
+      resolve_index_files(*packet, message_blocks);
+    }
+    messages_->store_into(*packet);
+    if (packet->has_index_files) packet->slots_by_conference.clear();
+    for (const std::string& name : options_.whole_files) {
+      const auto it = small_.find(name);
+      if (it == small_.end()) continue;
+      packet->whole_files[name] = {std::move(it->second.bytes), it->second.cut};
+    }
+    return packet;
+  }
+
+ private:
+  bool asked_for(const std::string& upper) const {
+    return std::find(options_.whole_files.begin(), options_.whole_files.end(), upper) !=
+           options_.whole_files.end();
+  }
+
+  void take_entry(ArchiveStream& stream, uint64_t entry) {
+    listing_.add_entry(stream.name(), stream.type());
+    if (!stream.is_regular_file() || !is_top_level_name(stream.name())) return;
+    std::string upper(stream.name());
+    upper_case_ascii(upper);
+    if (upper == "MESSAGES.DAT") {
+      if (!takes_place(messages_name_, stream.name())) return;
+      messages_name_ = stream.name();
+      messages_entry_ = entry;
+      // The index files read so far name the headers to keep; without any,
+      // the walk finds them.
+      const bool index_first = has_index_files(small_);
+      wanted_ = wanted_blocks(small_, UINT32_MAX);
+      messages_.emplace(index_first ? &wanted_ : nullptr, !index_first, options_.text_blocks);
+      stream_messages(stream, *messages_);
+      return;
+    }
+    const bool packet_file = upper == "CONTROL.DAT" || is_numbered_index_name(upper);
+    if (!packet_file && !asked_for(upper)) return;
+    SmallFile& file = small_[upper];
+    if (!takes_place(file.name, stream.name())) return;
+    if (packet_file) small_bytes_ -= file.bytes.size();
+    file.name = stream.name();
+    file.bytes.clear();
+    file.cut = false;
+    std::string_view piece;
+    while (stream.read_piece(&piece)) {
+      if (!packet_file) {
+        // Kept as far as asked, the rest passed over.
+        const size_t room = options_.whole_file_bytes - file.bytes.size();
+        file.bytes.append(piece.substr(0, room));
+        if (piece.size() > room) {
+          file.cut = true;
+          return;
+        }
+        continue;
+      }
+      if (piece.size() > kMaxSmallFileBytes - file.bytes.size()) {
+        throw FatalError(too_large(file.name, path_, kMaxSmallFileBytes));
+      }
+      if (piece.size() > kMaxSmallFilesBytes - small_bytes_) {
+        throw FatalError(too_large("the control and index files together", path_,
+                                   kMaxSmallFilesBytes));
+      }
+      file.bytes.append(piece);
+      small_bytes_ += piece.size();
+    }
+  }
+
+  void resolve_index_files(StoredPacket& packet, uint64_t message_blocks) {
+    const std::vector<uint32_t>& kept = messages_->kept_blocks();
+    // The slot of a kept block. Records mostly name the block after the one
+    // before: that is tried first.
+    size_t next = 0;
+    const auto slot_of = [&](uint64_t block) {
+      if (block == 0) return StoredPacket::kDamaged;
+      if (next >= kept.size() || kept[next] != block) {
+        const auto it = std::lower_bound(kept.begin(), kept.end(), block);
+        if (it == kept.end() || *it != block) return StoredPacket::kDamaged;
+        next = static_cast<size_t>(it - kept.begin());
+      }
+      return static_cast<uint32_t>(next++);
+    };
+    for (auto& [upper, file] : small_) {
+      if (!is_numbered_index_name(upper)) continue;
+      std::vector<uint32_t>& slots = packet.slots_by_index_file[upper];
+      for (uint64_t block : named_blocks(file.bytes, message_blocks)) slots.push_back(slot_of(block));
+      file.bytes = std::string();  // the slots replace the records
+    }
+  }
+
+  Env& env_;
+  const std::string& path_;
+  const BuiltinOptions& options_;
+  std::map<std::string, SmallFile> small_;  // by upper-case name
+  uint64_t small_bytes_ = 0;
+  std::string messages_name_;
+  uint64_t messages_entry_ = 0;
+  std::vector<uint32_t> wanted_;
+  std::optional<MessagesCollector> messages_;
+  ArchiveListing listing_;  // what the archive holds, should it hold no packet
+};
+
+}  // namespace
+
+BuiltinOptions full_name_options() {
+  BuiltinOptions options;
+  options.whole_files = {"HEADERS.DAT"};
+  options.whole_file_bytes = HeadersDat::kMaxSize;
+  options.text_blocks = FullNameReader::kMaxKludgeBlocks;
+  return options;
+}
+
+std::shared_ptr<const StoredPacket> read_packet_builtin(Env& env, const std::string& path,
+                                                        const BuiltinOptions& options) {
+  try {
+    return PacketLoader(env, path, options).load();
+  } catch (const ArchiveError& error) {
+    throw FatalError("Error: Could not open MESSAGES.DAT !\r\nThe built-in reader could not read " +
+                     path + ": " + error.what() +
+                     "; an external archiver named in BRENTAL.CFG may read it.\r\n");
+  } catch (const std::bad_alloc&) {
+    throw FatalError("ERROR: Not enough memory to keep the headers of " + path + ".\r\n");
+  } catch (const std::length_error&) {
+    throw FatalError("ERROR: Not enough memory to keep the headers of " + path + ".\r\n");
+  }
+}
+
+}  // namespace brental

@@ -1,0 +1,372 @@
+// The built-in packet reader end to end: packets in the archive formats
+// made on this machine give the answers that unzip's path gives; packets it
+// cannot read end the run with the text for a missing MESSAGES.DAT and the
+// reason; hostile archives write nothing and cost neither memory nor time.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/sandbox.h"
+#include "support/zip_writer.h"
+
+namespace brental::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kListTemplate =
+    "[MSG-NUM] [MSG-FROM] [MSG-TO] [MSG-SUBJECT] [MSG-DATE] [MSG-TIME] [QWK-AREA] [MSG-PRIVATE]\n";
+
+std::string builtin_config() { return std::string("Built-In\n") + kListTemplate + "no\n"; }
+std::string unzip_config() {
+  return std::string("unzip -o -qq [ARCHNAME] -d [TOPATH]\n") + kListTemplate + "no\n";
+}
+
+// Three conferences, their messages out of conference order in
+// MESSAGES.DAT, one index record naming the packet's own block and one
+// naming none; or the same without index files, read by the walk.
+tools::PacketPlan mixed_packet(bool index_files) {
+  tools::PacketPlan spec;
+  spec.conferences = {
+      conference_of(0, "Main Board",
+                    {message("03-14-26", "10:15", "Alice", "Bob", "Hello"),
+                     message("03-15-26", "23:59", "Bob", "Alice", "Re: Hello")}),
+      conference_of(7, "Seven", {message("12-31-25", "00:01", "Carol", "All", "New year")}),
+      conference_of(300, "Three hundred",
+                    {message("01-02-26", "12:00", "Dave", "Carol", "Lunch"),
+                     message("01-02-26", "13:00", "Alice", "Dave", "Re: Lunch")}),
+  };
+  spec.conferences[0].messages[1].status = '*';
+  if (index_files) {
+    // Conference 7 lists the header of conference 0's first message, block
+    // 1 and a block beyond the file, as well as its own.
+    spec.conferences[1].raw_index = tools::index_record(6, 7) + tools::index_record(2, 7) +
+                                    tools::index_record(1, 7) + tools::index_record(999, 7);
+  } else {
+    for (tools::ConferencePlan& c : spec.conferences) c.write_index = false;
+  }
+  return spec;
+}
+
+// Runs a shell command (the archivers' own command lines), failing the
+// test when it fails.
+void shell(const std::string& command) {
+  std::string output, error;
+  int status = -1;
+  ASSERT_TRUE(tools::run_program({"sh", "-c", command}, &output, &status, &error)) << error;
+  ASSERT_EQ(status, 0) << command << "\n" << output;
+}
+
+// The packet's files in a directory of their own, for an archiver to pack.
+std::string packet_files(const Sandbox& sandbox, const tools::PacketPlan& spec,
+                         const std::string& name) {
+  const std::string dir = sandbox.root() + "/files-" + name;
+  std::string error;
+  if (!tools::write_packet_files(spec, dir, &error)) throw std::runtime_error(error);
+  return dir;
+}
+
+// What a run leaves: status, screen, list file, log and JSON document.
+struct Reading {
+  int status = -1;
+  std::string out, list, log, json;
+};
+
+// Reads the packet with the reports 1 to 7 shown, a subject and a person
+// searched, and the list, log and JSON written.
+Reading read_packet(Sandbox& sandbox, const std::string& packet) {
+  for (const char* file : {"R.LST", "R.LOG", "R.JSON"}) fs::remove(sandbox.path(file));
+  const RunResult run =
+      sandbox.run({"--json", "R.JSON", packet, "@R.LST", "!R.LOG"}, "12345678Hello\n9Alice\n");
+  Reading reading{run.status, run.out + run.err, sandbox.read_file("R.LST"),
+                  sandbox.read_file("R.LOG"), sandbox.read_file("R.JSON")};
+  reading.out = without_scratch_lines(reading.out);
+  return reading;
+}
+
+void expect_same_reading(const Reading& expected, const Reading& got, const std::string& what) {
+  EXPECT_EQ(got.status, expected.status) << what << "\n" << got.out;
+  EXPECT_EQ(got.out, expected.out) << what;
+  EXPECT_EQ(got.list, expected.list) << what;
+  EXPECT_EQ(got.log, expected.log) << what;
+  EXPECT_EQ(got.json, expected.json) << what;
+}
+
+// What the work directory holds, so a run can be seen to write nothing.
+std::vector<std::string> entries_of(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(BuiltinReader, ArchiveFormatsGiveTheAnswersOfUnzip) {
+  struct Case {
+    const char* what;
+    std::string command;  // run in the packet's files; writes OUT
+  } cases[] = {
+      {"zip, deflated", "zip -q -X OUT *"},
+      {"zip, stored", "zip -q -0 -X OUT *"},
+      {"zip with data descriptors", "zip -q -fd -X OUT *"},
+      {"zip64", "zip -q -fz -X OUT *"},
+      // Index files behind MESSAGES.DAT: it is read again for their blocks.
+      {"index files last", "zip -q -X OUT MESSAGES.DAT CONTROL.DAT *.NDX"},
+      {"names in lower case",
+       "for f in *; do mv $f $(echo $f | tr A-Z a-z); done && zip -q -X OUT *"},
+      // A self-extracting stub before the archive, its offsets adjusted.
+      {"zip behind a prefix",
+       "zip -q -X ../stub.zip * && { printf 'MZ stub of a self-extracting packet'; cat "
+       "../stub.zip; } > OUT && zip -q -A OUT"},
+      {"7z", "7zz a -bd -bso0 -t7z OUT *"},
+      {"7z, zip format, deflated", "7zz a -bd -bso0 -tzip OUT *"},
+      {"LHA", "lha aq OUT.LZH * > /dev/null && mv OUT.LZH OUT"},
+  };
+  for (bool index_files : {true, false}) {
+    Sandbox sandbox;
+    const tools::PacketPlan spec = mixed_packet(index_files);
+    sandbox.make_packet(spec, "REFERENCE.QWK");
+    sandbox.write_config(unzip_config());
+    const Reading expected = read_packet(sandbox, "REFERENCE.QWK");
+    ASSERT_EQ(expected.status, 0) << expected.out;
+    ASSERT_NE(expected.list, "");
+    sandbox.write_config(builtin_config());
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.what) + (index_files ? "" : ", no index files");
+      const std::string dir = packet_files(sandbox, spec, std::to_string(&c - cases));
+      std::string command = c.command;
+      command.replace(command.find("OUT"), 3, "'" + sandbox.path("PACKET.QWK") + "'");
+      for (size_t at; (at = command.find("OUT")) != std::string::npos;) {
+        command.replace(at, 3, "'" + sandbox.path("PACKET.QWK") + "'");
+      }
+      fs::remove(sandbox.path("PACKET.QWK"));
+      shell("cd '" + dir + "' && " + command);
+      // The reference's name, so that the screens match.
+      fs::rename(sandbox.path("PACKET.QWK"), sandbox.path("REFERENCE.QWK.NEW"));
+      fs::rename(sandbox.path("REFERENCE.QWK"), sandbox.path("KEPT.QWK"));
+      fs::rename(sandbox.path("REFERENCE.QWK.NEW"), sandbox.path("REFERENCE.QWK"));
+      expect_same_reading(expected, read_packet(sandbox, "REFERENCE.QWK"), what);
+      fs::rename(sandbox.path("KEPT.QWK"), sandbox.path("REFERENCE.QWK"));
+      EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK")) << what;
+      EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK.LOCK")) << what;
+    }
+  }
+}
+
+// The lines that end a run on a packet the built-in reader cannot read.
+std::string unreadable(const std::string& packet, const std::string& reason) {
+  return "Error: Could not open MESSAGES.DAT !\nThe built-in reader could not read " + packet +
+         ": " + reason + "; an external archiver named in BRENTAL.CFG may read it.\n";
+}
+
+std::string flip_byte(std::string bytes, size_t at) {
+  bytes[at] = static_cast<char>(bytes[at] ^ 0x55);
+  return bytes;
+}
+
+TEST(BuiltinReader, UnreadablePacketsSayWhy) {
+  Sandbox sandbox;
+  sandbox.write_config(builtin_config());
+  const tools::PacketPlan spec = mixed_packet(true);
+  std::map<std::string, std::string> files;
+  std::string error;
+  ASSERT_TRUE(tools::packet_file_contents(spec, &files, &error)) << error;
+  const std::string control = files["CONTROL.DAT"], messages = files["MESSAGES.DAT"];
+  const std::string good = stored_zip({{"CONTROL.DAT", control}, {"MESSAGES.DAT", messages}});
+  struct Case {
+    const char* what;
+    std::string command;  // makes OUT from the packet's files; or
+    std::string bytes;    // the packet's bytes
+    std::string reason;
+  } cases[] = {
+      {"encrypted entries", "zip -q -P secret OUT *", "", "Passphrase required for this entry"},
+      {"Deflate64", "7zz a -bd -bso0 -tzip -mm=Deflate64 OUT *", "",
+       "Unsupported ZIP compression method (9: deflation-64-bit)"},
+      {"a text file", "", "This is a text file, no packet.\r\n", "Unrecognized archive format"},
+      {"gzip, no packet format", "gzip -c MESSAGES.DAT > OUT", "", "Unrecognized archive format"},
+      // The last byte of MESSAGES.DAT's data, before the central directory.
+      {"a CRC error", "",
+       flip_byte(good, good.size() - 22 - 2 * 46 - std::string("CONTROL.DATMESSAGES.DAT").size() -
+                           1),
+       "ZIP bad CRC"},
+      {"a lying size", "",
+       stored_zip({{"CONTROL.DAT", control},
+                   {"MESSAGES.DAT", messages, 0100644, static_cast<uint32_t>(messages.size() + 4000)}}),
+       "Truncated ZIP file data"},
+      {"cut in half", "", good.substr(0, good.size() / 2), "Truncated ZIP file data"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(sandbox.path("BAD.QWK"));
+    if (c.command.empty()) {
+      sandbox.write_file("BAD.QWK", c.bytes);
+    } else {
+      const std::string dir = packet_files(sandbox, spec, "bad");
+      std::string command = c.command;
+      command.replace(command.find("OUT"), 3, "'" + sandbox.path("BAD.QWK") + "'");
+      shell("cd '" + dir + "' && " + command);
+    }
+    const RunResult run = sandbox.run({"BAD.QWK", "/Q"});
+    EXPECT_EQ(run.status, 1) << c.what;
+    const std::string expected = unreadable("BAD.QWK", c.reason);
+    const size_t at = run.out.find("Error: Could not open");
+    ASSERT_NE(at, std::string::npos) << c.what << "\n" << run.out;
+    // libarchive's reason may go on (the CRC values): the start is what counts.
+    const std::string shown = run.out.substr(at);
+    EXPECT_EQ(shown.substr(0, shown.find(c.reason) + c.reason.size()),
+              expected.substr(0, expected.find(c.reason) + c.reason.size()))
+        << c.what << "\n" << run.out;
+    EXPECT_NE(shown.find("; an external archiver named in BRENTAL.CFG may read it.\n"),
+              std::string::npos)
+        << c.what << "\n" << run.out;
+    EXPECT_EQ(entries_of(sandbox.work_dir()), std::vector<std::string>{"BAD.QWK"}) << c.what;
+  }
+}
+
+TEST(BuiltinReader, HostileEntriesAreNeverWritten) {
+  Sandbox sandbox;
+  std::map<std::string, std::string> files;
+  std::string error;
+  ASSERT_TRUE(tools::packet_file_contents(mixed_packet(false), &files, &error)) << error;
+  const std::string outside = sandbox.root() + "/outside";
+  fs::create_directories(outside);
+  const std::vector<ZipEntry> hostile = {
+      {"../MESSAGES.DAT", files["MESSAGES.DAT"]},
+      {outside + "/MESSAGES.DAT", files["MESSAGES.DAT"]},
+      {"SUB/MESSAGES.DAT", files["MESSAGES.DAT"]},
+      {"SUB\\MESSAGES.DAT", files["MESSAGES.DAT"]},
+      {"MESSAGES.DAT", outside + "/TARGET", 0120777},  // a link
+      {"CONTROL.DAT", files["CONTROL.DAT"]},
+  };
+  sandbox.write_file("HOSTILE.QWK", stored_zip(hostile));
+  sandbox.write_config(builtin_config());
+  const RunResult run = sandbox.run({"HOSTILE.QWK", "/Q"});
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("Error: Could not open MESSAGES.DAT !"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("built-in reader could not"), std::string::npos) << run.out;
+  EXPECT_EQ(entries_of(sandbox.work_dir()), std::vector<std::string>{"HOSTILE.QWK"});
+  EXPECT_TRUE(entries_of(outside).empty());
+  for (const std::string& name : entries_of(sandbox.root())) {
+    EXPECT_TRUE(name == "bin" || name == "work" || name == "outside" || name.rfind("keys.", 0) == 0)
+        << name;
+  }
+
+  // Beside a real MESSAGES.DAT they are passed over: the same answers as
+  // unzip gives for the packet alone.
+  sandbox.make_packet(mixed_packet(false), "GOOD.QWK");
+  sandbox.write_config(unzip_config());
+  const Reading expected = read_packet(sandbox, "GOOD.QWK");
+  std::vector<ZipEntry> with_real = hostile;
+  with_real.back() = {"MESSAGES.DAT", files["MESSAGES.DAT"]};
+  with_real.push_back({"CONTROL.DAT", files["CONTROL.DAT"]});
+  sandbox.write_file("GOOD.QWK", stored_zip(with_real));
+  sandbox.write_config(builtin_config());
+  expect_same_reading(expected, read_packet(sandbox, "GOOD.QWK"), "hostile entries beside");
+  EXPECT_TRUE(entries_of(outside).empty());
+}
+
+TEST(BuiltinReader, NamesAreFoundAsOnDisk) {
+  // Of two names that differ in case, the first in name order counts, as
+  // in the unpacked directory; other entries are skipped unread, even when
+  // they could not be read.
+  Sandbox sandbox;
+  tools::PacketPlan first = mixed_packet(true), second = mixed_packet(false);
+  second.bbs_name = "Second BBS";
+  second.conferences[0].messages[0].from = "Mallory";
+  std::map<std::string, std::string> a, b;
+  std::string error;
+  ASSERT_TRUE(tools::packet_file_contents(first, &a, &error)) << error;
+  ASSERT_TRUE(tools::packet_file_contents(second, &b, &error)) << error;
+  std::vector<ZipEntry> entries = {{"messages.dat", b["MESSAGES.DAT"]},
+                                   {"Control.Dat", b["CONTROL.DAT"]},
+                                   {"CONTROL.DAT", a["CONTROL.DAT"]},
+                                   {"MESSAGES.DAT", a["MESSAGES.DAT"]},
+                                   {"PERSONAL.NDX", "not read"},
+                                   {"NEWS", std::string(1 << 20, 'x'), 0100644, 17}};
+  for (const auto& [name, bytes] : a) {
+    if (name.find(".NDX") != std::string::npos) entries.push_back({name, bytes});
+  }
+  // unzip stops at the lying NEWS; the reference leaves it out.
+  std::vector<ZipEntry> readable;
+  for (const ZipEntry& entry : entries) {
+    if (entry.name != "NEWS") readable.push_back(entry);
+  }
+  sandbox.write_file("CASES.QWK", stored_zip(readable));
+  sandbox.write_config(unzip_config());
+  const Reading expected = read_packet(sandbox, "CASES.QWK");
+  ASSERT_EQ(expected.status, 0) << expected.out;
+  EXPECT_NE(expected.out.find("BBS name     : Brental Sample BBS"), std::string::npos);
+  sandbox.write_file("CASES.QWK", stored_zip(entries));
+  sandbox.write_config(builtin_config());
+  expect_same_reading(expected, read_packet(sandbox, "CASES.QWK"), "case variants");
+}
+
+TEST(BuiltinReader, SmallFilesAreCapped) {
+  Sandbox sandbox;
+  sandbox.write_config(builtin_config());
+  for (const char* name : {"CONTROL.DAT", "005.NDX"}) {
+    tools::PacketPlan spec = mixed_packet(true);
+    sandbox.make_packet(spec, "BIG.QWK", [&](const std::string& dir) {
+      std::ofstream(dir + "/" + name, std::ios::binary | std::ios::app)
+          << std::string((8 << 20) + 1, '0');
+    });
+    const RunResult run = sandbox.run({"BIG.QWK", "/Q"});
+    EXPECT_EQ(run.status, 1) << name;
+    EXPECT_NE(run.out.find(std::string("ERROR: ") + name +
+                           " in BIG.QWK holds more than 8 MiB; a packet's control and index "
+                           "files are far smaller, so this is no packet Brental can read.\n"),
+              std::string::npos)
+        << run.out;
+  }
+}
+
+TEST(BuiltinReader, ZipBombIsStreamedThrough) {
+  // 256 MiB of zeros in about 250 KB: streamed, never kept, never written.
+  Sandbox sandbox;
+  sandbox.make_packet(mixed_packet(false), "BOMB.QWK", [](const std::string& dir) {
+    fs::resize_file(dir + "/MESSAGES.DAT", uintmax_t{256} << 20);
+  });
+  sandbox.write_config(builtin_config());
+  const RunResult run = sandbox.run({"BOMB.QWK", "/Q"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  // The packet's own messages lie at the start; the zeros hold none.
+  EXPECT_NE(run.out.find("Processing conference #300 [Three hundred]...Done"), std::string::npos)
+      << run.out;
+  EXPECT_EQ(entries_of(sandbox.work_dir()), std::vector<std::string>{"BOMB.QWK"});
+}
+
+TEST(BuiltinReader, ManyTinyEntries) {
+  Sandbox sandbox;
+  sandbox.make_packet(mixed_packet(true), "REFERENCE.QWK");
+  sandbox.write_config(unzip_config());
+  const Reading expected = read_packet(sandbox, "REFERENCE.QWK");
+  std::map<std::string, std::string> files;
+  std::string error;
+  ASSERT_TRUE(tools::packet_file_contents(mixed_packet(true), &files, &error)) << error;
+  std::vector<ZipEntry> entries;
+  for (int i = 0; i < 60000; ++i) entries.push_back({"F" + std::to_string(i), ""});
+  for (const auto& [name, bytes] : files) entries.push_back({name, bytes});
+  sandbox.write_file("REFERENCE.QWK", stored_zip(entries));
+  sandbox.write_config(builtin_config());
+  expect_same_reading(expected, read_packet(sandbox, "REFERENCE.QWK"), "60,000 entries");
+}
+
+TEST(BuiltinReader, NoScratchDirectoryAndNoLock) {
+  // A scratch directory left by another run stays as it is, and a run of
+  // the external path at the same time is not in the way.
+  Sandbox sandbox;
+  sandbox.make_packet(mixed_packet(true), "P.QWK");
+  fs::create_directories(sandbox.path("TEMPDIR.QWK"));
+  sandbox.write_file("TEMPDIR.QWK/MESSAGES.DAT", "someone's own");
+  sandbox.write_config(builtin_config());
+  const RunResult run = sandbox.run({"P.QWK", "/Q"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out.find("temporary directory"), std::string::npos) << run.out;
+  EXPECT_EQ(sandbox.read_file("TEMPDIR.QWK/MESSAGES.DAT"), "someone's own");
+  EXPECT_EQ(entries_of(sandbox.work_dir()), (std::vector<std::string>{"P.QWK", "TEMPDIR.QWK"}));
+}
+
+}  // namespace
+}  // namespace brental::testing
