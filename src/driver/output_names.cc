@@ -68,6 +68,19 @@ void check_report_file(Program& program, const std::string& name, const char* wh
   program.outputs.push_back(NamedOutput{name, what});
 }
 
+// The packet argument matches names in any case, so a new file a.qwk
+// beside A.QWK would be read as a packet by the same command next time.
+bool same_name_in_any_case(Env& env, const std::string& name, const std::string& packet) {
+  const PathParts output = split_path(name);
+  const PathParts input = split_path(packet);
+  if (!equal_ignoring_ascii_case(output.name + output.extension, input.name + input.extension)) {
+    return false;
+  }
+  const std::string output_dir = output.directory.empty() ? "." : output.directory;
+  const std::string input_dir = input.directory.empty() ? "." : input.directory;
+  return same_file(env.target_status(output_dir), env.target_status(input_dir));
+}
+
 }  // namespace
 
 void refuse_input_or_output(Program& program, const std::string& name,
@@ -83,12 +96,12 @@ void refuse_input_or_output(Program& program, const std::string& name,
       refuse(name, "it is the " + output.what + " of this run", cleanup);
     }
   }
-  if (target.type == FileType::missing) return;
   for (const std::string& packet : packet_paths) {
-    if (same_file(target, env.target_status(packet))) {
+    if (same_file(target, env.target_status(packet)) || same_name_in_any_case(env, name, packet)) {
       refuse(name, "it is the packet file " + packet, cleanup);
     }
   }
+  if (target.type == FileType::missing) return;
   const std::string& config_file = program.config.config_file;
   if (same_file(target, env.target_status(config_file))) {
     refuse(name, "it is the configuration file " + config_file, cleanup);

@@ -12,9 +12,11 @@
 namespace brental {
 namespace {
 
-[[noreturn]] void fail_to_write(const std::string& path, const Status& failure) {
+// consequence: what the user finds in place of the file after the failure.
+[[noreturn]] void fail_to_write(const std::string& path, const Status& failure,
+                                const char* consequence = "The file was not changed.") {
   throw FatalError(
-      "ERROR writing " + path + " (" + failure.reason() + ") ! The file was not changed.\r\n",
+      "ERROR writing " + path + " (" + failure.reason() + ") ! " + consequence + "\r\n",
       ScratchCleanup::remove);
 }
 
@@ -33,9 +35,11 @@ std::unique_ptr<FileReplacement> prepare_file(Env& env, const std::string& path,
 
 void PendingReportFiles::commit() {
   for (const std::unique_ptr<FileReplacement>& file : files_) {
-    Status done = file->commit();
-    if (done.ok()) done = file->sync_directory();
-    if (!done.ok()) fail_to_write(file->path(), done);
+    if (const Status renamed = file->commit(); !renamed.ok()) fail_to_write(file->path(), renamed);
+    // Renamed already: the new file is in place, but a crash may still undo it.
+    if (const Status synced = file->sync_directory(); !synced.ok()) {
+      fail_to_write(file->path(), synced, "The new file may not be on the disk.");
+    }
   }
 }
 

@@ -238,7 +238,7 @@ TEST(FullNames, UtfEightNamesOnATerminal) {
   TmuxSession pane(sandbox);
   std::string output;
   ASSERT_TRUE(pane.start(shell_quoted(sandbox.program_dir() + "/brental") +
-                             " --full-names MYBBS.QWK; sleep 30",
+                             " --full-names MYBBS.QWK; sleep 600",
                          &output))
       << output;
   ASSERT_TRUE(pane.wait_for_text("ESC - quit")) << pane.capture();

@@ -80,6 +80,12 @@ TEST_F(OutputNames, AnInputOrAForeignFileIsRefusedBeforeAnythingIsWritten) {
        "ERROR: will not write ./A.QWK: it is the packet file A.QWK !"},
       {{"--html", "link.html", "A.QWK", "/Q"},
        "ERROR: will not write link.html: it is the packet file A.QWK !"},
+      // A new file beside the packet whose name differs only in case: the
+      // same argument would read it as a packet next time.
+      {{"--html", "a.qwk", "A.QWK", "/Q"},
+       "ERROR: will not write a.qwk: it is the packet file A.QWK !"},
+      {{"--json", "../work/b.qwk", "?.QWK", "/Q"},
+       "ERROR: will not write ../work/b.qwk: it is the packet file B.QWK !"},
       // Any packet of a wildcard run.
       {{"--json", "B.QWK", "?.QWK", "/Q"},
        "ERROR: will not write B.QWK: it is the packet file B.QWK !"},

@@ -62,7 +62,7 @@ class PagingTest : public ::testing::TestWithParam<Size> {
     if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed: the real-terminal tests need it";
     sandbox_.make_packet(many_senders(), "MANY.QWK");
     const std::string command = shell_quoted(sandbox_.program_dir() + "/brental") +
-                                " MANY.QWK '!LOG'; echo EXIT=$?; sleep 30";
+                                " MANY.QWK '!LOG'; echo EXIT=$?; sleep 600";
     std::string output;
     ASSERT_TRUE(pane_.start_sized(command, GetParam().columns, GetParam().rows, &output))
         << output;
@@ -195,7 +195,7 @@ TEST(Paging, FollowsTheWindowSize) {
   sandbox.make_packet(many_senders(), "MANY.QWK");
   TmuxSession pane(sandbox);
   const std::string command =
-      shell_quoted(sandbox.program_dir() + "/brental") + " MANY.QWK; echo EXIT=$?; sleep 30";
+      shell_quoted(sandbox.program_dir() + "/brental") + " MANY.QWK; echo EXIT=$?; sleep 600";
   std::string output;
   ASSERT_TRUE(pane.start_sized(command, 100, 50, &output)) << output;
   ASSERT_TRUE(pane.wait_for_text("ESC - quit")) << pane.capture();

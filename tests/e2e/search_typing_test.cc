@@ -38,7 +38,7 @@ class SearchOnATerminal : public ::testing::Test {
   void start(const std::string& tail = "") {
     const std::string command = "LANG=C.UTF-8 LC_ALL= " +
                                 shell_quoted(sandbox_.program_dir() + "/brental") + " " + kPacket +
-                                " '!LOG'" + tail + "; echo EXIT=$?; sleep 30";
+                                " '!LOG'" + tail + "; echo EXIT=$?; sleep 600";
     std::string output;
     ASSERT_TRUE(pane_.start_sized(command, 80, 24, &output)) << output;
   }

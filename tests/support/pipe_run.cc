@@ -17,7 +17,7 @@ namespace brental::testing {
 namespace {
 
 // Generous: the sanitizer build starts slowly. Only a hang reaches it.
-constexpr auto kWaitLimit = std::chrono::seconds(60);
+constexpr auto kWaitLimit = std::chrono::seconds(120);
 
 }  // namespace
 

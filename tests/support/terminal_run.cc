@@ -18,8 +18,9 @@ namespace brental::testing {
 namespace {
 
 constexpr const char* kSession = "brental";
-// Generous: the sanitizer build starts slowly.
-constexpr auto kWaitLimit = std::chrono::seconds(30);
+// Generous: the sanitizer build starts slowly, and more so on a loaded
+// machine. Only a hang reaches it.
+constexpr auto kWaitLimit = std::chrono::seconds(120);
 
 }  // namespace
 

@@ -73,6 +73,6 @@ std::string terminal_modes(const std::string& tty);
 // echo settings, then a mark that all of it is shown.
 inline constexpr const char* kReportTerminal =
     "echo EXIT=$?; printf 'TTY='; stty -a | tr ' ;' '\\n\\n' | "
-    "grep -x -e -icanon -e icanon -e -echo -e echo | tr '\\n' ' '; echo; echo DONE; sleep 30";
+    "grep -x -e -icanon -e icanon -e -echo -e echo | tr '\\n' ' '; echo; echo DONE; sleep 600";
 
 }  // namespace brental::testing

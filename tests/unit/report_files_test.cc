@@ -1,0 +1,79 @@
+// The end of a run that writes --json: a failed rename leaves the old file
+// and says so; a failed sync of the directory after the rename must not
+// claim that nothing changed, since the new file is already in place.
+#include "driver/report_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "driver/program.h"
+#include "platform/env_posix.h"
+#include "support/screen_model.h"
+#include "tools/temp_dir.h"
+#include "util/fatal_error.h"
+
+namespace brental {
+namespace {
+
+class FailingEnv : public PosixEnv {
+ public:
+  bool fail_rename = false;
+  bool fail_sync = false;
+
+  Status rename_file(const std::string& from, const std::string& to) override {
+    return fail_rename ? Status::failed(EIO) : PosixEnv::rename_file(from, to);
+  }
+  Status sync_directory(const std::string& path) override {
+    return fail_sync ? Status::failed(EIO) : PosixEnv::sync_directory(path);
+  }
+};
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct Case {
+  const char* name;
+  bool fail_rename;
+  bool fail_sync;
+  const char* says;
+  bool replaced;
+};
+
+TEST(ReportFiles, AFailureAtTheEndSaysWhatIsInPlace) {
+  const Case cases[] = {
+      {"rename", true, false, "(Input/output error) ! The file was not changed.", false},
+      {"sync", false, true, "(Input/output error) ! The new file may not be on the disk.", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tools::TempDir dir;
+    const std::string path = (dir / "r.json").string();
+    dir.write("r.json", "");
+    FailingEnv env;
+    env.fail_rename = c.fail_rename;
+    env.fail_sync = c.fail_sync;
+    testing::ScreenModel screen;
+    Program program(env, screen);
+    program.settings.long_options.json_file = path;
+    PendingReportFiles pending = prepare_report_files(program);
+    try {
+      pending.commit();
+      ADD_FAILURE() << "no error";
+    } catch (const FatalError& error) {
+      EXPECT_NE(error.screen_text().find("ERROR writing " + path + " " + c.says), std::string::npos)
+          << error.screen_text();
+    }
+    EXPECT_EQ(read_file(path).empty(), !c.replaced);
+  }
+}
+
+}  // namespace
+}  // namespace brental
