@@ -3,37 +3,12 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "util/field_key.h"
+
 namespace brental {
 namespace {
 
 constexpr size_t kNameWidth = MessageHeader::kNameWidth;
-
-// A name's 25 bytes as three words and a byte, so that a comparison is
-// four loads and no call.
-struct Key {
-  uint64_t a, b, c;
-  uint8_t d;
-  bool operator==(const Key& other) const {
-    return a == other.a && b == other.b && c == other.c && d == other.d;
-  }
-};
-
-Key key_of(const char* field) {
-  Key key;
-  std::memcpy(&key.a, field, 8);
-  std::memcpy(&key.b, field + 8, 8);
-  std::memcpy(&key.c, field + 16, 8);
-  key.d = static_cast<uint8_t>(field[24]);
-  return key;
-}
-
-uint64_t hash_of(const Key& key) {
-  uint64_t h = key.a * 0x9E3779B97F4A7C15u;
-  h = (h ^ (h >> 32) ^ key.b) * 0xC2B2AE3D27D4EB4Fu;
-  h = (h ^ (h >> 29) ^ key.c) * 0x165667B19E3779F9u;
-  h = (h ^ (h >> 32) ^ key.d) * 0x9E3779B97F4A7C15u;
-  return h ^ (h >> 29);
-}
 
 uint32_t tag_of(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 
@@ -81,7 +56,7 @@ void NamePool::grow_table() {
   const size_t mask = table_.size() - 1;
   for (const Slot& slot : old) {
     if (slot.reference == 0) continue;
-    size_t i = hash_of(key_of(bytes_.at(slot.reference))) & mask;
+    size_t i = FieldKey::of(bytes_.at(slot.reference)).hash() & mask;
     while (table_[i].reference != 0) i = (i + 1) & mask;
     table_[i] = slot;
   }
@@ -89,13 +64,13 @@ void NamePool::grow_table() {
 
 uint32_t NamePool::add(const char* field) {
   ++names_added_;
-  const Key key = key_of(field);
-  const uint64_t hash = hash_of(key);
+  const FieldKey key = FieldKey::of(field);
+  const uint64_t hash = key.hash();
   const uint32_t tag = tag_of(hash);
   const size_t mask = table_.size() - 1;
   size_t i = hash & mask;
   for (; table_[i].reference != 0; i = (i + 1) & mask) {
-    if (table_[i].tag == tag && key_of(bytes_.at(table_[i].reference)) == key) {
+    if (table_[i].tag == tag && FieldKey::of(bytes_.at(table_[i].reference)) == key) {
       return table_[i].reference;
     }
   }

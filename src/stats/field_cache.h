@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "util/field_key.h"
+
 namespace brental {
 
 class FieldCache {
@@ -24,22 +26,14 @@ class FieldCache {
   void clear();
 
  private:
-  // A field's 25 bytes as three words and a byte, kept in its slot, so that
-  // a look-up touches one cache line.
-  struct Key {
-    uint64_t a = 0, b = 0, c = 0;
-    uint8_t d = 0;
-    bool operator==(const Key& other) const {
-      return a == other.a && b == other.b && c == other.c && d == other.d;
-    }
-  };
+  // A field's 25 bytes kept in its slot, so that a look-up touches one
+  // cache line.
+  using Key = FieldKey;
   struct Slot {
     Key key;
     int32_t entry = -1;  // -1: empty
   };
 
-  static Key key_of(const char* field);
-  static uint64_t hash_of(const Key& key);
   void grow();
 
   std::vector<Slot> slots_;
