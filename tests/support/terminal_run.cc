@@ -110,9 +110,13 @@ bool TmuxSession::start(const std::string& command, std::string* output) {
 bool TmuxSession::start_sized(const std::string& command, int columns, int rows,
                               std::string* output) {
   int status = -1;
-  const std::string shown = tmux({"new-session", "-d", "-x", std::to_string(columns), "-y",
-                                  std::to_string(rows), "-s", kSession, "-c", work_dir_, command},
-                                 &status);
+  // LeakSanitizer's stop-the-world at exit can deadlock, spinning for good,
+  // when the pane's terminal is torn down under it at the end of a test; the
+  // tests through pipes check for leaks instead.
+  const std::string shown =
+      tmux({"new-session", "-d", "-e", "ASAN_OPTIONS=detect_leaks=0", "-x", std::to_string(columns),
+            "-y", std::to_string(rows), "-s", kSession, "-c", work_dir_, command},
+           &status);
   if (output != nullptr) *output = shown;
   started_ = true;
   return status == 0;
@@ -137,8 +141,8 @@ std::string TmuxSession::capture_visible() {
 }
 
 void TmuxSession::resize(int columns, int rows) {
-  tmux({"resize-window", "-t", kSession, "-x", std::to_string(columns), "-y",
-        std::to_string(rows)});
+  tmux(
+      {"resize-window", "-t", kSession, "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
 
 std::string TmuxSession::pane_tty() {
