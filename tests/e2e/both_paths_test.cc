@@ -2,8 +2,9 @@
 // Sandbox::make_packet while they run) read through both packet paths:
 // unzip into the scratch directory, and the built-in reader. The screen,
 // the log, the list file, the date store and the JSON document, with and
-// without --full-names, must be the same byte for byte; the screen may differ only where the external path
-// says that it removes its scratch directory.
+// without --full-names, must be the same byte for byte; the screen may
+// differ only where the external path says that it removes its scratch
+// directory.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,40 +27,55 @@ std::string config(const std::string& first_line) {
   return first_line + "\n" + kListTemplate + "\nno\n";
 }
 
+// What one run of the reports leaves behind.
+struct ReportRun {
+  int status = -1;
+  std::string screen, list, log, json;
+};
+
 // Everything a path leaves behind for one packet.
 struct Outcome {
-  std::string screen, list, log, json, counted_screen, counted_json, days, register_;
-  std::string full_screen, full_list, full_log, full_json;  // with --full-names
-  int status = -1, counted_status = -1, full_status = -1;
+  ReportRun reports, full;  // full: with --full-names
+  std::string counted_screen, counted_json, days, register_;
+  int counted_status = -1;
 };
+
+// The reports and both searches, with the list, log and JSON written.
+ReportRun run_reports(Sandbox& sandbox, std::vector<std::string> long_options,
+                      const std::string& keys) {
+  for (const char* file : {"R.LST", "R.LOG", "R.JSON"}) fs::remove(sandbox.path(file));
+  // A scratch directory that the external path could not remove (a packet
+  // holding a subdirectory) is its own affair, not the packet's.
+  fs::remove_all(sandbox.path("TEMPDIR.QWK"));
+  long_options.insert(long_options.end(), {"--json", "R.JSON", "PACKET.QWK", "@R.LST", "!R.LOG"});
+  const RunResult result = sandbox.run(long_options, keys);
+  ReportRun run;
+  run.status = result.status;
+  run.screen = without_scratch_lines(result.out + result.err);
+  run.list = sandbox.read_file("R.LST");
+  run.log = sandbox.read_file("R.LOG");
+  run.json = sandbox.read_file("R.JSON");
+  return run;
+}
+
+void expect_same(const ReportRun& builtin, const ReportRun& external, const std::string& what) {
+  EXPECT_EQ(builtin.status, external.status) << what;
+  EXPECT_EQ(builtin.screen, external.screen) << what;
+  EXPECT_EQ(builtin.list, external.list) << what;
+  EXPECT_EQ(builtin.log, external.log) << what;
+  EXPECT_EQ(builtin.json, external.json) << what;
+}
 
 // Three runs: the reports and both searches with the list, log and JSON
 // written, once more with the full names; then count-it mode, which writes
 // the date store.
 Outcome read_with(Sandbox& sandbox, const std::string& first_line, const std::string& keys) {
   sandbox.write_config(config(first_line));
-  for (const char* file : {"R.LST", "R.LOG", "R.JSON", "C.JSON"}) fs::remove(sandbox.path(file));
   for (const char* file : {"/PACKET.BR1", "/PACKET.BR2"}) fs::remove(sandbox.program_dir() + file);
-  // A scratch directory that the external path could not remove (a packet
-  // holding a subdirectory) is its own affair, not the packet's.
-  fs::remove_all(sandbox.path("TEMPDIR.QWK"));
+  fs::remove(sandbox.path("C.JSON"));
   Outcome outcome;
-  const RunResult reports =
-      sandbox.run({"--json", "R.JSON", "PACKET.QWK", "@R.LST", "!R.LOG"}, keys);
-  outcome.status = reports.status;
-  outcome.screen = without_scratch_lines(reports.out + reports.err);
-  outcome.list = sandbox.read_file("R.LST");
-  outcome.log = sandbox.read_file("R.LOG");
-  outcome.json = sandbox.read_file("R.JSON");
-  fs::remove_all(sandbox.path("TEMPDIR.QWK"));
-  for (const char* file : {"R.LST", "R.LOG", "R.JSON"}) fs::remove(sandbox.path(file));
-  const RunResult full =
-      sandbox.run({"--full-names", "--json", "R.JSON", "PACKET.QWK", "@R.LST", "!R.LOG"}, keys);
-  outcome.full_status = full.status;
-  outcome.full_screen = without_scratch_lines(full.out + full.err);
-  outcome.full_list = sandbox.read_file("R.LST");
-  outcome.full_log = sandbox.read_file("R.LOG");
-  outcome.full_json = sandbox.read_file("R.JSON");
+  outcome.reports = run_reports(sandbox, {}, keys);
+  outcome.full = run_reports(sandbox, {"--full-names"}, keys);
   fs::remove_all(sandbox.path("TEMPDIR.QWK"));
   const RunResult counted = sandbox.run({"--json", "C.JSON", "PACKET.QWK", "/C", "/Q"});
   outcome.counted_status = counted.status;
@@ -118,16 +134,8 @@ TEST_P(BothPaths, EveryCollectedPacketReadsTheSame) {
     const Outcome external = read_with(sandbox, "unzip -o -qq [ARCHNAME] -d [TOPATH]", keys);
     const Outcome builtin = read_with(sandbox, "built-in", keys);
     const std::string what = packet + " (copy it and read it with brental to see)";
-    EXPECT_EQ(builtin.status, external.status) << what;
-    EXPECT_EQ(builtin.screen, external.screen) << what;
-    EXPECT_EQ(builtin.list, external.list) << what;
-    EXPECT_EQ(builtin.log, external.log) << what;
-    EXPECT_EQ(builtin.json, external.json) << what;
-    EXPECT_EQ(builtin.full_status, external.full_status) << what;
-    EXPECT_EQ(builtin.full_screen, external.full_screen) << what;
-    EXPECT_EQ(builtin.full_list, external.full_list) << what;
-    EXPECT_EQ(builtin.full_log, external.full_log) << what;
-    EXPECT_EQ(builtin.full_json, external.full_json) << what;
+    expect_same(builtin.reports, external.reports, what);
+    expect_same(builtin.full, external.full, what + " with --full-names");
     EXPECT_EQ(builtin.counted_status, external.counted_status) << what;
     EXPECT_EQ(builtin.counted_screen, external.counted_screen) << what;
     EXPECT_EQ(builtin.counted_json, external.counted_json) << what;
