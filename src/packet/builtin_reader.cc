@@ -83,6 +83,7 @@ class MessagesCollector {
   // After the last piece: the text a header's blocks would hold, as far as
   // a last, partial block reaches.
   void finish() {
+    keeper_.finish();
     if (capture_left_ > 0 && size_ / kHeaderSize + 1 == capture_next_) {
       text_.back().append(partial_, partial_length_);
     }
@@ -125,7 +126,8 @@ class MessagesCollector {
       ++capture_next_;
     }
     if (keep) {
-      const uint32_t slot = store_.add(bytes);
+      const auto slot = static_cast<uint32_t>(kept_blocks_.size());
+      keeper_.add(bytes);
       kept_blocks_.push_back(static_cast<uint32_t>(number));
       if (walked_length > 0) slots_by_conference_[conference_of(bytes)].push_back(slot);
       if (text_blocks_ > 0) {
@@ -162,6 +164,7 @@ class MessagesCollector {
   size_t partial_length_ = 0;
 
   HeaderStore store_;
+  HeaderKeeper keeper_{store_};  // fills store_
   std::vector<uint32_t> kept_blocks_;
   std::unordered_map<uint16_t, std::vector<uint32_t>> slots_by_conference_;
   std::vector<std::string> text_;
@@ -259,7 +262,10 @@ class PacketLoader {
     packet->has_index_files = has_index_files(small_);
     if (packet->has_index_files) {
       const uint64_t message_blocks = messages_->size() / kHeaderSize;
-      const std::vector<uint32_t> needed = wanted_blocks(small_, message_blocks);
+      // With every index file read before MESSAGES.DAT, each block they
+      // name within the file was kept as it passed.
+      const std::vector<uint32_t> needed =
+          index_after_messages_ ? wanted_blocks(small_, message_blocks) : std::vector<uint32_t>();
       if (!std::includes(messages_->kept_blocks().begin(), messages_->kept_blocks().end(),
                          needed.begin(), needed.end())) {
         // An index file came after MESSAGES.DAT and names blocks that were
@@ -306,10 +312,12 @@ class PacketLoader {
       stream_messages(stream, *messages_);
       return;
     }
-    const bool packet_file = upper == "CONTROL.DAT" || is_numbered_index_name(upper);
+    const bool index_file = is_numbered_index_name(upper);
+    const bool packet_file = upper == "CONTROL.DAT" || index_file;
     if (!packet_file && !asked_for(upper)) return;
     SmallFile& file = small_[upper];
     if (!takes_place(file.name, stream.name())) return;
+    if (index_file && messages_) index_after_messages_ = true;
     if (packet_file) small_bytes_ -= file.bytes.size();
     file.name = stream.name();
     file.bytes.clear();
@@ -369,6 +377,7 @@ class PacketLoader {
   uint64_t messages_entry_ = 0;
   std::vector<uint32_t> wanted_;
   std::optional<MessagesCollector> messages_;
+  bool index_after_messages_ = false;  // an index file taken after MESSAGES.DAT
   ArchiveListing listing_;  // what the archive holds, should it hold no packet
 };
 

@@ -11,6 +11,19 @@
 
 namespace brental {
 
+// A number that stands for one 25-byte name field: within one numbering,
+// two fields with the same number have the same bytes, so a reader may keep
+// what it derives from a field under its number. Numberings are never
+// reused within a run; numbering 0 is none.
+struct FieldNumber {
+  uint64_t numbering = 0;
+  uint32_t value = 0;
+};
+
+struct NameFieldNumbers {
+  FieldNumber to, from, subject;
+};
+
 // The headers of one conference, in the order the packet lists them.
 class HeaderSource {
  public:
@@ -24,6 +37,9 @@ class HeaderSource {
   // last, where the full names of the message are found; 0 when the source
   // cannot tell.
   virtual uint64_t block() const { return 0; }
+  // The numbers of the name fields of the header next() gave last, where
+  // the source has them at hand (none by default).
+  virtual NameFieldNumbers field_numbers() const { return {}; }
 };
 
 // The headers of a whole packet, opened conference by conference.

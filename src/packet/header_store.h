@@ -16,13 +16,19 @@
 // bytes.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "packet/header_source.h"
 #include "packet/message_header.h"
 
 namespace brental {
@@ -58,13 +64,21 @@ class NamePool {
   // Writes the name back as its 25-byte field.
   void fill(uint32_t reference, char* field) const {
     if ((reference & kUnlisted) == 0) {
-      std::memcpy(field, bytes_.at(reference), MessageHeader::kNameWidth);
+      std::memcpy(field, bytes_.at(offset_of(reference)), MessageHeader::kNameWidth);
       return;
     }
     const char* name = unlisted_.at(reference & ~kUnlisted);
     const auto length = static_cast<unsigned char>(name[0]);
     std::memset(field, ' ', MessageHeader::kNameWidth);
     std::memcpy(field, name + 1, length);
+  }
+
+  // The number of the name a reference names: the names in the table are
+  // numbered in the order they were first added; those kept after it have
+  // none.
+  FieldNumber number_of(uint32_t reference) const {
+    if ((reference & kUnlisted) != 0) return {};
+    return FieldNumber{numbering_, reference};
   }
 
   // Past this many names the look-up table grows no more when more than
@@ -77,13 +91,22 @@ class NamePool {
   // length, then its bytes).
   static constexpr uint32_t kUnlisted = uint32_t{1} << 31;
 
+  // The names in the table lie in bytes_ one after the other, none
+  // straddling two chunks: a name's reference is its position in that row.
+  static constexpr uint32_t kNamesPerChunk =
+      static_cast<uint32_t>(ChunkedBytes::kChunkSize / MessageHeader::kNameWidth);
+  static uint64_t offset_of(uint32_t reference) {
+    return (uint64_t{reference / kNamesPerChunk} << 20) +
+           uint64_t{reference % kNamesPerChunk} * MessageHeader::kNameWidth;
+  }
+
   uint32_t append(const char* field);
   uint32_t append_unlisted(const char* field);
   void grow_table();
 
   struct Slot {
-    uint32_t reference = 0;  // 0: empty
-    uint32_t tag = 0;        // high bits of the name's hash
+    uint32_t reference_plus_1 = 0;  // 0: empty
+    uint32_t tag = 0;               // high bits of the name's hash
   };
 
   ChunkedBytes bytes_;      // the names in the table, 25 bytes each
@@ -92,6 +115,7 @@ class NamePool {
   size_t names_in_table_ = 0;
   uint64_t names_added_ = 0;
   bool table_grows_ = true;
+  uint64_t numbering_;
 };
 
 class HeaderStore {
@@ -100,6 +124,8 @@ class HeaderStore {
   uint32_t add(const char* block);
   // Requires: slot < size().
   void fill(uint32_t slot, MessageHeader& header) const;
+  // The numbers of the slot's name fields. Requires: slot < size().
+  NameFieldNumbers field_numbers(uint32_t slot) const;
   uint32_t size() const { return count_; }
 
  private:
@@ -107,10 +133,62 @@ class HeaderStore {
   static constexpr size_t kBlocksOffset = 116, kBlocksWidth = 6;  // kept too
   static constexpr size_t kRecordSize = kRawBytes + kBlocksWidth + 3 * sizeof(uint32_t);
   static constexpr size_t kRecordsPerChunk = ChunkedBytes::kChunkSize / kRecordSize;
+  static uint64_t record_offset(uint32_t slot) {
+    return (uint64_t{slot / kRecordsPerChunk} << 20) +
+           uint64_t{slot % kRecordsPerChunk} * kRecordSize;
+  }
 
   ChunkedBytes records_;
   NamePool names_;
   uint32_t count_ = 0;
+};
+
+// Keeps header blocks into a HeaderStore on a thread of its own, in the
+// order they were added, so that the store's look-ups and first touches of
+// memory run beside the inflating of the archive instead of after it. The
+// blocks travel in a few fixed batches: memory stays bounded whatever the
+// packet holds. A packet of fewer headers than one batch starts no thread.
+class HeaderKeeper {
+ public:
+  explicit HeaderKeeper(HeaderStore& store);
+  // Stops the thread; headers not yet kept are dropped.
+  ~HeaderKeeper();
+  HeaderKeeper(const HeaderKeeper&) = delete;
+  HeaderKeeper& operator=(const HeaderKeeper&) = delete;
+
+  // Copies the 128-byte block to be kept. Throws what keeping an earlier
+  // block threw (the store full, memory out).
+  void add(const char* block);
+  // Returns once every block added is in the store; throws as add does.
+  void finish();
+
+  static constexpr size_t kBatchBlocks = 512;
+  static constexpr size_t kBatches = 4;
+
+ private:
+  struct Batch {
+    std::unique_ptr<char[]> bytes;
+    size_t count = 0;
+  };
+
+  void keep(Batch& batch);
+  void hand_over();
+  void take_free_batch();
+  void run();
+  // Ends the thread once it has kept the batches handed over, or at once
+  // with drop.
+  void stop(bool drop);
+
+  HeaderStore& store_;
+  std::vector<Batch> batches_;
+  Batch* filling_ = nullptr;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Batch*> full_, free_;  // guarded by mutex_
+  bool no_more_ = false;            // guarded by mutex_
+  std::exception_ptr failure_;      // guarded by mutex_
+  std::thread worker_;
+  bool keep_here_ = false;  // no thread could be started
 };
 
 }  // namespace brental

@@ -33,6 +33,7 @@ class StoredHeaderSource : public HeaderSource {
       if (slot != StoredPacket::kDamaged) {
         store_.fill(slot, header);
         block_ = blocks_[slot];
+        slot_ = slot;
         return true;
       }
       ++damaged_;
@@ -41,9 +42,11 @@ class StoredHeaderSource : public HeaderSource {
   }
   int damaged_records() const override { return damaged_; }
   uint64_t block() const override { return block_; }
+  NameFieldNumbers field_numbers() const override { return store_.field_numbers(slot_); }
 
  private:
   const HeaderStore& store_;
+  uint32_t slot_ = 0;
   const std::vector<uint32_t>& blocks_;
   uint64_t block_ = 0;
   const std::vector<uint32_t>& slots_;

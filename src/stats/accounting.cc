@@ -104,7 +104,7 @@ class DateCache {
 }  // namespace
 
 void tally_names(Statistics& statistics, const MessageHeader& header, bool blank_quotes,
-                 std::string& work) {
+                 std::string& work, const NameFieldNumbers& numbers) {
   const auto person = [&](const char* field) -> const std::string& {
     copy_field(work, field, MessageHeader::kNameWidth);
     return normalize_name(work, blank_quotes);
@@ -114,9 +114,9 @@ void tally_names(Statistics& statistics, const MessageHeader& header, bool blank
     strip_reply_prefix(work);
     return normalize_name(work, blank_quotes);
   };
-  statistics.senders.tally_field(header.field(MessageHeader::kFrom), person);
-  statistics.subjects.tally_field(header.field(MessageHeader::kSubject), subject);
-  statistics.receivers.tally_field(header.field(MessageHeader::kTo), person);
+  statistics.senders.tally_field(header.field(MessageHeader::kFrom), numbers.from, person);
+  statistics.subjects.tally_field(header.field(MessageHeader::kSubject), numbers.subject, subject);
+  statistics.receivers.tally_field(header.field(MessageHeader::kTo), numbers.to, person);
 }
 
 void tally_full_names(Statistics& statistics, const FullValues& values, bool blank_quotes,
@@ -199,7 +199,8 @@ void count_conference(const Conference& conference, HeaderSource& headers,
       if (full_names != nullptr) {
         tally_full_names(statistics, fields.full, rules.blank_quotes, fields.name, fields.inner);
       } else {
-        tally_names(statistics, header_buffer, rules.blank_quotes, fields.name);
+        tally_names(statistics, header_buffer, rules.blank_quotes, fields.name,
+                    headers.field_numbers());
       }
     } catch (const std::bad_alloc&) {
       memory_low = true;

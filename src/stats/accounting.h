@@ -36,8 +36,9 @@ void count_conference(const Conference& conference, HeaderSource& headers,
 // Tallies the message's sender, subject and receiver, each cut to 25
 // characters and tidied (a subject loses one "Re:" first). work is a buffer
 // the caller keeps, so that tallying allocates nothing once it has grown.
+// numbers: the fields' numbers from the header source, where it has them.
 void tally_names(Statistics& statistics, const MessageHeader& header, bool blank_quotes,
-                 std::string& work);
+                 std::string& work, const NameFieldNumbers& numbers = {});
 
 // The same for a message's full values: tidied as the fields are, whole,
 // then in their inner form. work and inner are the caller's buffers.

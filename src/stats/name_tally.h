@@ -8,11 +8,13 @@
 // however large the table grows.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "packet/header_source.h"
 #include "stats/field_cache.h"
 
 namespace brental {
@@ -46,12 +48,33 @@ class NameTable {
   // prepare(field) tidies it, and runs only for a field not seen before.
   template <typename Prepare>
   void tally_field(const char* field, Prepare&& prepare) {
-    const int32_t known = field_cache_.find(field);
-    if (known >= 0) {
-      ++entries_[static_cast<size_t>(known)].count;
+    (void)count_field(field, prepare);
+  }
+
+  // The same for a field the header source has numbered: the field's entry
+  // is kept under its number, which costs an array look-up instead of a
+  // hash of the field.
+  template <typename Prepare>
+  void tally_field(const char* field, const FieldNumber& number, Prepare&& prepare) {
+    if (number.numbering == 0) {
+      (void)count_field(field, prepare);
       return;
     }
-    field_cache_.remember(field, static_cast<int32_t>(tally_entry(prepare(field))));
+    if (number.numbering != numbering_) {
+      entry_by_number_.clear();
+      numbering_ = number.numbering;
+    }
+    if (number.value < entry_by_number_.size()) {
+      const int32_t known = entry_by_number_[number.value];
+      if (known >= 0) {
+        ++entries_[static_cast<size_t>(known)].count;
+        return;
+      }
+    } else {
+      entry_by_number_.resize(std::max<size_t>(size_t{number.value} + 1,
+                                               entry_by_number_.size() * 2), -1);
+    }
+    entry_by_number_[number.value] = count_field(field, prepare);
   }
 
   int size() const { return static_cast<int>(entries_.size()); }
@@ -60,6 +83,18 @@ class NameTable {
   const std::vector<NameTally>& entries() const { return entries_; }
 
  private:
+  // Counts the field's name and returns the index of its entry.
+  template <typename Prepare>
+  int32_t count_field(const char* field, Prepare&& prepare) {
+    const int32_t known = field_cache_.find(field);
+    if (known >= 0) {
+      ++entries_[static_cast<size_t>(known)].count;
+      return known;
+    }
+    const auto entry = static_cast<int32_t>(tally_entry(prepare(field)));
+    field_cache_.remember(field, entry);
+    return entry;
+  }
   // Counts the name and returns the index of its entry.
   size_t tally_entry(std::string_view name);
   void rebuild_index(size_t slot_count);
@@ -70,6 +105,9 @@ class NameTable {
   // Open addressing: entry index + 1, or 0 for an empty slot.
   std::vector<uint32_t> slots_;
   FieldCache field_cache_;
+  // Of the fields numbered in numbering_: each number's entry, or -1.
+  uint64_t numbering_ = 0;
+  std::vector<int32_t> entry_by_number_;
 };
 
 // The three tables and their limits.
