@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/sandbox.h"
+#include "tools/packet_generator.h"
 #include "support/zip_writer.h"
 
 namespace brental::testing {
@@ -351,6 +352,43 @@ TEST(BuiltinReader, ManyTinyEntries) {
   sandbox.write_file("REFERENCE.QWK", stored_zip(entries));
   sandbox.write_config(builtin_config());
   expect_same_reading(expected, read_packet(sandbox, "REFERENCE.QWK"), "60,000 entries");
+}
+
+TEST(BuiltinReader, SeveralLargePacketsInOneRun) {
+  // Packets of thousands of headers, whose keeping runs beside the reading,
+  // and whose name numbers start afresh in each packet of the run.
+  Sandbox sandbox;
+  tools::GeneratorOptions options;
+  options.messages = 5000;
+  options.conferences = 7;
+  sandbox.make_packet(tools::generate_packet(options), "A.QWK");
+  options.seed = 2;
+  options.index_files = tools::IndexFiles::none;
+  sandbox.make_packet(tools::generate_packet(options), "B.QWK");
+  const auto read_both = [&] {
+    for (const char* file : {"R.LST", "R.LOG", "R.JSON"}) fs::remove(sandbox.path(file));
+    const RunResult run = sandbox.run({"--json", "R.JSON", "?.QWK", "@R.LST", "!R.LOG"},
+                                      "12345678Re\n9All\n");
+    return Reading{run.status, without_scratch_lines(run.out + run.err),
+                   sandbox.read_file("R.LST"), sandbox.read_file("R.LOG"),
+                   sandbox.read_file("R.JSON")};
+  };
+  // Between packets the built-in path leaves an empty line where the
+  // external one says it removes the scratch directory.
+  const auto without_empty_lines = [](Reading reading) {
+    std::string out;
+    for (const std::string& line : lines_of(reading.out)) {
+      if (!line.empty()) out += line + "\n";
+    }
+    reading.out = out;
+    return reading;
+  };
+  sandbox.write_config(unzip_config());
+  const Reading expected = without_empty_lines(read_both());
+  ASSERT_EQ(expected.status, 0) << expected.out;
+  ASSERT_NE(expected.out.find("(2 of 2)"), std::string::npos) << expected.out;
+  sandbox.write_config(builtin_config());
+  expect_same_reading(expected, without_empty_lines(read_both()), "two packets of 5,000 messages");
 }
 
 TEST(BuiltinReader, NoScratchDirectoryAndNoLock) {

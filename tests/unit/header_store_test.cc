@@ -72,5 +72,80 @@ TEST(HeaderStore, NamesThatKeepChangingStillComeBack) {
   }
 }
 
+TEST(NamePool, EqualFieldsShareANumberAndOthersNever) {
+  NamePool pool, other;
+  const std::string alice = header_block(0, "Alice", "", "").substr(MessageHeader::kTo, 25);
+  const std::string bob = header_block(0, "Bob", "", "").substr(MessageHeader::kTo, 25);
+  const std::string alice_upper = header_block(0, "ALICE", "", "").substr(MessageHeader::kTo, 25);
+  const FieldNumber a = pool.number_of(pool.add(alice.data()));
+  const FieldNumber b = pool.number_of(pool.add(bob.data()));
+  const FieldNumber a_again = pool.number_of(pool.add(alice.data()));
+  const FieldNumber upper = pool.number_of(pool.add(alice_upper.data()));
+  EXPECT_NE(a.numbering, 0u);
+  EXPECT_EQ(a.numbering, b.numbering);
+  EXPECT_EQ(a_again.value, a.value);
+  EXPECT_NE(b.value, a.value);
+  EXPECT_NE(upper.value, a.value);  // the bytes differ, however alike the names
+  // Another pool numbers its names afresh, under a numbering of its own.
+  const FieldNumber in_other = other.number_of(other.add(bob.data()));
+  EXPECT_EQ(in_other.value, a.value);
+  EXPECT_NE(in_other.numbering, a.numbering);
+}
+
+TEST(HeaderStore, NamesKeptAfterTheTableStopsGrowingHaveNoNumber) {
+  HeaderStore store;
+  const int count = static_cast<int>(NamePool::kNamesBeforeCheck) + 10;
+  for (int i = 0; i < count; ++i) {
+    store.add(header_block(i, "To " + std::to_string(i), "Sender", "S " + std::to_string(i)).data());
+  }
+  const NameFieldNumbers first = store.field_numbers(0), last = store.field_numbers(count - 1);
+  EXPECT_NE(first.to.numbering, 0u);
+  EXPECT_EQ(last.to.numbering, 0u);
+  EXPECT_EQ(last.subject.numbering, 0u);
+  // A name of the table keeps its number.
+  EXPECT_EQ(last.from.numbering, first.from.numbering);
+  EXPECT_EQ(last.from.value, first.from.value);
+}
+
+// Several batches and a part of one, kept on the keeper's thread: the store
+// ends as if each block had been added to it in turn.
+TEST(HeaderKeeper, KeepsEveryBlockInOrder) {
+  for (size_t blocks : {size_t{0}, size_t{1}, HeaderKeeper::kBatchBlocks,
+                        HeaderKeeper::kBatchBlocks * HeaderKeeper::kBatches * 3 + 7}) {
+    HeaderStore kept, direct;
+    {
+      HeaderKeeper keeper(kept);
+      for (size_t i = 0; i < blocks; ++i) {
+        const std::string block = header_block(static_cast<int>(i), "To " + std::to_string(i % 50),
+                                               "From " + std::to_string(i % 13), "Subject");
+        keeper.add(block.data());
+        direct.add(block.data());
+      }
+      keeper.finish();
+    }
+    ASSERT_EQ(kept.size(), blocks);
+    for (uint32_t slot = 0; slot < blocks; ++slot) {
+      MessageHeader a, b;
+      kept.fill(slot, a);
+      direct.fill(slot, b);
+      ASSERT_EQ(std::string(a.bytes, kHeaderSize), std::string(b.bytes, kHeaderSize)) << slot;
+    }
+  }
+}
+
+TEST(HeaderKeeper, LeftUnfinishedItStops) {
+  // As when the archive turns out damaged halfway: the keeper goes out of
+  // scope with batches still handed over, and neither hangs nor crashes.
+  HeaderStore store;
+  {
+    HeaderKeeper keeper(store);
+    const std::string block = header_block(0, "All", "Alice", "Hello");
+    for (size_t i = 0; i < HeaderKeeper::kBatchBlocks * HeaderKeeper::kBatches * 2; ++i) {
+      keeper.add(block.data());
+    }
+  }
+  EXPECT_LE(store.size(), HeaderKeeper::kBatchBlocks * HeaderKeeper::kBatches * 2);
+}
+
 }  // namespace
 }  // namespace brental

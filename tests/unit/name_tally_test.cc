@@ -184,6 +184,45 @@ TEST(NameTable, KeepsTheOrderOfFirstAppearance) {
             (std::vector<Entry>{{2, "carl"}, {3, "alice"}, {1, "bob"}, {1, "dave"}}));
 }
 
+// Fields counted under the numbers a header source gives them count as the
+// same fields counted by their bytes; a number of another numbering (the
+// next packet of the run) stands for another field.
+TEST(TallyNames, NumberedFieldsCountAsTheirBytes) {
+  const MessageHeader a = header_with("Alice", "Bob", "Hello"),
+                      b = header_with("Carol", "Dave", "Re: Lunch"),
+                      c = header_with("alice", "All", "Hello");
+  auto numbered = [](uint64_t numbering, uint32_t from, uint32_t to, uint32_t subject) {
+    return NameFieldNumbers{{numbering, to}, {numbering, from}, {numbering, subject}};
+  };
+  Statistics by_bytes, by_number;
+  std::string work;
+  const struct {
+    const MessageHeader& header;
+    NameFieldNumbers numbers;
+  } messages[] = {
+      {a, numbered(1, 0, 1, 2)},
+      {a, numbered(1, 0, 1, 2)},
+      {c, numbered(1, 3, 4, 2)},
+      // The next packet: the same numbers, other names.
+      {b, numbered(2, 0, 1, 2)},
+      {b, numbered(2, 0, 1, 2)},
+      {a, numbered(2, 5, 6, 7)},
+      {b, NameFieldNumbers{}},
+  };
+  for (const auto& m : messages) {
+    tally_names(by_bytes, m.header, false, work);
+    tally_names(by_number, m.header, false, work, m.numbers);
+  }
+  const std::pair<const NameTable&, const NameTable&> tables[] = {
+      {by_number.senders, by_bytes.senders},
+      {by_number.subjects, by_bytes.subjects},
+      {by_number.receivers, by_bytes.receivers}};
+  for (const auto& [got, wanted] : tables) {
+    EXPECT_EQ(entries_of(got), entries_of(wanted))
+        << describe(entries_of(got)) << "\nwanted " << describe(entries_of(wanted));
+  }
+}
+
 TEST(CompareTallies, LargerCountFirstThenBytes) {
   struct Case {
     NameTally a, b;
