@@ -1,16 +1,22 @@
 // make_packet: writes a generated QWK packet, for the sample packet and for benchmarks.
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "tools/packet_builder.h"
 #include "tools/temp_dir.h"
+#include "tools/zip_writer.h"
 
 namespace {
 
@@ -36,6 +42,9 @@ constexpr const char* kUsage =
     "  --index FORM      index files named padded (005.NDX, the default), bare (5.NDX)\n"
     "                    or none (no index files: readers walk MESSAGES.DAT)\n"
     "  --full-names      full senders, receivers and subjects in HEADERS.DAT and QWKE lines\n"
+    "  --extra-entries N N empty files more in the archive, before the packet's (which\n"
+    "                    are then all stored, not compressed): a packet of very many\n"
+    "                    entries\n"
     "  --keep-dir DIR    write the packet's files into DIR (created if missing, must be empty)\n"
     "                    and keep them; otherwise a temporary directory is used and removed\n"
     "  --help            show this text\n";
@@ -64,11 +73,54 @@ bool parse_date(std::string_view text, int* year, int* month, int* day) {
          parse_number(text.substr(8, 2), day);
 }
 
+// A stored ZIP entry is a few dozen bytes: ten million of them stay below
+// the archive's 4 GiB offsets.
+constexpr int64_t kMaxExtraEntries = 10000000;
+
+// The packet's files (in name order) behind extra_entries empty ones, every
+// entry stored, written by hand: no archiver is made to read a million files.
+bool write_with_extra_entries(const std::string& dir, int64_t extra_entries,
+                              const std::string& output, std::string* error) {
+  std::vector<brental::tools::ZipEntry> entries;
+  entries.reserve(static_cast<size_t>(extra_entries) + 64);
+  char name[32];
+  for (int64_t i = 0; i < extra_entries; ++i) {
+    std::snprintf(name, sizeof name, "X%07lld", static_cast<long long>(i));
+    entries.emplace_back(name, "");
+  }
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(dir)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+      *error = "cannot read " + file.string();
+      return false;
+    }
+    if (bytes.size() > UINT32_MAX / 2) {
+      *error = file.string() + " is too large for a stored entry; use fewer messages";
+      return false;
+    }
+    entries.emplace_back(file.filename().string(), std::move(bytes));
+  }
+  const std::string archive = brental::tools::stored_zip(entries);
+  std::ofstream out(output, std::ios::binary | std::ios::trunc);
+  out.write(archive.data(), static_cast<std::streamsize>(archive.size()));
+  out.close();
+  if (!out) {
+    *error = "cannot write " + output;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   GeneratorOptions options;
   std::optional<std::string> keep_dir, output;
+  int64_t extra_entries = 0;
 
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -97,7 +149,7 @@ int main(int argc, char** argv) {
       if (name != "--seed" && name != "--messages" && name != "--conferences" &&
           name != "--senders" && name != "--subjects" && name != "--receivers" &&
           name != "--from" && name != "--to" && name != "--keep-dir" && name != "--index" &&
-          name != "--text-blocks") {
+          name != "--text-blocks" && name != "--extra-entries") {
         return usage_error("unknown option " + std::string(arg));
       }
       if (i + 1 >= argc) return usage_error(std::string(name) + " needs a value");
@@ -130,6 +182,9 @@ int main(int argc, char** argv) {
       options.index_files = value == "bare"   ? IndexFiles::bare
                             : value == "none" ? IndexFiles::none
                                               : IndexFiles::padded;
+    } else if (name == "--extra-entries") {
+      ok = parse_number(value, &extra_entries) && extra_entries >= 0 &&
+           extra_entries <= kMaxExtraEntries;
     } else if (name == "--keep-dir") {
       ok = !value.empty();
       keep_dir = std::string(value);
@@ -180,7 +235,11 @@ int main(int argc, char** argv) {
   last.tm_sec = 58;  // DOS times have two-second steps
   if (!brental::tools::set_file_times(dir, ::timegm(&last), &error)) return failure(error);
 
-  if (!brental::tools::zip_directory(dir, *output, &error)) return failure(error);
+  if (extra_entries > 0) {
+    if (!write_with_extra_entries(dir, extra_entries, *output, &error)) return failure(error);
+  } else if (!brental::tools::zip_directory(dir, *output, &error)) {
+    return failure(error);
+  }
   std::printf("make_packet: wrote %s (%lld messages in %d conferences)\n", output->c_str(),
               static_cast<long long>(options.messages), options.conferences);
   return 0;

@@ -28,7 +28,7 @@ struct ArchiveCallbacks {
   }
   static la_int64_t skip(struct archive*, void* data, la_int64_t request) {
     auto* stream = static_cast<ArchiveStream*>(data);
-    const uint64_t size = stream->file_.size();
+    const uint64_t size = stream->size_;
     const uint64_t left = stream->position_ < size ? size - stream->position_ : 0;
     const uint64_t skipped = request > 0 ? std::min(left, static_cast<uint64_t>(request)) : 0;
     stream->position_ += skipped;
@@ -36,7 +36,7 @@ struct ArchiveCallbacks {
   }
   static la_int64_t seek(struct archive*, void* data, la_int64_t offset, int whence) {
     auto* stream = static_cast<ArchiveStream*>(data);
-    const auto size = static_cast<la_int64_t>(stream->file_.size());
+    const auto size = static_cast<la_int64_t>(stream->size_);
     la_int64_t base = 0;
     if (whence == SEEK_CUR) base = static_cast<la_int64_t>(stream->position_);
     if (whence == SEEK_END) base = size;
@@ -47,7 +47,8 @@ struct ArchiveCallbacks {
   }
 };
 
-ArchiveStream::ArchiveStream(RandomAccessFile& file) : file_(file), archive_(archive_read_new()) {
+ArchiveStream::ArchiveStream(RandomAccessFile& file)
+    : file_(file), size_(file.size()), archive_(archive_read_new()) {
   if (archive_ == nullptr) throw ArchiveError("out of memory");
   archive_read_support_format_zip(archive_);
   archive_read_support_format_lha(archive_);

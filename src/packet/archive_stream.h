@@ -54,6 +54,9 @@ class ArchiveStream {
   [[noreturn]] void fail(const char* what) const;
 
   RandomAccessFile& file_;
+  // The file's size, asked once: libarchive skips over every entry it does
+  // not read, and a packet may hold a million.
+  uint64_t size_;
   uint64_t position_ = 0;  // where libarchive reads next
   std::string buffer_;     // what it was given last
   archive* archive_ = nullptr;

@@ -12,12 +12,15 @@
 
 #include "support/sandbox.h"
 #include "tools/packet_generator.h"
-#include "support/zip_writer.h"
+#include "tools/zip_writer.h"
 
 namespace brental::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using tools::crc32_of;
+using tools::stored_zip;
+using tools::ZipEntry;
 
 constexpr const char* kListTemplate =
     "[MSG-NUM] [MSG-FROM] [MSG-TO] [MSG-SUBJECT] [MSG-DATE] [MSG-TIME] [QWK-AREA] [MSG-PRIVATE]\n";

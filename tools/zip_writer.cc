@@ -1,6 +1,6 @@
-#include "support/zip_writer.h"
+#include "tools/zip_writer.h"
 
-namespace brental::testing {
+namespace brental::tools {
 namespace {
 
 void put16(std::string& out, uint32_t value) {
@@ -74,4 +74,4 @@ std::string stored_zip(const std::vector<ZipEntry>& entries) {
   return out;
 }
 
-}  // namespace brental::testing
+}  // namespace brental::tools

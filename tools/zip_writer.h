@@ -1,6 +1,7 @@
 // ZIP archives written by hand, for the entries no archiver writes on
 // purpose: names with "../" or a leading '/', links, lying sizes, and
-// very many entries. Every entry is stored (no compression).
+// very many entries (the tests, and make_packet --extra-entries). Every
+// entry is stored (no compression).
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace brental::testing {
+namespace brental::tools {
 
 struct ZipEntry {
   ZipEntry(std::string entry_name, std::string entry_data, uint32_t entry_mode = 0100644,
@@ -34,4 +35,4 @@ std::string stored_zip(const std::vector<ZipEntry>& entries);
 // The CRC-32 of ZIP and gzip.
 uint32_t crc32_of(const std::string& bytes);
 
-}  // namespace brental::testing
+}  // namespace brental::tools
