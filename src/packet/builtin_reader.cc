@@ -129,7 +129,7 @@ class MessagesCollector {
       const auto slot = static_cast<uint32_t>(kept_blocks_.size());
       keeper_.add(bytes);
       kept_blocks_.push_back(static_cast<uint32_t>(number));
-      if (walked_length > 0) slots_by_conference_[conference_of(bytes)].push_back(slot);
+      if (walked_length > 0) slots_of_conference(conference_of(bytes)).push_back(slot);
       if (text_blocks_ > 0) {
         MessageHeader header;
         std::memcpy(header.bytes, bytes, kHeaderSize);
@@ -140,6 +140,16 @@ class MessagesCollector {
       }
     }
     update_next_block();
+  }
+
+  // Messages come in runs of one conference: the last one's list is kept
+  // at hand (the map's elements never move).
+  std::vector<uint32_t>& slots_of_conference(uint16_t conference) {
+    if (last_slots_ == nullptr || conference != last_conference_) {
+      last_conference_ = conference;
+      last_slots_ = &slots_by_conference_[conference];
+    }
+    return *last_slots_;
   }
 
   void update_next_block() {
@@ -167,6 +177,8 @@ class MessagesCollector {
   HeaderKeeper keeper_{store_};  // fills store_
   std::vector<uint32_t> kept_blocks_;
   std::unordered_map<uint16_t, std::vector<uint32_t>> slots_by_conference_;
+  uint16_t last_conference_ = 0;
+  std::vector<uint32_t>* last_slots_ = nullptr;
   std::vector<std::string> text_;
 };
 
