@@ -15,6 +15,7 @@
 #include "packet/message_header.h"
 #include "packet/messages_walk.h"
 #include "util/fatal_error.h"
+#include "util/interrupt.h"
 #include "util/text_helpers.h"
 
 namespace brental {
@@ -184,7 +185,12 @@ class MessagesCollector {
 
 void stream_messages(ArchiveStream& stream, MessagesCollector& collector) {
   std::string_view piece;
-  while (stream.read_piece(&piece)) collector.feed(piece);
+  while (stream.read_piece(&piece)) {
+    // Ctrl-C is noticed while a large archive streams past, as it is while
+    // an external archiver runs.
+    check_interrupt();
+    collector.feed(piece);
+  }
   collector.finish();
 }
 
@@ -261,7 +267,10 @@ class PacketLoader {
     if (!opened.ok()) throw ArchiveError(opened.reason());
     {
       ArchiveStream stream(*file);
-      for (uint64_t entry = 0; stream.next_entry(); ++entry) take_entry(stream, entry);
+      for (uint64_t entry = 0; stream.next_entry(); ++entry) {
+        check_interrupt();
+        take_entry(stream, entry);
+      }
     }
     if (!messages_) throw FatalError("Error: Could not open MESSAGES.DAT !\r\n" + listing_.text());
     const auto control = small_.find("CONTROL.DAT");
@@ -336,6 +345,7 @@ class PacketLoader {
     file.cut = false;
     std::string_view piece;
     while (stream.read_piece(&piece)) {
+      check_interrupt();
       if (!packet_file) {
         // Kept as far as asked, the rest passed over.
         const size_t room = options_.whole_file_bytes - file.bytes.size();

@@ -115,6 +115,9 @@ std::string PacketReader::run_archiver() {
 
 PacketFiles& PacketReader::open_packet() {
   if (archiver_.builtin_reader) {
+    // Reading a large packet takes a while: what was written so far (the
+    // packet before) is shown first, as before the archiver runs.
+    console_.flush();
     stored_ = read_packet_builtin(env_, path_, builtin_options_);
     files_ = std::make_unique<PacketFiles>(stored_);
     return *files_;

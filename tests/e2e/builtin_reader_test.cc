@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/sandbox.h"
+#include "support/terminal_run.h"
 #include "tools/packet_generator.h"
 #include "tools/zip_writer.h"
 
@@ -392,6 +393,40 @@ TEST(BuiltinReader, SeveralLargePacketsInOneRun) {
   ASSERT_NE(expected.out.find("(2 of 2)"), std::string::npos) << expected.out;
   sandbox.write_config(builtin_config());
   expect_same_reading(expected, without_empty_lines(read_both()), "two packets of 5,000 messages");
+}
+
+// Ctrl-C while a long archive is read: the run ends there, before the
+// packet's header is shown, as it does while an external archiver runs.
+TEST(BuiltinReader, InterruptWhileReading) {
+  if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+  Sandbox sandbox;
+  sandbox.make_packet(mixed_packet(true), "A.QWK");
+  std::map<std::string, std::string> files;
+  std::string error;
+  ASSERT_TRUE(tools::packet_file_contents(mixed_packet(true), &files, &error)) << error;
+  // A million entries behind the packet's files take seconds to pass.
+  std::vector<ZipEntry> entries;
+  entries.reserve(1000010);
+  for (const auto& [name, bytes] : files) entries.push_back({name, bytes});
+  for (int i = 0; i < 1000000; ++i) entries.push_back({"F" + std::to_string(i), ""});
+  sandbox.write_file("B.QWK", stored_zip(entries));
+  entries.clear();
+  sandbox.write_config(builtin_config());
+  TmuxSession pane(sandbox);
+  std::string output;
+  // The shell lives on past Ctrl-C to tell the status.
+  ASSERT_TRUE(pane.start("trap : INT; " + shell_quoted(sandbox.program_dir() + "/brental") +
+                             " '?.QWK' /Q; echo STATUS=$?; sleep 600",
+                         &output))
+      << output;
+  // The first packet counted, the second is being read.
+  ASSERT_TRUE(pane.wait_for_text("[Three hundred]...Done")) << pane.capture();
+  pane.send_keys("C-c");
+  ASSERT_TRUE(pane.wait_for_text("STATUS=")) << pane.capture();
+  const std::string screen = pane.capture();
+  EXPECT_NE(screen.find("Interrupted."), std::string::npos) << screen;
+  EXPECT_NE(screen.find("STATUS=130"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("(2 of 2)"), std::string::npos) << screen;
 }
 
 TEST(BuiltinReader, NoScratchDirectoryAndNoLock) {
