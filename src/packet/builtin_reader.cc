@@ -285,19 +285,7 @@ class PacketLoader {
       const uint64_t message_blocks = messages_->size() / kHeaderSize;
       // With every index file read before MESSAGES.DAT, each block they
       // name within the file was kept as it passed.
-      const std::vector<uint32_t> needed =
-          index_after_messages_ ? wanted_blocks(small_, message_blocks) : std::vector<uint32_t>();
-      if (!std::includes(messages_->kept_blocks().begin(), messages_->kept_blocks().end(),
-                         needed.begin(), needed.end())) {
-        // An index file came after MESSAGES.DAT and names blocks that were
-        // passed over: read MESSAGES.DAT again for exactly those.
-        messages_.emplace(&needed, false, options_.text_blocks);
-        ArchiveStream stream(*file);
-        for (uint64_t entry = 0; entry <= messages_entry_; ++entry) {
-          if (!stream.next_entry()) throw ArchiveError("the archive changed while it was read");
-        }
-        stream_messages(stream, *messages_);
-      }
+      if (index_after_messages_) read_blocks_named_late(*file, message_blocks);
       resolve_index_files(*packet, message_blocks);
     }
     messages_->store_into(*packet);
@@ -366,6 +354,20 @@ class PacketLoader {
       file.bytes.append(piece);
       small_bytes_ += piece.size();
     }
+  }
+
+  // An index file came after MESSAGES.DAT: the blocks it names that were
+  // passed over are read in a second pass over MESSAGES.DAT.
+  void read_blocks_named_late(RandomAccessFile& file, uint64_t message_blocks) {
+    const std::vector<uint32_t> needed = wanted_blocks(small_, message_blocks);
+    const std::vector<uint32_t>& kept = messages_->kept_blocks();
+    if (std::includes(kept.begin(), kept.end(), needed.begin(), needed.end())) return;
+    messages_.emplace(&needed, false, options_.text_blocks);
+    ArchiveStream stream(file);
+    for (uint64_t entry = 0; entry <= messages_entry_; ++entry) {
+      if (!stream.next_entry()) throw ArchiveError("the archive changed while it was read");
+    }
+    stream_messages(stream, *messages_);
   }
 
   void resolve_index_files(StoredPacket& packet, uint64_t message_blocks) {

@@ -105,14 +105,7 @@ uint32_t HeaderStore::add(const char* block) {
   return count_++;
 }
 
-NameFieldNumbers HeaderStore::field_numbers(uint32_t slot) const {
-  uint32_t names[3];
-  std::memcpy(names, records_.at(record_offset(slot)) + kRawBytes + kBlocksWidth, sizeof names);
-  return NameFieldNumbers{names_.number_of(names[0]), names_.number_of(names[1]),
-                          names_.number_of(names[2])};
-}
-
-void HeaderStore::fill(uint32_t slot, MessageHeader& header) const {
+NameFieldNumbers HeaderStore::fill(uint32_t slot, MessageHeader& header) const {
   const char* record = records_.at(record_offset(slot));
   std::memcpy(header.bytes, record, kRawBytes);
   uint32_t names[3];
@@ -123,6 +116,8 @@ void HeaderStore::fill(uint32_t slot, MessageHeader& header) const {
   std::memset(header.bytes + MessageHeader::kSubject + kNameWidth, ' ',
               kHeaderSize - (MessageHeader::kSubject + kNameWidth));
   std::memcpy(header.bytes + kBlocksOffset, record + kRawBytes, kBlocksWidth);
+  return NameFieldNumbers{names_.number_of(names[0]), names_.number_of(names[1]),
+                          names_.number_of(names[2])};
 }
 
 HeaderKeeper::HeaderKeeper(HeaderStore& store) : store_(store), batches_(kBatches) {

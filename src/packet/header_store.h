@@ -48,6 +48,13 @@ class ChunkedBytes {
   }
   uint64_t size() const { return size_; }
 
+  // Where the item with this index lies when every item reserved is
+  // item_size bytes: as many items fill a chunk as fit whole.
+  static uint64_t offset_of_item(uint64_t index, size_t item_size) {
+    const uint64_t per_chunk = kChunkSize / item_size;
+    return ((index / per_chunk) << kShift) + (index % per_chunk) * item_size;
+  }
+
  private:
   static constexpr unsigned kShift = 20;
   static constexpr uint64_t kMask = kChunkSize - 1;
@@ -91,13 +98,10 @@ class NamePool {
   // length, then its bytes).
   static constexpr uint32_t kUnlisted = uint32_t{1} << 31;
 
-  // The names in the table lie in bytes_ one after the other, none
-  // straddling two chunks: a name's reference is its position in that row.
-  static constexpr uint32_t kNamesPerChunk =
-      static_cast<uint32_t>(ChunkedBytes::kChunkSize / MessageHeader::kNameWidth);
+  // The names in the table lie in bytes_ one after the other: a name's
+  // reference is its position in that row.
   static uint64_t offset_of(uint32_t reference) {
-    return (uint64_t{reference / kNamesPerChunk} << 20) +
-           uint64_t{reference % kNamesPerChunk} * MessageHeader::kNameWidth;
+    return ChunkedBytes::offset_of_item(reference, MessageHeader::kNameWidth);
   }
 
   uint32_t append(const char* field);
@@ -122,20 +126,17 @@ class HeaderStore {
  public:
   // Keeps the header block (128 bytes); returns its slot, counted from 0.
   uint32_t add(const char* block);
-  // Requires: slot < size().
-  void fill(uint32_t slot, MessageHeader& header) const;
-  // The numbers of the slot's name fields. Requires: slot < size().
-  NameFieldNumbers field_numbers(uint32_t slot) const;
+  // Gives back the slot's header and returns the numbers of its name
+  // fields. Requires: slot < size().
+  NameFieldNumbers fill(uint32_t slot, MessageHeader& header) const;
   uint32_t size() const { return count_; }
 
  private:
   static constexpr size_t kRawBytes = MessageHeader::kTo;  // 0-20, kept as they are
   static constexpr size_t kBlocksOffset = 116, kBlocksWidth = 6;  // kept too
   static constexpr size_t kRecordSize = kRawBytes + kBlocksWidth + 3 * sizeof(uint32_t);
-  static constexpr size_t kRecordsPerChunk = ChunkedBytes::kChunkSize / kRecordSize;
   static uint64_t record_offset(uint32_t slot) {
-    return (uint64_t{slot / kRecordsPerChunk} << 20) +
-           uint64_t{slot % kRecordsPerChunk} * kRecordSize;
+    return ChunkedBytes::offset_of_item(slot, kRecordSize);
   }
 
   ChunkedBytes records_;

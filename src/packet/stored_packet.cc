@@ -31,9 +31,8 @@ class StoredHeaderSource : public HeaderSource {
     while (next_ < slots_.size()) {
       const uint32_t slot = slots_[next_++];
       if (slot != StoredPacket::kDamaged) {
-        store_.fill(slot, header);
+        numbers_ = store_.fill(slot, header);
         block_ = blocks_[slot];
-        slot_ = slot;
         return true;
       }
       ++damaged_;
@@ -42,11 +41,11 @@ class StoredHeaderSource : public HeaderSource {
   }
   int damaged_records() const override { return damaged_; }
   uint64_t block() const override { return block_; }
-  NameFieldNumbers field_numbers() const override { return store_.field_numbers(slot_); }
+  NameFieldNumbers field_numbers() const override { return numbers_; }
 
  private:
   const HeaderStore& store_;
-  uint32_t slot_ = 0;
+  NameFieldNumbers numbers_;  // of the header given last
   const std::vector<uint32_t>& blocks_;
   uint64_t block_ = 0;
   const std::vector<uint32_t>& slots_;

@@ -98,7 +98,8 @@ TEST(HeaderStore, NamesKeptAfterTheTableStopsGrowingHaveNoNumber) {
   for (int i = 0; i < count; ++i) {
     store.add(header_block(i, "To " + std::to_string(i), "Sender", "S " + std::to_string(i)).data());
   }
-  const NameFieldNumbers first = store.field_numbers(0), last = store.field_numbers(count - 1);
+  MessageHeader header;
+  const NameFieldNumbers first = store.fill(0, header), last = store.fill(count - 1, header);
   EXPECT_NE(first.to.numbering, 0u);
   EXPECT_EQ(last.to.numbering, 0u);
   EXPECT_EQ(last.subject.numbering, 0u);
