@@ -82,9 +82,16 @@ std::string inner_form(std::string_view bytes, bool utf8) {
 }
 
 bool read_kludge_lines(std::string_view text, bool utf8, FullValues& values) {
+  // 0xE3 is the QWK line end (pi in code page 437); in UTF-8 it leads
+  // U+3000-U+3FFF, so there only CR and LF end a line.
+  const std::string_view line_ends = utf8 ? std::string_view("\r\n") : "\xE3\r\n";
+  // A key with an empty value carries nothing: the field stands.
+  const auto set_value = [utf8](RawValue& value, std::string_view bytes) {
+    if (!trim_blanks(bytes).empty()) set_once(value, bytes, utf8);
+  };
   bool any = false;
   while (!text.empty()) {
-    const size_t end = text.find_first_of("\xE3\r\n");
+    const size_t end = text.find_first_of(line_ends);
     if (end == std::string_view::npos) return true;  // the line goes on
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(end + 1);
@@ -95,11 +102,11 @@ bool read_kludge_lines(std::string_view text, bool utf8, FullValues& values) {
       continue;
     }
     if (starts_with(line, "From: ")) {
-      set_once(values.from, line.substr(6), utf8);
+      set_value(values.from, line.substr(6));
     } else if (starts_with(line, "To: ")) {
-      set_once(values.to, line.substr(4), utf8);
+      set_value(values.to, line.substr(4));
     } else if (starts_with(line, "Subject: ")) {
-      set_once(values.subject, line.substr(9), utf8);
+      set_value(values.subject, line.substr(9));
     } else if (!starts_with(line, "@MSGID:") && !starts_with(line, "@REPLY:") &&
                !starts_with(line, "@TZ:") && !starts_with(line, "@VIA:")) {
       return false;
@@ -198,11 +205,14 @@ void FullNameReader::pass_over(uint64_t block) {
 
 void FullNameReader::read(const MessageHeader& header, uint64_t block, FullValues& values) {
   values.from.present = values.to.present = values.subject.present = false;
-  bool utf8 = false;
+  // QWKE lines name no encoding of their own: they are UTF-8 when the
+  // message's section says so (Utf8 = true), else code page 437, as the
+  // header fields are.
+  bool kludge_utf8 = false;
   if (headers_ && block >= 2) {
     if (const HeadersDat::Section* section = headers_->take((block - 1) * kHeaderSize)) {
       values = section->values;
-      utf8 = section->utf8;
+      kludge_utf8 = section->utf8;
     }
   }
   // The kludge lines, when a value is still missing: block by block, while
@@ -217,7 +227,7 @@ void FullNameReader::read(const MessageHeader& header, uint64_t block, FullValue
     text_.resize(wanted);
     text_.resize(input_.read_messages(block * kHeaderSize, text_.data(), wanted));
     kludges = FullValues{};
-    if (!read_kludge_lines(text_, utf8, kludges) || text_.size() < wanted) break;
+    if (!read_kludge_lines(text_, kludge_utf8, kludges) || text_.size() < wanted) break;
   }
   for (auto [value, kludge] : {std::pair{&values.from, &kludges.from},
                                std::pair{&values.to, &kludges.to},

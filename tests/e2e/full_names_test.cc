@@ -198,6 +198,34 @@ TEST(FullNames, AGeneratedPacketInEveryForm) {
   }
 }
 
+// The list lines ("[MSG-FROM]|[MSG-SUBJECT]") of a run with --full-names
+// through each packet path: unzip, then the built-in reader.
+std::vector<std::vector<std::string>> lists_of_both_paths(Sandbox& sandbox) {
+  std::vector<std::vector<std::string>> lists;
+  for (const char* archiver : {"unzip -o -qq [ARCHNAME] -d [TOPATH]", "built-in"}) {
+    sandbox.write_config(std::string(archiver) + "\n[MSG-FROM]|[MSG-SUBJECT]\nno\n");
+    const RunResult r = sandbox.run({"--full-names", "MYBBS.QWK", "@LIST", "/Q"});
+    EXPECT_EQ(r.status, 0) << archiver << "\n" << r.out << r.err;
+    lists.push_back(lines_of(sandbox.read_file("LIST")));
+  }
+  return lists;
+}
+
+TEST(FullNames, Utf8QwkeLinesAreNotCutAtTheQwkLineEnd) {
+  // A section that gives only the encoding, and a subject on a QWKE line
+  // whose Japanese characters each begin with the byte 0xE3.
+  const std::string thanks = "\xE3\x81\x82\xE3\x82\x8A\xE3\x81\x8C\xE3\x81\xA8\xE3\x81\x86";
+  tools::PacketPlan spec;
+  spec.conferences = {conference_of(0, "Main Board", {full(Form::kludge_lines, "Ann", "Bob", thanks, true)})};
+  Sandbox sandbox;
+  sandbox.make_packet(spec, "MYBBS.QWK", [&sandbox](const std::string& dir) {
+    sandbox.write_file(dir + "/HEADERS.DAT", "[80]\r\nUtf8 = true\r\n\r\n");
+  });
+  for (const std::vector<std::string>& list : lists_of_both_paths(sandbox)) {
+    EXPECT_EQ(list, std::vector<std::string>{"Ann|" + thanks});
+  }
+}
+
 TEST(FullNames, UnusableSectionsAreCountedAndFallBack) {
   tools::PacketPlan spec = long_names_packet();
   spec.headers_line_end = "\n";

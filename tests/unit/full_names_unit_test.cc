@@ -104,6 +104,7 @@ TEST(KludgeLines, WhichLinesAreRead) {
     std::string text;
     std::string values;
     bool more;
+    bool utf8 = false;
   } cases[] = {
       {"each ended by 0xE3, then the text", "From: Ann Long\xE3To: Bob\xE3Subject: Hi\xE3\xE3Hello\xE3",
        "Ann Long|Bob|Hi", false},
@@ -119,10 +120,17 @@ TEST(KludgeLines, WhichLinesAreRead) {
        "From: Ann\xE3To: Bo", "Ann|-|-", true},
       {"the text ends after kludge lines", "To: A\xE3", "-|A|-", true},
       {"an empty text", "", "-|-|-", true},
+      {"an empty value gives none: the next of its key counts", "Subject: \xE3Subject: Hi\xE3",
+       "-|-|Hi", true},
+      {"blanks only are empty too", "To:   \xE3", "-|-|-", true},
+      {"in code page 437 0xE3 ends the line", "Subject: \xE3\x81\x82\n", "-|-|-", false},
+      {"in UTF-8 0xE3 leads U+3000-U+3FFF: only CR and LF end a line",
+       "Subject: \xE3\x81\x82\xE3\x82\x8A\xE3\x81\x8C\xE3\x81\xA8\xE3\x81\x86\n\n",
+       "-|-|\xE3\x81\x82\xE3\x82\x8A\xE3\x81\x8C\xE3\x81\xA8\xE3\x81\x86(utf8)", true, true},
   };
   for (const Case& c : cases) {
     FullValues values;
-    EXPECT_EQ(read_kludge_lines(c.text, false, values), c.more) << c.comment;
+    EXPECT_EQ(read_kludge_lines(c.text, c.utf8, values), c.more) << c.comment;
     EXPECT_EQ(shown(values), c.values) << c.comment;
   }
   FullValues utf8;
