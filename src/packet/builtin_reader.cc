@@ -85,8 +85,10 @@ class MessagesCollector {
   // a last, partial block reaches.
   void finish() {
     keeper_.finish();
-    if (capture_left_ > 0 && size_ / kHeaderSize + 1 == capture_next_) {
-      text_.back().append(partial_, partial_length_);
+    if (!captures_.empty() && size_ / kHeaderSize + 1 == capture_next_) {
+      for (const TextCapture& capture : captures_) {
+        text_[capture.slot].append(partial_, partial_length_);
+      }
     }
   }
 
@@ -120,10 +122,16 @@ class MessagesCollector {
       ++next_wanted_;
       keep = true;
     }
-    if (capture_left_ > 0 && number == capture_next_) {
-      // Before a header on this block is kept: it is the text of the last.
-      text_.back().append(bytes, kHeaderSize);
-      --capture_left_;
+    if (!captures_.empty() && number == capture_next_) {
+      // Before a header on this block is kept: it is the text of those
+      // before, also when a damaged index names this block as a header.
+      for (TextCapture& capture : captures_) {
+        text_[capture.slot].append(bytes, kHeaderSize);
+        --capture.left;
+      }
+      captures_.erase(std::remove_if(captures_.begin(), captures_.end(),
+                                     [](const TextCapture& capture) { return capture.left == 0; }),
+                      captures_.end());
       ++capture_next_;
     }
     if (keep) {
@@ -136,8 +144,11 @@ class MessagesCollector {
         std::memcpy(header.bytes, bytes, kHeaderSize);
         const uint64_t length = blocks_of(header);
         text_.emplace_back();
-        capture_left_ = length > 1 ? std::min<uint64_t>(length - 1, text_blocks_) : 0;
-        capture_next_ = number + 1;
+        if (length > 1) {
+          // It wants the next block, as every capture under way does.
+          captures_.push_back(TextCapture{slot, std::min<uint64_t>(length - 1, text_blocks_)});
+          capture_next_ = number + 1;
+        }
       }
     }
     update_next_block();
@@ -159,7 +170,7 @@ class MessagesCollector {
     if (wanted_ != nullptr && next_wanted_ < wanted_->size()) {
       next_block_ = std::min<uint64_t>(next_block_, (*wanted_)[next_wanted_]);
     }
-    if (capture_left_ > 0) next_block_ = std::min(next_block_, capture_next_);
+    if (!captures_.empty()) next_block_ = std::min(next_block_, capture_next_);
   }
 
   const std::vector<uint32_t>* wanted_;
@@ -167,7 +178,14 @@ class MessagesCollector {
   bool walking_;
   uint64_t walk_next_ = 2;
   size_t text_blocks_;
-  uint64_t capture_left_ = 0, capture_next_ = 0;
+  // The text blocks still wanted of each header kept in the last few
+  // blocks (at most text_blocks_ of them); all of them want capture_next_.
+  struct TextCapture {
+    uint32_t slot;
+    uint64_t left;
+  };
+  std::vector<TextCapture> captures_;
+  uint64_t capture_next_ = 0;
   uint64_t next_block_ = 1;  // blocks before it are of no interest
 
   uint64_t size_ = 0;

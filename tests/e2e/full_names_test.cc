@@ -211,12 +211,31 @@ std::vector<std::vector<std::string>> lists_of_both_paths(Sandbox& sandbox) {
   return lists;
 }
 
+TEST(FullNames, AnIndexRecordOnATextBlockLeavesTheMessageItsText) {
+  // The QWKE lines take two text blocks, and a damaged index names the
+  // first of them as a header too: the message's lines are still its first
+  // text blocks, read whole by both paths.
+  const std::string from(120, 'f');
+  const std::string subject = "A remarkably long subject read on from its second block";
+  tools::PacketPlan spec;
+  spec.conferences = {
+      conference_of(0, "Main Board", {full(Form::kludge_lines, from, "All", subject)})};
+  spec.conferences[0].raw_index = std::string("\0\0\0\x82\0\0\0\x40\x82\0", 10);  // blocks 2, 3
+  Sandbox sandbox;
+  sandbox.make_packet(spec, "MYBBS.QWK");
+  for (const std::vector<std::string>& list : lists_of_both_paths(sandbox)) {
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list[0], from + "|" + subject);
+  }
+}
+
 TEST(FullNames, Utf8QwkeLinesAreNotCutAtTheQwkLineEnd) {
   // A section that gives only the encoding, and a subject on a QWKE line
   // whose Japanese characters each begin with the byte 0xE3.
   const std::string thanks = "\xE3\x81\x82\xE3\x82\x8A\xE3\x81\x8C\xE3\x81\xA8\xE3\x81\x86";
   tools::PacketPlan spec;
-  spec.conferences = {conference_of(0, "Main Board", {full(Form::kludge_lines, "Ann", "Bob", thanks, true)})};
+  spec.conferences = {
+      conference_of(0, "Main Board", {full(Form::kludge_lines, "Ann", "Bob", thanks, true)})};
   Sandbox sandbox;
   sandbox.make_packet(spec, "MYBBS.QWK", [&sandbox](const std::string& dir) {
     sandbox.write_file(dir + "/HEADERS.DAT", "[80]\r\nUtf8 = true\r\n\r\n");
