@@ -124,11 +124,11 @@ void ListWriter::append_full_value(size_t row, const MessageHeader& header,
     line_.clear();
     append_value(row, header);
     std::swap(line_, work_);
-    append_inner_form(line_, work_, false);
+    append_shown_form(line_, work_, false);
     return;
   }
   value_ = value->bytes;
-  append_inner_form(line_, normalize_name(value_, blank_quotes_), value->utf8);
+  append_shown_form(line_, normalize_name(value_, blank_quotes_), value->utf8);
 }
 
 void ListWriter::append_value(size_t row, const MessageHeader& header) {

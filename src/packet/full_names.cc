@@ -67,12 +67,24 @@ uint64_t blocks_of(const MessageHeader& header) {
   return count;
 }
 
-void append_inner_form(std::string& out, std::string_view bytes, bool utf8) {
+namespace {
+
+void append_utf8_form(std::string& out, std::string_view bytes, bool utf8, BidiControls bidi) {
   if (utf8) {
-    append_clean_utf8(out, bytes);
+    append_clean_utf8(out, bytes, bidi);
   } else {
-    append_cp437_glyphs(out, bytes);
+    append_cp437_glyphs(out, bytes);  // code page 437 holds no bidirectional control
   }
+}
+
+}  // namespace
+
+void append_inner_form(std::string& out, std::string_view bytes, bool utf8) {
+  append_utf8_form(out, bytes, utf8, BidiControls::kept);
+}
+
+void append_shown_form(std::string& out, std::string_view bytes, bool utf8) {
+  append_utf8_form(out, bytes, utf8, BidiControls::replaced);
 }
 
 std::string inner_form(std::string_view bytes, bool utf8) {

@@ -54,9 +54,13 @@ struct FullValues {
 uint64_t blocks_of(const MessageHeader& header);
 
 // Appends bytes in the program's inner form of full names: clean UTF-8
-// (util/utf8_text.h), from UTF-8 or from code page 437.
+// (util/utf8_text.h), from UTF-8 or from code page 437, bidirectional
+// controls kept.
 void append_inner_form(std::string& out, std::string_view bytes, bool utf8);
 std::string inner_form(std::string_view bytes, bool utf8);
+// The same with the bidirectional controls replaced, for a file that is
+// shown as it stands (the list file).
+void append_shown_form(std::string& out, std::string_view bytes, bool utf8);
 
 // The values of the QWKE lines at the top of text (the first text blocks of
 // one message), each one that is not set yet and not empty; utf8 is their

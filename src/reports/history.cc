@@ -183,7 +183,7 @@ void show_history(Pager& pager, const SearchInput& input, const SearchText& type
   if (input.full_names) {
     // Compared in the inner form of the full names: the text as typed.
     query.clear();
-    append_clean_utf8(query, typed_utf8);
+    append_clean_utf8(query, typed_utf8, BidiControls::kept);
   }
   // Files of the search's own; a packet file gone from the scratch
   // directory ends the run, and the directory is removed after it.

@@ -38,15 +38,22 @@ std::string json_string(std::string_view cp437) {
 std::string json_string(std::string_view text, bool is_utf8) {
   std::string utf8;
   if (is_utf8) {
-    append_clean_utf8(utf8, text);
+    append_clean_utf8(utf8, text, BidiControls::kept);
   } else {
     append_cp437_glyphs(utf8, text);
   }
   std::string out = "\"";
-  for (char c : utf8) {
-    // The glyphs leave no control byte; quotes and backslashes remain.
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
+  for (std::string_view rest = utf8; !rest.empty();) {
+    const Utf8Character c = first_character(rest);
+    if (is_bidi_control(c.value)) {
+      // Kept exact, yet the document shows no override where it is read.
+      out += string_printf("\\u%04x", static_cast<unsigned>(c.value));
+    } else {
+      // The glyphs leave no control byte; quotes and backslashes remain.
+      if (rest[0] == '"' || rest[0] == '\\') out += '\\';
+      out.append(rest.substr(0, c.length));
+    }
+    rest.remove_prefix(c.length);
   }
   return out + "\"";
 }

@@ -101,7 +101,11 @@ Utf8Character first_character(std::string_view utf8) {
   return Utf8Character{c, length, width_of(c)};
 }
 
-void append_clean_utf8(std::string& out, std::string_view bytes) {
+bool is_bidi_control(char32_t c) {
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+void append_clean_utf8(std::string& out, std::string_view bytes, BidiControls bidi) {
   while (!bytes.empty()) {
     char32_t c = 0;
     const size_t length = decode(bytes, &c);
@@ -112,7 +116,8 @@ void append_clean_utf8(std::string& out, std::string_view bytes) {
     }
     if (c < 0x20 || c == 0x7F) {
       append_cp437_glyphs(out, bytes.substr(0, 1));
-    } else if (c >= 0x80 && c < 0xA0) {
+    } else if ((c >= 0x80 && c < 0xA0) ||
+               (bidi == BidiControls::replaced && is_bidi_control(c))) {
       out.append(kReplacement);
     } else {
       out.append(bytes.substr(0, length));

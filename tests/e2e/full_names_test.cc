@@ -63,7 +63,7 @@ tools::PacketPlan long_names_packet(tools::IndexFiles index_files = tools::Index
 
 struct FullRun {
   RunResult result;
-  std::string log, list, page;
+  std::string log, list, page, json_text;
   JsonValue json;
 };
 
@@ -74,11 +74,12 @@ FullRun run(const tools::PacketPlan& spec, bool full_names, const std::string& k
   std::vector<std::string> arguments = {"--json", "out.json", "--html", "out.html",
                                         "MYBBS.QWK", "!LOG",     "@LIST"};
   if (full_names) arguments.insert(arguments.begin(), "--full-names");
-  FullRun r{sandbox.run(arguments, keys), "", "", "", {}};
+  FullRun r{sandbox.run(arguments, keys), "", "", "", "", {}};
   r.log = sandbox.read_file("LOG");
   r.list = sandbox.read_file("LIST");
   if (sandbox.exists("out.html")) r.page = sandbox.read_file("out.html");
-  if (sandbox.exists("out.json")) r.json = parse_json(sandbox.read_file("out.json"));
+  if (sandbox.exists("out.json")) r.json_text = sandbox.read_file("out.json");
+  if (!r.json_text.empty()) r.json = parse_json(r.json_text);
   return r;
 }
 
@@ -243,6 +244,35 @@ TEST(FullNames, Utf8QwkeLinesAreNotCutAtTheQwkLineEnd) {
   for (const std::vector<std::string>& list : lists_of_both_paths(sandbox)) {
     EXPECT_EQ(list, std::vector<std::string>{"Ann|" + thanks});
   }
+}
+
+TEST(FullNames, BidirectionalControlsReorderNothingShown) {
+  // U+202A-U+202E and U+2066-U+2069: an override in a sender, all of them
+  // in a subject.
+  const std::vector<std::string> controls = {
+      "\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC", "\xE2\x80\xAD", "\xE2\x80\xAE",
+      "\xE2\x81\xA6", "\xE2\x81\xA7", "\xE2\x81\xA8", "\xE2\x81\xA9"};
+  std::string all;
+  for (const std::string& c : controls) all += c + "x";
+  const std::string sender = "Ann \xE2\x80\xAEgnp.exe";
+  tools::PacketPlan spec;
+  spec.conferences = {conference_of(0, "Main Board",
+                                    {full(Form::headers_dat, sender, "Bob", "Hello", true),
+                                     full(Form::headers_dat, "Cy", "Di", all, true)})};
+  const FullRun r = run(spec, true, "4x5x6x\x1b");
+  ASSERT_EQ(r.result.status, 0) << r.result.out << r.result.err;
+  for (const auto& [what, text] : {std::pair{"screen", r.result.out}, std::pair{"log", r.log},
+                                   std::pair{"list", r.list}, std::pair{"page", r.page}}) {
+    for (const std::string& c : controls) EXPECT_EQ(count_of(text, c), 0) << what;
+    EXPECT_NE(text.find("Ann \xEF\xBF\xBDgnp.exe"), std::string::npos) << what << "\n" << text;
+  }
+  EXPECT_EQ(lines_of(r.list)[0], "Ann \xEF\xBF\xBDgnp.exe|Bob|Hello");
+  // The JSON document keeps the values exact, as escapes.
+  const std::string& json = r.json_text;
+  EXPECT_NE(json.find("\"Ann \\u202egnp.exe\""), std::string::npos) << json;
+  for (const std::string& c : controls) EXPECT_EQ(count_of(json, c), 0);
+  EXPECT_EQ(ranked(r.json["senders"]), "Ann \xE2\x80\xAEgnp.exe=1; Cy=1; ");
+  EXPECT_EQ(ranked(r.json["subjects"]), "Hello=1; " + all + "=1; ");
 }
 
 TEST(FullNames, UnusableSectionsAreCountedAndFallBack) {

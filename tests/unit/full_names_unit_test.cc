@@ -245,6 +245,8 @@ TEST(InnerForm, CleanUtf8FromEitherEncoding) {
        std::string(9, '\0')},
       {"C0 controls as glyphs, C1 controls as U+FFFD", "\x1B[2J\xC2\x9B", true,
        "\xE2\x86\x90[2J\xEF\xBF\xBD"},
+      {"bidirectional controls kept: what is shown replaces them", "a\xE2\x80\xAE" "b\xE2\x81\xA9",
+       true, "a\xE2\x80\xAE" "b\xE2\x81\xA9"},
   };
   for (const Case& c : cases) {
     std::string expected = c.inner;
@@ -254,6 +256,9 @@ TEST(InnerForm, CleanUtf8FromEitherEncoding) {
     }
     EXPECT_EQ(inner_form(c.bytes, c.utf8), expected) << c.comment;
   }
+  std::string shown;
+  append_shown_form(shown, "a\xE2\x80\xAE" "b", true);
+  EXPECT_EQ(shown, "a\xEF\xBF\xBD" "b");
 }
 
 TEST(PacketWriter, HeadersDatSectionsAndKludgeLines) {
