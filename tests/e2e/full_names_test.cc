@@ -230,19 +230,33 @@ TEST(FullNames, AnIndexRecordOnATextBlockLeavesTheMessageItsText) {
   }
 }
 
-TEST(FullNames, Utf8QwkeLinesAreNotCutAtTheQwkLineEnd) {
-  // A section that gives only the encoding, and a subject on a QWKE line
-  // whose Japanese characters each begin with the byte 0xE3.
+TEST(FullNames, QwkeLinesEndAtTheQwkLineEndInCodePage437Only) {
+  // A subject on a QWKE line whose Japanese characters each begin with the
+  // byte 0xE3, the lines ended by LF.
   const std::string thanks = "\xE3\x81\x82\xE3\x82\x8A\xE3\x81\x8C\xE3\x81\xA8\xE3\x81\x86";
-  tools::PacketPlan spec;
-  spec.conferences = {
-      conference_of(0, "Main Board", {full(Form::kludge_lines, "Ann", "Bob", thanks, true)})};
-  Sandbox sandbox;
-  sandbox.make_packet(spec, "MYBBS.QWK", [&sandbox](const std::string& dir) {
-    sandbox.write_file(dir + "/HEADERS.DAT", "[80]\r\nUtf8 = true\r\n\r\n");
-  });
-  for (const std::vector<std::string>& list : lists_of_both_paths(sandbox)) {
-    EXPECT_EQ(list, std::vector<std::string>{"Ann|" + thanks});
+  struct Case {
+    const char* comment;
+    std::string headers_dat;  // "": none
+    std::string list_line;
+  } cases[] = {
+      {"a section that gives only the encoding: UTF-8, read to the LF",
+       "[80]\r\nUtf8 = true\r\n\r\n", "Ann|" + thanks},
+      {"no section: code page 437, the line ends at the first 0xE3 and its empty value leaves "
+       "the header field (the same bytes, as code page 437)",
+       "", "Ann|\xCF\x80\xC3\xBC\xC3\xA9\xCF\x80\xC3\xA9\xC3\xA8\xCF\x80\xC3\xBC\xC3\xAE\xCF\x80"
+           "\xC3\xBC\xC2\xBF\xCF\x80\xC3\xBC\xC3\xA5"},
+  };
+  for (const Case& c : cases) {
+    tools::PacketPlan spec;
+    spec.conferences = {
+        conference_of(0, "Main Board", {full(Form::kludge_lines, "Ann", "Bob", thanks, true)})};
+    Sandbox sandbox;
+    sandbox.make_packet(spec, "MYBBS.QWK", [&](const std::string& dir) {
+      if (!c.headers_dat.empty()) sandbox.write_file(dir + "/HEADERS.DAT", c.headers_dat);
+    });
+    for (const std::vector<std::string>& list : lists_of_both_paths(sandbox)) {
+      EXPECT_EQ(list, std::vector<std::string>{c.list_line}) << c.comment;
+    }
   }
 }
 
