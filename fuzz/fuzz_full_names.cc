@@ -35,14 +35,22 @@ class FuzzInput : public FullNameInput {
   std::string_view bytes_;
 };
 
-// Clean: decodes whole, and holds no C0 control, DEL or C1 control.
+// Clean: decodes whole, and holds no C0 control, DEL or C1 control; what
+// is shown of it holds no bidirectional control either.
 void check_clean(const std::string& text) {
   std::string again;
-  append_clean_utf8(again, text);
+  append_clean_utf8(again, text, BidiControls::kept);
   if (again != text) std::abort();
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) std::abort();
+  }
+  std::string shown;
+  append_clean_utf8(shown, text);
+  for (std::string_view rest = shown; !rest.empty();) {
+    const Utf8Character c = first_character(rest);
+    if (is_bidi_control(c.value)) std::abort();
+    rest.remove_prefix(c.length);
   }
   std::string cut;
   append_in_columns(cut, text, 25);
