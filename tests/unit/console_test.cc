@@ -92,6 +92,19 @@ TEST(PlainConsole, FullNamesInUtf8TakeTheirColumns) {
   EXPECT_EQ(capture.read(), "Zo\u00EB \u65E5 |\u00FC\nXukasz\n");
 }
 
+TEST(PlainConsole, BidirectionalControlsShowAsReplacements) {
+  // An override or an isolate from a packet would reorder the rest of the
+  // line; each shows as U+FFFD in its column.
+  Capture capture;
+  NoKeys keys;
+  {
+    PlainConsole console(capture.fd(), keys);
+    console.write_utf8("Ann \xE2\x80\xAEgnp \xE2\x81\xA7x");
+    console.write("|\r\n");
+  }
+  EXPECT_EQ(capture.read(), "Ann \uFFFDgnp \uFFFDx|\n");
+}
+
 TEST(PlainConsole, LineFeedKeepsTheColumn) {
   Capture capture;
   NoKeys keys;
@@ -174,6 +187,20 @@ TEST(AnsiConsole, ColoursAndGlyphs) {
     console.write("\r\n");
   }
   EXPECT_EQ(capture.read(), "\x1b[0;92;42m\u2580\x1b[0;34;42m\u2190\r\n\x1b[0m");
+}
+
+TEST(AnsiConsole, BidirectionalControlsShowAsReplacements) {
+  Capture capture;
+  NoKeys keys;
+  {
+    AnsiConsole console(capture.fd(), keys);
+    console.write_utf8("Ann \xE2\x80\xAEgnp \xE2\x81\xA7x");
+    console.write("\r\n");
+  }
+  const std::string out = capture.read();
+  EXPECT_EQ(out.find("\xE2\x80\xAE"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\xE2\x81\xA7"), std::string::npos) << out;
+  EXPECT_NE(out.find("Ann \uFFFDgnp \uFFFDx"), std::string::npos) << out;
 }
 
 TEST(AnsiConsole, CounterRewritesCollapse) {
