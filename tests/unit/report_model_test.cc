@@ -466,15 +466,18 @@ TEST(HtmlReport, ColoursStandOut) {
   }
 }
 
-// A store with damaged records, days of 45 years and more days outside the
-// calendar than are listed: the document says what it leaves out, after
-// the days.
-TEST(JsonReport, WhatTheStoreLeavesOut) {
+// A store with two damaged records, a day in each of 45 years and 103 days
+// outside the calendar, three more than are listed.
+ReportModel model_of_a_store_left_out_in_part() {
   std::vector<DayTotal> days = {{day_number_from(2026, 1, 5), 0}, {INT32_MAX, 9}};
   for (int16_t year = 1960; year < 2005; ++year) days.push_back({day_number_from(year, 2, 1), 2});
   for (int32_t i = 0; i < 103; ++i) days.push_back({day_number_from(9000, 1, 1) + i, 1});
-  Statistics statistics;
-  const std::string json = json_report(report_model(statistics, {}, CalendarDate(), true, days));
+  return report_model(Statistics(), {}, CalendarDate(), true, days);
+}
+
+// The document says what it leaves out, after the days.
+TEST(JsonReport, WhatTheStoreLeavesOut) {
+  const std::string json = json_report(model_of_a_store_left_out_in_part());
   EXPECT_EQ(testing::count_of(json, "\"date\""), 40 + 100);
   EXPECT_NE(json.find("\"days\": [\n    {\"date\": \"1965-02-01\", \"messages\": 2},"),
             std::string::npos)
@@ -490,11 +493,7 @@ TEST(JsonReport, WhatTheStoreLeavesOut) {
 
 // The same store on the page: a line for each thing left out.
 TEST(HtmlReport, WhatTheStoreLeavesOutIsSaid) {
-  std::vector<DayTotal> days = {{day_number_from(2026, 1, 5), 0}, {INT32_MAX, 9}};
-  for (int16_t year = 1960; year < 2005; ++year) days.push_back({day_number_from(year, 2, 1), 2});
-  for (int32_t i = 0; i < 103; ++i) days.push_back({day_number_from(9000, 1, 1) + i, 1});
-  Statistics statistics;
-  const std::string page = html_report(report_model(statistics, {}, CalendarDate(), true, days));
+  const std::string page = html_report(model_of_a_store_left_out_in_part());
   EXPECT_EQ(testing::count_of(page, "<svg class=\"year\""), 40);
   EXPECT_NE(page.find("<p class=\"sub\" id=\"not-valid\">2 records of the date store hold no "
                       "day that a message could have been written on (a count below 1, or a day "
