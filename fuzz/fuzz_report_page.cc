@@ -1,7 +1,7 @@
 // A damaged date store through --html and --json: the input is the .BR1
-// file, and after a byte 0x1E the .BR2 file. Whatever the day numbers, the
-// page and the document are written without a crash, and their size grows
-// with the number of days in the store, never with the span they cover.
+// file, and after a byte 0x1E the .BR2 file. Whatever the records, the
+// page and the document are written without a crash, and neither passes
+// 2 MB, however many days the store holds or however far apart.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,10 +18,7 @@
 
 namespace {
 
-// Room for the page's fixed parts, and for a year of cells and a row of the
-// tables for every day.
-constexpr size_t kFixedBytes = 64 * 1024;
-constexpr size_t kBytesPerDay = 32 * 1024;
+constexpr size_t kLargestFile = 2 * 1024 * 1024;
 
 }  // namespace
 
@@ -47,9 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const FatalError&) {
     return 0;
   }
-  const size_t days = program.date_store.days_logged();
   for (const char* file : {"page.html", "page.json"}) {
-    if (env.contents(file).size() > kFixedBytes + days * kBytesPerDay) std::abort();
+    if (env.contents(file).size() >= kLargestFile) std::abort();
   }
   return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "util/calendar_date.h"
+#include "util/calendar_rules.h"
 #include "util/text_helpers.h"
 
 namespace brental {
@@ -28,6 +30,14 @@ DayCount read_day_count(const char* bytes) {
   const auto count =
       static_cast<int16_t>(static_cast<uint8_t>(bytes[0]) | static_cast<uint8_t>(bytes[1]) << 8);
   return DayCount{count, static_cast<int32_t>(read_u32(bytes + 2))};
+}
+
+bool is_valid_day_count(const DayCount& record) {
+  // The header fields at their extremes; full_year() makes the lowest year
+  // of the lowest field.
+  static const int32_t first = day_number_from(full_year(INT16_MIN), INT16_MIN, INT16_MIN);
+  static const int32_t last = day_number_from(full_year(INT16_MAX), INT16_MAX, INT16_MAX);
+  return record.count >= 1 && record.day_number >= first && record.day_number <= last;
 }
 
 void append_day_count(std::string& out, const DayCount& record) {

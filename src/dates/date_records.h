@@ -54,6 +54,13 @@ struct PacketStamp {
 
 // Requires: bytes holds kDayCountSize bytes.
 DayCount read_day_count(const char* bytes);
+// A record that a sound file can hold: a count of at least 1 (a day is
+// stored for its first message; the field holds at most 32,767, a count in
+// memory may grow past it) and a day that a message header's date can give
+// (its year field, month and day as 16-bit numbers, rolled over). Anything
+// else comes from a damaged file: it is kept as it is, but the report page
+// and the JSON document count it apart instead of drawing it.
+bool is_valid_day_count(const DayCount& record);
 void append_day_count(std::string& out, const DayCount& record);
 void append_packet_stamp(std::string& out, const PacketStamp& stamp);
 

@@ -194,7 +194,7 @@ void packets_section(std::string& out, const ReportModel& model) {
     out += "<div><b>" + iso_date(model.cutoff.day_number()) + "</b>counted from</div>";
   }
   if (model.count_it_mode) {
-    out += "<div><b>" + page_number(static_cast<int64_t>(model.days.size())) +
+    out += "<div><b>" + page_number(static_cast<int64_t>(model.store.days_in_store)) +
            "</b>days in the date store</div>";
   }
   out += "</div>\n</section>\n";

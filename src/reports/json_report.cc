@@ -98,12 +98,25 @@ std::string json_report(const ReportModel& model) {
   out += model.conferences.empty() ? "]" : "\n  ]";
   out += string_printf(",\n  \"count_it_mode\": %s,\n  \"days\": [",
                        model.count_it_mode ? "true" : "false");
-  for (size_t i = 0; i < model.days.size(); ++i) {
-    out += string_printf("%s\n    {\"date\": \"%s\", \"messages\": %d}", i == 0 ? "" : ",",
-                         iso_date(model.days[i].day_number).c_str(), model.days[i].count);
+  const StoreDays& store = model.store;
+  for (size_t i = 0; i < store.days.size(); ++i) {
+    out += string_printf("%s\n    {\"date\": \"%s\", \"messages\": %lld}", i == 0 ? "" : ",",
+                         iso_date(store.days[i].day_number).c_str(),
+                         static_cast<long long>(store.days[i].messages));
   }
-  out += model.days.empty() ? "]\n}\n" : "\n  ]\n}\n";
-  return out;
+  out += store.days.empty() ? "]" : "\n  ]";
+  // Only a damaged or a very large store has these, so that the document
+  // of every other store stays as it always was.
+  if (store.records_not_valid > 0) {
+    out += string_printf(",\n  \"day_records_not_valid\": %zu", store.records_not_valid);
+  }
+  const DaysLeftOut not_listed{store.earlier_years.days + store.outside_not_listed.days,
+                               store.earlier_years.messages + store.outside_not_listed.messages};
+  if (not_listed.days > 0) {
+    out += string_printf(",\n  \"days_not_listed\": {\"days\": %zu, \"messages\": %lld}",
+                         not_listed.days, static_cast<long long>(not_listed.messages));
+  }
+  return out + "\n}\n";
 }
 
 }  // namespace brental

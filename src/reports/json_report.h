@@ -11,7 +11,10 @@
 //    (the more messages counted first, then the lower number; a conference
 //    without a message read is left out),
 //    "count_it_mode": true/false, "days": [{"date": "1994-03-01", "messages": N}...]
-//    (ascending; empty unless in count-it mode)}
+//    (ascending, one entry a day; empty unless in count-it mode; the days that
+//    the page shows, store_days.h),
+//    and only when there are any: "day_records_not_valid": N (records of a
+//    damaged store, not listed), "days_not_listed": {"days": N, "messages": N}}
 // Text is UTF-8: packet text converted from code page 437, every control
 // byte shown as its glyph, as on the screen.
 #pragma once

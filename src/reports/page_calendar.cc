@@ -13,18 +13,18 @@
 namespace brental {
 namespace {
 
-// The days of the store that the calendar draws (1900 to 2200), their
-// counts summed by day, and the years that hold them, ascending.
+// The days of the store that the calendar draws (1900 to 2200, the years
+// that store_days keeps), and the years that hold them, ascending.
 struct DrawnDays {
-  std::map<int32_t, int32_t> counts;
+  std::map<int32_t, int64_t> counts;
   std::vector<int> years;
 };
 
-DrawnDays drawn_days(const ReportModel& model) {
+DrawnDays drawn_days(const StoreDays& store) {
   DrawnDays drawn;
-  for (const DayTotal& day : model.days) {
+  for (const ShownDay& day : store.days) {
     if (!in_drawn_calendar(day.day_number)) continue;
-    drawn.counts[day.day_number] += day.count;
+    drawn.counts.emplace(day.day_number, day.messages);
     const int year = checked_date(day.day_number).year;
     if (drawn.years.empty() || drawn.years.back() != year) drawn.years.push_back(year);
   }
@@ -42,8 +42,8 @@ void gap_marker(std::string& out, int missing) {
 // a quarter of them each, whatever the largest day. upper[k] is the
 // largest count of level k + 1.
 struct HeatLevels {
-  std::array<int32_t, 4> upper{};
-  int level(int32_t count) const {
+  std::array<int64_t, 4> upper{};
+  int level(int64_t count) const {
     if (count <= 0) return 0;
     for (int k = 0; k < 3; ++k) {
       if (count <= upper[static_cast<size_t>(k)]) return k + 1;
@@ -53,7 +53,7 @@ struct HeatLevels {
 };
 
 HeatLevels heat_levels(const DrawnDays& drawn) {
-  std::vector<int32_t> counts;
+  std::vector<int64_t> counts;
   for (const auto& [day, count] : drawn.counts) {
     if (count > 0) counts.push_back(count);
   }
@@ -71,9 +71,9 @@ HeatLevels heat_levels(const DrawnDays& drawn) {
 // "Less ■ 0 ■ 1-10 ... More", each level with the counts it stands for.
 void heat_legend(std::string& out, const HeatLevels& levels) {
   out += "<p class=\"legend\">Less<span><span class=\"key q0\"></span>0</span>";
-  int32_t from = 1;
+  int64_t from = 1;
   for (size_t k = 0; k < 4; ++k) {
-    const int32_t to = levels.upper[k];
+    const int64_t to = levels.upper[k];
     if (to < from) continue;  // a level that no day reaches
     out += string_printf("<span><span class=\"key q%zu\"></span>%s</span>", k + 1,
                          from == to ? page_number(to).c_str()
@@ -115,7 +115,7 @@ void heat_map(std::string& out, const DrawnDays& drawn, const HeatLevels& levels
     out += "\n";
     for (int32_t day = january_first; day < next_year; ++day) {
       const auto it = drawn.counts.find(day);
-      const int32_t count = it == drawn.counts.end() ? 0 : it->second;
+      const int64_t count = it == drawn.counts.end() ? 0 : it->second;
       const int weekday = CalendarDate(day).weekday();
       // Thousands of cells: short attributes without quotes.
       out += string_printf("<rect class=q%d x=%d y=%d><title>%s %.3s: %s</title></rect>\n",
@@ -167,14 +167,14 @@ void month_chart(std::string& out, const DrawnDays& drawn) {
 
 // Days that no calendar of these years holds (a damaged store, a header
 // dated 9999): listed with their numbers, never drawn.
-void outside_calendar_table(std::string& out, const ReportModel& model) {
+void outside_calendar_table(std::string& out, const StoreDays& store) {
   std::string rows;
   size_t listed = 0;
-  for (const DayTotal& day : model.days) {
+  for (const ShownDay& day : store.days) {
     if (in_drawn_calendar(day.day_number)) continue;
     rows += string_printf(
         "<tr><td class=\"d\">%s</td><td class=\"n\">%d</td><td class=\"n\">%s</td></tr>\n",
-        iso_date(day.day_number).c_str(), day.day_number, page_number(day.count).c_str());
+        iso_date(day.day_number).c_str(), day.day_number, page_number(day.messages).c_str());
     ++listed;
   }
   if (listed == 0) return;
@@ -186,6 +186,37 @@ void outside_calendar_table(std::string& out, const ReportModel& model) {
       listed, listed == 1 ? "day" : "days", listed == 1 ? "lies" : "lie",
       listed == 1 ? "is" : "are");
   out += rows + "</tbody></table>\n";
+  if (store.outside_not_listed.days > 0) {
+    out +=
+        string_printf("<p class=\"note\">%s more %s outside the calendar (%s) %s not listed.</p>\n",
+                      page_number(static_cast<int64_t>(store.outside_not_listed.days)).c_str(),
+                      store.outside_not_listed.days == 1 ? "day" : "days",
+                      messages_text(store.outside_not_listed.messages).c_str(),
+                      store.outside_not_listed.days == 1 ? "is" : "are");
+  }
+}
+
+// What the store holds that is not drawn, a line each: the records of a
+// damaged file, and the years before those drawn.
+void left_out_lines(std::string& out, const StoreDays& store) {
+  if (store.records_not_valid > 0) {
+    out += string_printf(
+        "<p class=\"sub\" id=\"not-valid\">%s %s of the date store %s no day that a message "
+        "could have been written on (a count below 1, or a day number no header date gives): "
+        "a damaged file; %s not drawn.</p>\n",
+        page_number(static_cast<int64_t>(store.records_not_valid)).c_str(),
+        store.records_not_valid == 1 ? "record" : "records",
+        store.records_not_valid == 1 ? "holds" : "hold",
+        store.records_not_valid == 1 ? "it is" : "they are");
+  }
+  if (store.earlier_years.days > 0) {
+    out += string_printf(
+        "<p class=\"sub\" id=\"earlier-years\">The calendar shows the last %zu years that hold "
+        "days; the %s days of %d to %d (%s) are not drawn.</p>\n",
+        kDrawnYears, page_number(static_cast<int64_t>(store.earlier_years.days)).c_str(),
+        store.first_year_left_out, store.last_year_left_out,
+        messages_text(store.earlier_years.messages).c_str());
+  }
 }
 
 }  // namespace
@@ -193,16 +224,21 @@ void outside_calendar_table(std::string& out, const ReportModel& model) {
 void calendar_section(std::string& out, const ReportModel& model) {
   if (!model.count_it_mode) return;
   open_section(out, "days", "Messages on each day (date store)");
-  if (model.days.empty()) {
-    out += "<p class=\"sub\">The date store holds no days yet.</p>\n</section>\n";
+  const StoreDays& store = model.store;
+  left_out_lines(out, store);
+  if (store.days.empty()) {
+    if (store.records_not_valid == 0) {
+      out += "<p class=\"sub\">The date store holds no days yet.</p>\n";
+    }
+    out += "</section>\n";
     return;
   }
-  const DrawnDays drawn = drawn_days(model);
+  const DrawnDays drawn = drawn_days(store);
   if (!drawn.counts.empty()) {
     heat_map(out, drawn, heat_levels(drawn));
     month_chart(out, drawn);
   }
-  outside_calendar_table(out, model);
+  outside_calendar_table(out, store);
   out += "</section>\n";
 }
 

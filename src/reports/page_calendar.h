@@ -1,6 +1,7 @@
 // The date store's section of the report page: a heat map of every day of
-// each year that holds days, the messages of each month, and the days that
-// no calendar draws.
+// each year that holds days (the last ones, store_days.h), the messages of
+// each month, the days that no calendar draws, and a line for what is left
+// out.
 #pragma once
 
 #include <string>

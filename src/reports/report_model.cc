@@ -24,12 +24,9 @@ ReportModel report_model(const Statistics& statistics, std::vector<PacketSummary
   model.conferences = statistics.conferences.entries();
   std::sort(model.conferences.begin(), model.conferences.end(), ranks_before);
   model.count_it_mode = count_it_mode;
-  // The page goes by the calendar, a negative day number of a damaged
-  // store first; the daily list keeps the store's own order.
-  std::stable_sort(days.begin(), days.end(), [](const DayTotal& a, const DayTotal& b) {
-    return a.day_number < b.day_number;
-  });
-  model.days = std::move(days);
+  // The page goes by the calendar; the daily list keeps the store's own
+  // order.
+  model.store = store_days(days);
   return model;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "reports/store_days.h"
 #include "stats/statistics.h"
 #include "util/calendar_date.h"
 
@@ -17,11 +18,6 @@ namespace brental {
 struct PacketSummary {
   std::string file_name;
   std::string bbs_name, date, time, user;
-};
-
-struct DayTotal {
-  int32_t day_number = 0;
-  int32_t count = 0;
 };
 
 struct ReportModel {
@@ -40,10 +36,10 @@ struct ReportModel {
   bool full_names = false;
   std::vector<ConferenceCount> conferences;  // by ranks_before
   bool count_it_mode = false;
-  std::vector<DayTotal> days;  // ascending by day number
+  StoreDays store;  // empty unless in count-it mode
 };
 
-// Requires: days in any order; they are sorted here.
+// Requires: days, the records of the date store, in any order.
 ReportModel report_model(const Statistics& statistics, std::vector<PacketSummary> packets,
                          const CalendarDate& cutoff, bool count_it_mode,
                          std::vector<DayTotal> days);

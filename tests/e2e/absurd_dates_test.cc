@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -60,18 +61,93 @@ TEST(AbsurdDates, ADamagedStoreOfExtremeDayNumbers) {
   EXPECT_NE(page.find("31 years without messages"), std::string::npos);
   EXPECT_NE(page.find("<title>1994-06-15 Wed: 4</title>"), std::string::npos);
   EXPECT_NE(page.find("<title>2026-12-22 Tue: 1</title>"), std::string::npos);
-  // The three others in the table of their own, by date and day number.
+  // Day 0, which a header could give, in the table of its own, by date and
+  // day number; the extremes, which no header gives, only counted.
   EXPECT_NE(page.find("<h3>Days outside the calendar</h3>"), std::string::npos);
-  for (const char* row :
-       {"<td class=\"n\">-2147483648</td><td class=\"n\">1</td>",
-        "<td class=\"n\">2147483647</td><td class=\"n\">2</td>",
-        "<tr><td class=\"d\">-4712-01-14</td><td class=\"n\">0</td><td class=\"n\">3</td>"}) {
-    EXPECT_NE(page.find(row), std::string::npos) << row;
-  }
-  // The document keeps every day, each with a date that did not wrap.
+  EXPECT_NE(page.find("<tr><td class=\"d\">-4712-01-14</td><td class=\"n\">0</td><td "
+                      "class=\"n\">3</td>"),
+            std::string::npos);
+  EXPECT_EQ(page.find("2147483647"), std::string::npos);
+  EXPECT_EQ(page.find("-2147483648"), std::string::npos);
+  EXPECT_NE(page.find("2 records of the date store hold no day"), std::string::npos);
+  // The document keeps every other day, each with a date that did not wrap.
   EXPECT_EQ(json_days(sandbox),
-            (std::vector<std::string>{"-5884202-03-29=1", "-4712-01-14=3", "1994-06-15=4",
-                                      "2026-12-22=1", "5874777-10-30=2"}));
+            (std::vector<std::string>{"-4712-01-14=3", "1994-06-15=4", "2026-12-22=1"}));
+  EXPECT_EQ(parse_json(sandbox.read_file("p.json"))["day_records_not_valid"].integer(), 2);
+}
+
+// Bytes as random as damage leaves them, the same in every run.
+std::string random_bytes(size_t size, uint32_t seed) {
+  std::mt19937 generator(seed);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(generator() & 0xFF);
+  return bytes;
+}
+
+// The records of a .BR1 file that no sound store holds: a count below 1, or
+// a day that no header date gives (its fields at their 16-bit extremes
+// reach -10,588,994 and 14,724,599).
+size_t records_not_valid(const std::string& file) {
+  size_t damaged = 0;
+  for (size_t at = 0; at + 6 <= file.size(); at += 6) {
+    const auto count = static_cast<int16_t>(static_cast<uint8_t>(file[at]) |
+                                            static_cast<uint8_t>(file[at + 1]) << 8);
+    uint32_t day = 0;
+    for (int i = 3; i >= 0; --i) day = day << 8 | static_cast<uint8_t>(file[at + 2 + i]);
+    const auto day_number = static_cast<int32_t>(day);
+    if (count < 1 || day_number < -10588994 || day_number > 14724599) ++damaged;
+  }
+  return damaged;
+}
+
+// Random bytes as the store, and valid stores of many days: the page and
+// the document stay under 2 MB, the page draws at most 40 years and lists
+// at most 100 days outside the calendar, and says what it leaves out.
+TEST(AbsurdDates, AnyStoreMakesASmallPageAndDocument) {
+  constexpr size_t kTwoMegabytes = 2 * kOneMegabyte;
+  const int32_t first_1900 = 2415020, first_2201 = 2524961;  // 1 January of each
+  std::string every_day, far_days;
+  for (int32_t day = first_1900; day < first_2201; ++day) every_day += day_record(32767, day);
+  for (int32_t i = 0; i < 300000; ++i) far_days += day_record(2, 2816795 + i);  // from 3000
+  const struct {
+    const char* what;
+    std::string store;
+    const char* said;  // a line the page must hold
+  } cases[] = {
+      {"600 KB of random bytes", random_bytes(600 * 1024, 1), "of the date store hold no day"},
+      {"6 MB of random bytes", random_bytes(6 * kOneMegabyte, 2), "of the date store hold no day"},
+      {"every day of 1900 to 2200", every_day,
+       "The calendar shows the last 40 years that hold days; the 95,331 days of 1900 to 2160 "
+       "(3,123,710,877 messages) are not drawn."},
+      {"300,000 days from the year 3000", far_days,
+       "299,900 more days outside the calendar (599,800 messages) are not listed."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sandbox;
+    sandbox.make_packet(one_message_packet("Dates BBS", "12-22-26"), "DATES.QWK");
+    sandbox.write_file(sandbox.program_dir() + "/DATES.BR1", c.store);
+    const RunResult run =
+        sandbox.run({"--html", "p.html", "--json", "p.json", "DATES.QWK", "/C!", "/Q"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string page = sandbox.read_file("p.html");
+    const std::string json = sandbox.read_file("p.json");
+    EXPECT_LT(page.size(), kTwoMegabytes);
+    EXPECT_LT(json.size(), kTwoMegabytes);
+    EXPECT_LE(year_rows(page), 40);
+    const size_t table = page.find("<table id=\"outside-calendar\">");
+    const std::string outside =
+        table == std::string::npos ? "" : page.substr(table, page.find("</table>", table) - table);
+    EXPECT_LE(count_of(outside, "<tr><td"), 100);
+    EXPECT_NE(page.find(c.said), std::string::npos);
+    const JsonValue document = parse_json(json);
+    const size_t damaged = records_not_valid(c.store);
+    if (damaged > 0) {
+      EXPECT_EQ(document["day_records_not_valid"].integer(), static_cast<long long>(damaged));
+    } else {
+      EXPECT_EQ(document.object.count("day_records_not_valid"), 0u);
+    }
+  }
 }
 
 // Header dates that read as years far from these: each run exits 0 with a

@@ -12,6 +12,7 @@
 
 #include "support/json_value.h"
 #include "support/sandbox.h"
+#include "support/store_records.h"
 #include "support/test_text.h"
 
 namespace brental::testing {
@@ -150,6 +151,83 @@ TEST(ReportPage, TheDocumentAndThePageOfATwoRunStore) {
   browse(page_path, {"--window-size=1280,2400", "--screenshot=" + shot},
          sandbox.root() + "/profile");
   EXPECT_GT(fs::file_size(shot), 10000u);
+}
+
+// The days of the document as "date=messages".
+std::vector<std::string> days_of(const JsonValue& document) {
+  std::vector<std::string> days;
+  for (const JsonValue& day : document["days"].array) {
+    days.push_back(day["date"].string + "=" + std::to_string(day["messages"].integer()));
+  }
+  return days;
+}
+
+// One day stored 100,000 times with the largest count: one day on the page
+// and in the document, its messages summed past 32 bits.
+TEST(ReportPage, OneDayInManyRecordsIsOneDay) {
+  Sandbox sandbox;
+  sandbox.make_packet(one_message_packet("Page BBS", "12-22-26"), "PAGE.QWK");
+  std::string store;
+  for (int i = 0; i < 100000; ++i) store += dated_record(32767, 2026, 12, 20);
+  sandbox.write_file(sandbox.program_dir() + "/PAGE.BR1", store);
+  const RunResult run =
+      sandbox.run({"--html", "p.html", "--json", "p.json", "PAGE.QWK", "/C!", "/Q"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(days_of(parse_json(sandbox.read_file("p.json"))),
+            (std::vector<std::string>{"2026-12-20=3276700000"}));
+  const std::string page = sandbox.read_file("p.html");
+  EXPECT_EQ(count_of(page, "<title>2026-12-20 Sun: 3,276,700,000</title>"), 1);
+  EXPECT_NE(page.find("<b>1</b>days in the date store"), std::string::npos);
+  EXPECT_NE(page.find("<title>2026-12: 3,276,700,000 messages (100%)</title>"), std::string::npos);
+}
+
+// A store that holds a day in three records, a record of no message and one
+// of a day number no header gives: the daily list shows every record as it
+// is stored, the page and the document each day once, its records summed,
+// and both agree with the weekday graph on the run's own messages.
+TEST(ReportPage, TheScreenReportsAndThePageAgreeOnADamagedStore) {
+  Sandbox sandbox;
+  tools::PacketPlan plan = one_message_packet("Page BBS", "12-22-26");  // a Tuesday
+  plan.conferences[0].messages.push_back(message("12-20-26", "11:00", "Bob", "All", "Sunday"));
+  sandbox.make_packet(plan, "PAGE.QWK");
+  sandbox.write_file(sandbox.program_dir() + "/PAGE.BR1",
+                     dated_record(5, 2026, 12, 20) + dated_record(2, 2026, 12, 21) +
+                         dated_record(7, 2026, 12, 20) + dated_record(0, 2026, 12, 23) +
+                         day_number_record(1, INT32_MAX) + dated_record(9, 2026, 12, 20));
+  const RunResult run =
+      sandbox.run({"--html", "p.html", "--json", "p.json", "PAGE.QWK", "/C!", "!log"}, "A 7 \x1b");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string log = sandbox.read_file("LOG");
+  const size_t list = log.find("Number of letters written on each day:\n");
+  ASSERT_NE(list, std::string::npos) << log;
+  const std::vector<std::string> lines = lines_of(log.substr(list));
+  ASSERT_GE(lines.size(), 8u) << log;
+  // Every record, ascending, the damaged ones too.
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(lines[1 + i].substr(0, 17), "2026.12.20 :   " + std::to_string(5 + 2 * i) + " ");
+  }
+  EXPECT_EQ(lines[4].substr(0, 17), "2026.12.21 :   2 ");
+  EXPECT_EQ(lines[5], "2026.12.23 :   0 ");
+  EXPECT_EQ(lines[7], "[Total: 6 days logged]      ");
+
+  const JsonValue document = parse_json(sandbox.read_file("p.json"));
+  EXPECT_EQ(days_of(document), (std::vector<std::string>{"2026-12-20=21", "2026-12-21=2"}));
+  EXPECT_EQ(document["day_records_not_valid"].integer(), 2);
+  const std::string page = sandbox.read_file("p.html");
+  EXPECT_NE(page.find("<title>2026-12-20 Sun: 21</title>"), std::string::npos);
+  EXPECT_NE(page.find("<b>2</b>days in the date store"), std::string::npos);
+  EXPECT_NE(page.find("2 records of the date store hold no day"), std::string::npos);
+
+  // The weekday graph counts the run's messages, as the page does.
+  const size_t graph = log.find("Write Graph (day) :\n\n");
+  ASSERT_NE(graph, std::string::npos) << log;
+  const std::vector<std::string> weekdays = lines_of(log.substr(graph));
+  for (size_t day = 0; day < 7; ++day) {
+    const long long count = document["weekdays"][day]["messages"].integer();
+    EXPECT_EQ(weekdays[2 + day].substr(10, 3), printf_string("%3lld", count)) << weekdays[2 + day];
+  }
+  EXPECT_EQ(document["weekdays"][0]["messages"].integer(), 1);
+  EXPECT_EQ(document["weekdays"][2]["messages"].integer(), 1);
 }
 
 TEST(ReportPage, HostileNamesAreText) {

@@ -48,6 +48,33 @@ TEST(DayCountRecord, ReadsSignedFields) {
             (DayCount{-32768, -1}));
 }
 
+// A count of at least 1 on a day that a header's date can give: the year
+// field, month and day at their 16-bit extremes reach -10,588,994 and
+// 14,724,599.
+TEST(DayCountRecord, ValidRecords) {
+  const struct {
+    DayCount record;
+    bool valid;
+  } cases[] = {
+      {{1, 2449519}, true},      // one message on 15 June 1994
+      {{32767, 2449519}, true},  // the most the field holds
+      {{40000, 2449519}, true},  // a count in memory grows past the field
+      {{0, 2449519}, false},     // a day is stored for its first message
+      {{-1, 2449519}, false},    // no count at all
+      {{1, 0}, true},            // 14 January 4713 BC, from a header's far month
+      {{1, -10588994}, true},    // the first day a header gives
+      {{1, -10588995}, false},   // the day before it
+      {{1, 14724599}, true},     // the last day a header gives
+      {{1, 14724600}, false},    // the day after it
+      {{1, INT32_MIN}, false},   // the extremes of the field
+      {{1, INT32_MAX}, false},   // and the other one
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_valid_day_count(c.record), c.valid)
+        << c.record.count << " " << c.record.day_number;
+  }
+}
+
 TEST(PacketStampRecord, GoldenBytes) {
   PacketStamp stamp;
   stamp.extension = {'Q', 'W', 'K', 0};

@@ -47,8 +47,8 @@ TEST(ReportModel, RankedTablesAndTotals) {
   EXPECT_EQ(model.senders[0].name, "Alice");  // 2 each: byte order, capitals first
   EXPECT_EQ(model.senders[1].name, "bob");
   // The days in order, whatever the store's order.
-  ASSERT_EQ(model.days.size(), 2u);
-  EXPECT_EQ(model.days[0].day_number, 2449475);
+  ASSERT_EQ(model.store.days.size(), 2u);
+  EXPECT_EQ(model.store.days[0].day_number, 2449475);
   // The statistics themselves stay in the order of first appearance.
   EXPECT_EQ(statistics.senders.entries()[0].name, "bob");
 }
@@ -464,6 +464,53 @@ TEST(HtmlReport, ColoursStandOut) {
     }
     EXPECT_GE(contrast(css_colour(page, mode, "q1"), css_colour(page, mode, "q0")), 1.5) << mode;
   }
+}
+
+// A store with two damaged records, a day in each of 45 years and 103 days
+// outside the calendar, three more than are listed.
+ReportModel model_of_a_store_left_out_in_part() {
+  std::vector<DayTotal> days = {{day_number_from(2026, 1, 5), 0}, {INT32_MAX, 9}};
+  for (int16_t year = 1960; year < 2005; ++year) days.push_back({day_number_from(year, 2, 1), 2});
+  for (int32_t i = 0; i < 103; ++i) days.push_back({day_number_from(9000, 1, 1) + i, 1});
+  return report_model(Statistics(), {}, CalendarDate(), true, days);
+}
+
+// The document says what it leaves out, after the days.
+TEST(JsonReport, WhatTheStoreLeavesOut) {
+  const std::string json = json_report(model_of_a_store_left_out_in_part());
+  EXPECT_EQ(testing::count_of(json, "\"date\""), 40 + 100);
+  EXPECT_NE(json.find("\"days\": [\n    {\"date\": \"1965-02-01\", \"messages\": 2},"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("    {\"date\": \"9000-04-09\", \"messages\": 1}\n"
+                      "  ],\n"
+                      "  \"day_records_not_valid\": 2,\n"
+                      "  \"days_not_listed\": {\"days\": 8, \"messages\": 13}\n"
+                      "}\n"),
+            std::string::npos)
+      << json.substr(json.size() - 300);
+}
+
+// The same store on the page: a line for each thing left out.
+TEST(HtmlReport, WhatTheStoreLeavesOutIsSaid) {
+  const std::string page = html_report(model_of_a_store_left_out_in_part());
+  EXPECT_EQ(testing::count_of(page, "<svg class=\"year\""), 40);
+  EXPECT_NE(page.find("<p class=\"sub\" id=\"not-valid\">2 records of the date store hold no "
+                      "day that a message could have been written on (a count below 1, or a day "
+                      "number no header date gives): a damaged file; they are not drawn.</p>"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<p class=\"sub\" id=\"earlier-years\">The calendar shows the last 40 "
+                      "years that hold days; the 5 days of 1960 to 1964 (10 messages) are not "
+                      "drawn.</p>"),
+            std::string::npos);
+  EXPECT_EQ(
+      testing::count_of(part_of(page, "<table id=\"outside-calendar\">", "</table>"), "<tr><td"),
+      100);
+  EXPECT_NE(page.find("3 more days outside the calendar (3 messages) are not listed."),
+            std::string::npos);
+  // The days of the store, each counted once.
+  EXPECT_NE(page.find("<b>148</b>days in the date store"), std::string::npos);
 }
 
 }  // namespace
