@@ -157,7 +157,12 @@ constexpr const char* kStoreUnchanged = "The date store was not changed.";
 struct StoreFileWrite {
   StoreFileWrite(Env& env, const StoreFile& old_file, std::string new_contents)
       : old(old_file), contents(std::move(new_contents)), replacement(env, old.path) {
-    if (!old.trailing.empty()) backup = std::make_unique<FileReplacement>(env, old.path + ".bak");
+    // The backup is the program's own file: a link found at its name is
+    // replaced, never written through.
+    if (!old.trailing.empty()) {
+      backup = std::make_unique<FileReplacement>(env, old.path + ".bak", TemporaryName::fixed,
+                                                 LinkAtName::replaced);
+    }
   }
   const StoreFile& old;
   std::string contents;
