@@ -132,8 +132,20 @@ void shut_down(Program& program) {
   std::unique_ptr<PendingStoreWrite> store;
   if (program.settings.count_it_mode) store = prepare_date_store(program.date_store, program.env);
   PendingReportFiles report_files = prepare_report_files(program);
-  if (store) store->commit();
-  report_files.commit();
+  // The store goes last: a page that cannot be put in place leaves the
+  // packets uncounted and unregistered, so a rerun counts them.
+  report_files.commit(store ? std::vector<std::string>{"the date store"}
+                            : std::vector<std::string>{});
+  if (store) {
+    try {
+      store->commit();
+    } catch (const FatalError& failure) {
+      const std::string replaced = report_files.replaced_text();
+      if (replaced.empty()) throw;
+      throw FatalError(failure.screen_text() + replaced + "\r\n", failure.cleanup(),
+                       failure.exit_status());
+    }
+  }
   program.reader.remove_scratch_dir();
   // The line end of "Removing temporary directory..."; the built-in reader
   // has none to remove.

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -223,6 +224,54 @@ TEST_F(CountItFaults, AFailedReportFileChangesNoOtherFile) {
   EXPECT_EQ(rerun.out.find("Warning!!!"), std::string::npos) << rerun.out;
   EXPECT_EQ(br1(), old_days + dated_record(1, 2026, 12, 20));
   EXPECT_NE(sandbox_.read_file("ok.html"), old_page);
+}
+
+// Sets or clears a file's immutable flag; false where that is not possible.
+bool set_immutable(const std::string& path, bool on) {
+  return std::system(("chattr " + std::string(on ? "+i" : "-i") + " '" + path + "' 2>/dev/null")
+                         .c_str()) == 0;
+}
+
+// A file made immutable cannot be renamed over. The store goes into place
+// last, so a report file that fails leaves the packet uncounted and
+// unregistered, and the message says which files changed.
+TEST_F(CountItFaults, AReportFileThatCannotBeReplacedLeavesTheStore) {
+  sandbox_.make_packet(packet_of({"12-20-26"}), kPacket);
+  const std::vector<std::string> arguments = {"--html", "p.html", "--json", "o.json", kPacket,
+                                              "/C",     "/Q"};
+  const RunResult earlier = run({"--html", "p.html", "--json", "o.json", kPacket, "/Q"});
+  ASSERT_EQ(earlier.status, 0) << earlier.out;
+  const std::string old_page = sandbox_.read_file("p.html");
+  const std::string old_document = sandbox_.read_file("o.json");
+  const std::string old_days = dated_record(3, 2026, 12, 1);
+  const std::string old_register(12, 'S');
+  sandbox_.write_file(store_path(".BR1"), old_days);
+  sandbox_.write_file(store_path(".BR2"), old_register);
+  const std::string locked = sandbox_.path("o.json");
+  if (!set_immutable(locked, true)) GTEST_SKIP() << "chattr +i is not possible here";
+  struct Unlock {
+    std::string path;
+    ~Unlock() { set_immutable(path, false); }
+  } unlock{locked};
+
+  const RunResult failed = run(arguments);
+  EXPECT_EQ(failed.status, 1) << failed.out;
+  EXPECT_NE(failed.out.find("ERROR writing o.json (Operation not permitted) ! p.html was "
+                            "replaced; o.json and the date store were not changed.\n"),
+            std::string::npos)
+      << failed.out;
+  EXPECT_NE(sandbox_.read_file("p.html"), old_page);
+  EXPECT_EQ(sandbox_.read_file("o.json"), old_document);
+  EXPECT_EQ(br1(), old_days);
+  EXPECT_EQ(br2(), old_register);
+
+  // Nothing was registered: the rerun counts the packet without a question.
+  ASSERT_TRUE(set_immutable(locked, false));
+  const RunResult rerun = run(arguments);
+  EXPECT_EQ(rerun.status, 0) << rerun.out;
+  EXPECT_EQ(rerun.out.find("Warning!!!"), std::string::npos) << rerun.out;
+  EXPECT_EQ(br1(), old_days + dated_record(1, 2026, 12, 20));
+  EXPECT_NE(sandbox_.read_file("o.json"), old_document);
 }
 
 // A first run that fails creates no store: the empty files it made to
