@@ -411,6 +411,64 @@ TEST_F(CountItFaults, DamagedStoreFiles) {
   EXPECT_EQ(next.out.find("Warning: "), std::string::npos) << next.out;
 }
 
+// The file of counted messages is trusted with years of counts: one that
+// fails its checks is never used or overwritten. /C stops before it counts
+// anything, naming the file and what to do; /C!, which counts nothing,
+// warns and goes on.
+TEST_F(CountItFaults, ADamagedFileOfCountedMessagesStopsTheCount) {
+  tools::PacketPlan plan = packet_of({"12-20-26", "12-21-26"});
+  plan.conferences[0].messages[0].number = "7";
+  plan.conferences[0].messages[1].number = "8";
+  sandbox_.make_packet(plan, kPacket);
+  ASSERT_EQ(run({kPacket, "/C"}).status, 0);
+  const std::string good = sandbox_.read_file(store_path(".BR3"));
+  ASSERT_GT(good.size(), 16u);
+  const std::string days = br1(), stamps = br2();
+  fs::create_directory(sandbox_.path("again"));
+  plan.conferences[0].write_index = false;  // the same messages, another packet
+  sandbox_.make_packet(plan, "again/MYBBS.QWK");
+
+  const auto flipped = [&](size_t at) {
+    std::string bytes = good;
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x40);
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* problem;
+  } cases[] = {
+      {"a foreign file", "7 and 8 were counted\n", "it is no file of counted messages of Brental"},
+      {"a later version", flipped(9), "it is of version 16385, which this Brental does not read"},
+      {"a byte flipped in a group", flipped(good.size() - 1), "its checksum does not match"},
+      {"cut short", good.substr(0, good.size() - 3), "its checksum does not match"},
+  };
+  const std::string path = store_path(".BR3");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sandbox_.write_file(path, c.bytes);
+    const RunResult counted = run({"again/MYBBS.QWK", "/C"});
+    EXPECT_EQ(counted.status, 1) << counted.out;
+    EXPECT_NE(counted.out.find("ERROR: " + path + ", the messages counted before, is damaged (" +
+                               c.problem +
+                               ") ! Nothing was counted and the date store was not changed. Move "
+                               "the file away to count without it: messages counted before may "
+                               "then be counted again.\n"),
+              std::string::npos)
+        << counted.out;
+    EXPECT_EQ(counted.out.find("BBS name"), std::string::npos) << counted.out;
+    const RunResult shown = run({"again/MYBBS.QWK", "/C!"});
+    EXPECT_EQ(shown.status, 0) << shown.out;
+    EXPECT_NE(shown.out.find("Warning: " + path + " is damaged (" + c.problem +
+                             "); it is not used, and not changed.\n"),
+              std::string::npos)
+        << shown.out;
+    EXPECT_EQ(sandbox_.read_file(path), c.bytes);
+    EXPECT_EQ(br1(), days);
+    EXPECT_EQ(br2(), stamps);
+  }
+}
+
 TEST_F(CountItFaults, AllCountsZeroDrawNoBars) {
   sandbox_.write_file(store_path(".BR1"),
                       dated_record(0, 2026, 12, 20) + dated_record(0, 2026, 12, 21));

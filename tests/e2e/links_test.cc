@@ -96,11 +96,14 @@ TEST(Links, ALinkAtABackupOrTemporaryNameIsNotFollowed) {
       {"A.BR2.bak", "\x02", true},
       {"A.BR1.tmp", "", false},
       {"A.BR2.tmp", "", false},
+      {"A.BR3.tmp", "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Sandbox sandbox;
-    sandbox.make_packet(one_message_packet("Linked BBS", "12-22-26"), "A.QWK");
+    tools::PacketPlan plan = one_message_packet("Linked BBS", "12-22-26");
+    plan.conferences[0].messages[0].number = "1";  // so that A.BR3 is written too
+    sandbox.make_packet(plan, "A.QWK");
     const std::string old_days = dated_record(2, 2026, 12, 1) + c.damage;
     const std::string old_register = std::string(12, 'S') + c.damage;
     sandbox.write_file(sandbox.program_dir() + "/A.BR1", old_days);
