@@ -279,7 +279,6 @@ void DateStore::count_message(const MessageHeader& header, int32_t day_number) {
       return;
     }
   }
-  ++packet_days_.added;
   add_day_count(*this, day_number, 1);
 }
 

@@ -84,9 +84,8 @@ struct StorePacket {
   bool counted = true;      // its days count (not after a "no")
 };
 
-// What a message of the packet being read did in the store.
+// What the messages of the packet being read did in the store.
 struct PacketDays {
-  int64_t added = 0;    // added to its day
   int64_t skipped = 0;  // counted before (in the .BR3 file): not added again
 };
 
