@@ -226,11 +226,19 @@ TEST_F(CountItFaults, AFailedReportFileChangesNoOtherFile) {
   EXPECT_NE(sandbox_.read_file("ok.html"), old_page);
 }
 
-// Sets or clears a file's immutable flag; false where that is not possible.
-bool set_immutable(const std::string& path, bool on) {
-  return std::system(("chattr " + std::string(on ? "+i" : "-i") + " '" + path + "' 2>/dev/null")
-                         .c_str()) == 0;
+// Sets or clears a file attribute of chattr (i: immutable, a: append
+// only); false where that is not possible.
+bool set_attribute(const std::string& path, char attribute, bool on) {
+  const std::string change = std::string(on ? "+" : "-") + attribute;
+  return std::system(("chattr " + change + " '" + path + "' 2>/dev/null").c_str()) == 0;
 }
+
+// Clears the attribute again when the test ends, however it ends.
+struct AttributeSet {
+  std::string path;
+  char attribute;
+  ~AttributeSet() { set_attribute(path, attribute, false); }
+};
 
 // A file made immutable cannot be renamed over. The store goes into place
 // last, so a report file that fails leaves the packet uncounted and
@@ -248,11 +256,8 @@ TEST_F(CountItFaults, AReportFileThatCannotBeReplacedLeavesTheStore) {
   sandbox_.write_file(store_path(".BR1"), old_days);
   sandbox_.write_file(store_path(".BR2"), old_register);
   const std::string locked = sandbox_.path("o.json");
-  if (!set_immutable(locked, true)) GTEST_SKIP() << "chattr +i is not possible here";
-  struct Unlock {
-    std::string path;
-    ~Unlock() { set_immutable(path, false); }
-  } unlock{locked};
+  if (!set_attribute(locked, 'i', true)) GTEST_SKIP() << "chattr +i is not possible here";
+  const AttributeSet unlock{locked, 'i'};
 
   const RunResult failed = run(arguments);
   EXPECT_EQ(failed.status, 1) << failed.out;
@@ -266,12 +271,38 @@ TEST_F(CountItFaults, AReportFileThatCannotBeReplacedLeavesTheStore) {
   EXPECT_EQ(br2(), old_register);
 
   // Nothing was registered: the rerun counts the packet without a question.
-  ASSERT_TRUE(set_immutable(locked, false));
+  ASSERT_TRUE(set_attribute(locked, 'i', false));
   const RunResult rerun = run(arguments);
   EXPECT_EQ(rerun.status, 0) << rerun.out;
   EXPECT_EQ(rerun.out.find("Warning!!!"), std::string::npos) << rerun.out;
   EXPECT_EQ(br1(), old_days + dated_record(1, 2026, 12, 20));
   EXPECT_NE(sandbox_.read_file("o.json"), old_document);
+}
+
+// In a directory made append-only files can be made but not renamed over:
+// the page goes into place, then the store cannot, and the message says
+// both.
+TEST_F(CountItFaults, AStoreThatCannotBeReplacedAfterThePageSaysSo) {
+  sandbox_.make_packet(packet_of({"12-20-26"}), kPacket);
+  const std::string old_days = dated_record(3, 2026, 12, 1);
+  const std::string old_register(12, 'S');
+  sandbox_.write_file(store_path(".BR1"), old_days);
+  sandbox_.write_file(store_path(".BR2"), old_register);
+  if (!set_attribute(sandbox_.program_dir(), 'a', true)) {
+    GTEST_SKIP() << "chattr +a is not possible here";
+  }
+  const AttributeSet unlock{sandbox_.program_dir(), 'a'};
+
+  const RunResult failed = run({"--html", "p.html", kPacket, "/C", "/Q"});
+  EXPECT_EQ(failed.status, 1) << failed.out;
+  EXPECT_NE(failed.out.find("ERROR writing date file " + store_path(".BR2") +
+                            " (Operation not permitted) ! The date store was not changed.\n"
+                            "p.html was replaced.\n"),
+            std::string::npos)
+      << failed.out;
+  EXPECT_TRUE(sandbox_.exists("p.html"));
+  EXPECT_EQ(br1(), old_days);
+  EXPECT_EQ(br2(), old_register);
 }
 
 // A first run that fails creates no store: the empty files it made to
