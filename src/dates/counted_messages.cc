@@ -68,11 +68,15 @@ class Reader {
 
 }  // namespace
 
+// The first range that starts above the number; the one before may hold it.
+template <typename Ranges>
+auto first_above(Ranges& ranges, uint32_t number) {
+  return std::upper_bound(ranges.begin(), ranges.end(), number,
+                          [](uint32_t n, const MessageRange& range) { return n < range.first; });
+}
+
 bool MessageRanges::contains(uint32_t number) const {
-  // The first range that starts above the number; the one before may hold it.
-  const auto above = std::upper_bound(
-      ranges_.begin(), ranges_.end(), number,
-      [](uint32_t n, const MessageRange& range) { return n < range.first; });
+  const auto above = first_above(ranges_, number);
   return above != ranges_.begin() && std::prev(above)->last >= number;
 }
 
@@ -85,9 +89,7 @@ bool MessageRanges::add(uint32_t number) {
     }
     return true;
   }
-  const auto above = std::upper_bound(
-      ranges_.begin(), ranges_.end(), number,
-      [](uint32_t n, const MessageRange& range) { return n < range.first; });
+  const auto above = first_above(ranges_, number);
   if (above != ranges_.begin() && std::prev(above)->last >= number) return false;
   const bool joins_below = above != ranges_.begin() && std::prev(above)->last + 1 == number;
   const bool joins_above = above != ranges_.end() && above->first == number + 1;
@@ -162,8 +164,8 @@ bool decode_counted_messages(std::string_view bytes, CountedMessages& messages,
       MessageRange range;
       whole = reader.read(range.first, 4) && reader.read(range.last, 4) &&
               range.first <= range.last &&
-              (ranges.empty() || (ranges.back().last < UINT32_MAX - 1 &&
-                                  range.first >= ranges.back().last + 2));
+              (ranges.empty() ||
+               (ranges.back().last < UINT32_MAX - 1 && range.first >= ranges.back().last + 2));
       if (whole) ranges.push_back(range);
     }
     if (!whole) {

@@ -63,7 +63,8 @@ void PendingReportFiles::commit(const std::vector<std::string>& later) {
   for (size_t i = 0; i < files_.size(); ++i) {
     FileReplacement& file = *files_[i];
     if (const Status renamed = file.commit(); !renamed.ok()) {
-      if (replaced.empty() && files_.size() == 1 && later.empty()) fail_to_write(file.path(), renamed);
+      if (replaced.empty() && files_.size() == 1 && later.empty())
+        fail_to_write(file.path(), renamed);
       fail_to_write(file.path(), renamed, outcome(i, false));
     }
     // Renamed already: the new file is in place, but a crash may still undo it.

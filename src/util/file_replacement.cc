@@ -6,8 +6,7 @@
 
 namespace brental {
 
-FileReplacement::FileReplacement(Env& env, std::string path, TemporaryName naming,
-                                 LinkAtName link)
+FileReplacement::FileReplacement(Env& env, std::string path, TemporaryName naming, LinkAtName link)
     : env_(env),
       path_(std::move(path)),
       replaced_path_(link == LinkAtName::followed ? env_.link_target(path_) : path_),

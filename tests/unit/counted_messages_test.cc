@@ -68,8 +68,12 @@ TEST(CountedMessages, AYearOfDailyPacketsStaysSmall) {
   }
   EXPECT_EQ(gapped.conference("MYBBS", 0).ranges().size(), 365u);
   EXPECT_LT(encode_counted_messages(gapped).size(), 64u * 1024);
-  EXPECT_EQ(consecutive.conference("MYBBS", 0).ranges(),
-            (std::vector<MessageRange>{{1, 3650000}}));
+  EXPECT_EQ(consecutive.conference("MYBBS", 0).ranges(), (std::vector<MessageRange>{{1, 3650000}}));
+}
+
+// A group's BBS ID: its length, then its bytes.
+std::string id_of(const std::string& bbs_id) {
+  return static_cast<char>(bbs_id.size()) + bbs_id;
 }
 
 // A file of the body's groups, its header written from the layout: magic,
@@ -85,9 +89,8 @@ std::string with_body(const std::string& body) {
 
 // Golden bytes of a file of two groups of one BBS, conference -1 first.
 std::string golden_file() {
-  return with_body(std::string("\x02" "AB", 3) + le32(0xFFFFFFFF) + le32(1) + le32(5) + le32(5) +
-                   std::string("\x02" "AB", 3) + le32(3) + le32(2) + le32(1) + le32(4) + le32(9) +
-                   le32(9));
+  return with_body(id_of("AB") + le32(0xFFFFFFFF) + le32(1) + le32(5) + le32(5) + id_of("AB") +
+                   le32(3) + le32(2) + le32(1) + le32(4) + le32(9) + le32(9));
 }
 
 TEST(CountedMessages, FileBytesAndBack) {
@@ -109,7 +112,7 @@ TEST(CountedMessages, FileBytesAndBack) {
 }
 
 TEST(CountedMessages, ADamagedFileIsNotTrustedAtAll) {
-  const std::string group = std::string("\x01" "A", 2) + le32(0) + le32(1) + le32(1) + le32(2);
+  const std::string group = id_of("A") + le32(0) + le32(1) + le32(1) + le32(2);
   const struct {
     const char* what;
     std::string bytes;
@@ -123,18 +126,15 @@ TEST(CountedMessages, ADamagedFileIsNotTrustedAtAll) {
        "its checksum does not match"},
       {"a group cut short", with_body(group.substr(0, group.size() - 1)),
        "the group at byte 16 is damaged"},
-      {"no range", with_body(std::string("\x01" "A", 2) + le32(0) + le32(0)),
-       "the group at byte 16 is damaged"},
-      {"a range upside down",
-       with_body(std::string("\x01" "A", 2) + le32(0) + le32(1) + le32(5) + le32(4)),
+      {"no range", with_body(id_of("A") + le32(0) + le32(0)), "the group at byte 16 is damaged"},
+      {"a range upside down", with_body(id_of("A") + le32(0) + le32(1) + le32(5) + le32(4)),
        "the group at byte 16 is damaged"},
       {"ranges that touch",
-       with_body(std::string("\x01" "A", 2) + le32(0) + le32(2) + le32(1) + le32(2) + le32(3) +
-                 le32(3)),
+       with_body(id_of("A") + le32(0) + le32(2) + le32(1) + le32(2) + le32(3) + le32(3)),
        "the group at byte 16 is damaged"},
       {"a group twice", with_body(group + group), "the group at byte 34 is damaged"},
       {"a count far past the end",
-       with_body(std::string("\x01" "A", 2) + le32(0) + le32(0xFFFFFFFF) + le32(1) + le32(1)),
+       with_body(id_of("A") + le32(0) + le32(0xFFFFFFFF) + le32(1) + le32(1)),
        "the group at byte 16 is damaged"},
   };
   for (const auto& c : cases) {
@@ -171,10 +171,15 @@ TEST(CountedMessages, MessageNumberOfTheHeader) {
     const char* field;  // the 7 bytes of the number field
     uint32_t number;
   } cases[] = {
-      {"1      ", 1},       {"   42  ", 42},        {"9999999", 9999999},
-      {"       ", 0},       // blank: no number
-      {"0      ", 0},       {"12a    ", 0},         // not a number
-      {"-5     ", 0},       {"1 2    ", 0},
+      {"1      ", 1},
+      {"   42  ", 42},
+      {"9999999", 9999999},
+      // No number: blank, 0, or anything but digits.
+      {"       ", 0},
+      {"0      ", 0},
+      {"12a    ", 0},
+      {"-5     ", 0},
+      {"1 2    ", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field);
