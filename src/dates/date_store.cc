@@ -81,6 +81,32 @@ void warn_of_trailing_bytes(Console& console, const StoreFile& file) {
       file.path.c_str(), file.trailing.size(), file.path.c_str()));
 }
 
+// The messages counted before, from the .BR3 file, which is made only once
+// there is a message to keep (a store of packets without message numbers
+// never has one). A damaged file is never trusted, and never overwritten:
+// the run ends before it counts anything, so no day is lost and none is
+// counted twice; with /C!, which counts and writes nothing, it is told.
+StoreFile read_counted_file(Env& env, Console& console, const StorePaths& paths,
+                            bool counts_nothing, CountedMessages& counted) {
+  const std::string& path = paths.counted_file;
+  if (env.target_status(path).type == FileType::missing) return StoreFile{path, "", "", true};
+  std::vector<std::string> not_created;
+  std::unique_ptr<ReadWriteFile> file = open_store_file(env, paths, path, not_created);
+  StoreFile read = read_store_file(*file, paths, path, 1);
+  std::string problem;
+  if (decode_counted_messages(read.records, counted, problem)) return read;
+  if (counts_nothing) {
+    console.write("Warning: " + path + " is damaged (" + problem +
+                  "); it is not used, and not changed.\r\n");
+    return read;
+  }
+  throw FatalError("ERROR: " + path + ", the messages counted before, is damaged (" + problem +
+                       ") ! Nothing was counted and the date store was not changed. Move the "
+                       "file away to count without it: messages counted before may then be "
+                       "counted again.\r\n",
+                   ScratchCleanup::remove);
+}
+
 // The answer holds for this packet alone; named is set when the run reads
 // more than one, so that the user knows which one is meant.
 void ask_about_registered_packet(StorePacket& packet, Console& console, bool named) {
@@ -157,7 +183,12 @@ constexpr const char* kStoreUnchanged = "The date store was not changed.";
 struct StoreFileWrite {
   StoreFileWrite(Env& env, const StoreFile& old_file, std::string new_contents)
       : old(old_file), contents(std::move(new_contents)), replacement(env, old.path) {
-    if (!old.trailing.empty()) backup = std::make_unique<FileReplacement>(env, old.path + ".bak");
+    // The backup is the program's own file: a link found at its name is
+    // replaced, never written through.
+    if (!old.trailing.empty()) {
+      backup = std::make_unique<FileReplacement>(env, old.path + ".bak", TemporaryName::fixed,
+                                                 LinkAtName::replaced);
+    }
   }
   const StoreFile& old;
   std::string contents;
@@ -183,39 +214,72 @@ void commit_backup(StoreFileWrite& write) {
   if (!committed.ok()) fail_to_write(write.backup->path(), committed);
 }
 
-// The days could not be put in place after the register was: take the
-// packets off the register again, so they can be counted later.
-[[noreturn]] void fail_days_after_register(Env& env, const StoreFile& day_file,
-                                           const Status& days_failure,
-                                           const StoreFile* register_file, bool several) {
-  std::string outcome = kStoreUnchanged;
-  if (register_file != nullptr) {
-    FileReplacement old_register(env, register_file->path);
-    if (!old_register.prepare(register_file->records + register_file->trailing).ok() ||
-        !old_register.commit().ok()) {
-      outcome = register_file->path +
-                (several ? " lists the packets, but their days were not added."
-                         : " lists this packet, but its days were not added.");
-    }
+// Puts a store file that was replaced back as it was (none, when there
+// was none).
+bool put_back(Env& env, const StoreFile& old) {
+  if (old.missing) return env.remove_file(old.path).ok();
+  FileReplacement replacement(env, old.path);
+  return replacement.prepare(old.records + old.trailing).ok() && replacement.commit().ok();
+}
+
+// A file could not be put in place after the register (and the messages
+// counted) were: they are put back as they were, so the packets can be
+// counted later; what could not be put back is said.
+[[noreturn]] void fail_after_register(Env& env, const std::string& failed_path,
+                                      const Status& failure, const StoreFile* register_file,
+                                      const StoreFile* counted_file, bool several) {
+  std::string outcome;
+  if (counted_file != nullptr && !put_back(env, *counted_file)) {
+    outcome = counted_file->path + (several ? " lists the messages of the packets as counted"
+                                            : " lists the messages of this packet as counted");
   }
-  fail_to_write(day_file.path, days_failure, outcome);
+  if (register_file != nullptr && !put_back(env, *register_file)) {
+    if (!outcome.empty()) outcome += "; ";
+    outcome += register_file->path + (several ? " lists the packets" : " lists this packet");
+  }
+  fail_to_write(failed_path, failure,
+                outcome.empty() ? std::string(kStoreUnchanged)
+                                : outcome + (several ? ", but their days were not added."
+                                                     : ", but its days were not added."));
 }
 
 }  // namespace
 
 void DateStore::start_packet(const std::string& path) {
   packet_counted_ = true;
+  packet_again_ = false;
+  packet_days_ = PacketDays{};
+  bbs_id_.clear();
   for (const StorePacket& packet : packets) {
-    if (packet.path == path) packet_counted_ = packet.counted;
+    if (packet.path == path) {
+      packet_counted_ = packet.counted;
+      packet_again_ = packet.registered && packet.counted;
+    }
   }
+}
+
+void DateStore::set_registration(std::string_view registration_line) {
+  bbs_id_ = bbs_id_of(registration_line);
 }
 
 void DateStore::start_conference(const Conference& conference) {
   counting_ = packet_counted_ && counted_conferences.covers(conference.number);
+  conference_counted_ = counting_ ? &counted_.conference(bbs_id_, conference.number) : nullptr;
 }
 
-void DateStore::count_message(const MessageHeader&, int32_t day_number) {
-  if (counting_) add_day_count(*this, day_number, 1);
+void DateStore::count_message(const MessageHeader& header, int32_t day_number) {
+  if (!counting_) return;
+  // A message without a number cannot be told from another: it counts.
+  if (const uint32_t number = message_number_of(header); number != 0) {
+    const bool is_new = conference_counted_->add(number);
+    counted_changed_ = counted_changed_ || is_new;
+    // The user asked for a packet counted already to be counted again.
+    if (!is_new && !packet_again_) {
+      ++packet_days_.skipped;
+      return;
+    }
+  }
+  add_day_count(*this, day_number, 1);
 }
 
 void DateStore::load_days(const std::string& records) {
@@ -244,7 +308,7 @@ StorePaths store_paths(const std::string& program_dir, const std::string& packet
   if (base.size() > 8) base.resize(8);
   for (char& c : base) c = (c == '*' || c == '?') ? '_' : fold_ascii_upper(c);
   const std::string stem = program_dir + base;
-  return StorePaths{stem + ".BR1", stem + ".BR2", stem + ".LCK"};
+  return StorePaths{stem + ".BR1", stem + ".BR2", stem + ".LCK", stem + ".BR3"};
 }
 
 void open_date_store(DateStore& store, Env& env, Console& console, const std::string& program_dir,
@@ -283,6 +347,9 @@ void open_date_store(DateStore& store, Env& env, Console& console, const std::st
                               store.register_file_.records.size() / kPacketStampSize));
   warn_of_trailing_bytes(console, store.day_file_);
   warn_of_trailing_bytes(console, store.register_file_);
+  store.counted_file_ = read_counted_file(env, console, paths,
+                                          !option_text.empty() && option_text[0] == '!',
+                                          store.counted_);
 
   for (const std::string& path : packet_paths) {
     store.packets.push_back(StorePacket{path, packet_stamp_of(path, env.target_status(path), env)});
@@ -326,7 +393,12 @@ std::unique_ptr<PendingStoreWrite> prepare_date_store(DateStore& store, Env& env
     pending->register_write_ =
         std::make_unique<StoreFileWrite>(env, store.register_file_, std::move(registered));
     prepare_store_file(*pending->register_write_);
-    pending->several_packets_ = store.packets.size() > 1;
+  }
+  pending->several_packets_ = store.packets.size() > 1;
+  if (store.counted_changed_) {
+    pending->counted_write_ = std::make_unique<StoreFileWrite>(
+        env, store.counted_file_, encode_counted_messages(store.counted_));
+    prepare_store_file(*pending->counted_write_);
   }
   if (write_days) {
     pending->day_write_ = std::make_unique<StoreFileWrite>(env, store.day_file_, std::move(days));
@@ -346,17 +418,24 @@ void PendingStoreWrite::commit() {
     const Status committed = register_write_->replacement.commit();
     if (!committed.ok()) fail_to_write(register_write_->old.path, committed);
   }
+  const StoreFile* old_register = register_write_ ? &register_write_->old : nullptr;
+  if (counted_write_) {
+    const Status committed = counted_write_->replacement.commit();
+    if (!committed.ok()) {
+      fail_after_register(env_, counted_write_->old.path, committed, old_register, nullptr,
+                          several_packets_);
+    }
+  }
   if (day_write_) {
     const Status committed = day_write_->replacement.commit();
     if (!committed.ok()) {
-      fail_days_after_register(env_, day_write_->old, committed,
-                               register_write_ ? &register_write_->old : nullptr,
-                               several_packets_);
+      fail_after_register(env_, day_write_->old.path, committed, old_register,
+                          counted_write_ ? &counted_write_->old : nullptr, several_packets_);
     }
   }
   // Once for each directory (two when a link leads a file elsewhere).
   std::string synced;
-  for (StoreFileWrite* write : {register_write_.get(), day_write_.get()}) {
+  for (StoreFileWrite* write : {register_write_.get(), counted_write_.get(), day_write_.get()}) {
     if (write == nullptr) continue;
     const std::string directory = split_path(write->replacement.replaced_path()).directory;
     if (directory == synced) continue;

@@ -1,12 +1,14 @@
 // Count-it mode's date store: per-day message counts kept across runs in
-// the .BR1 file, and the register of counted packets in the .BR2 file (the
-// records are in date_records.h).
+// the .BR1 file, the register of counted packets in the .BR2 file (the
+// records are in date_records.h), and the messages whose days were counted
+// in the .BR3 file (counted_messages.h), so that no message adds to its
+// day twice.
 //
-// For the packet argument mail/MYBBS.QWK the files are MYBBS.BR1 and
-// MYBBS.BR2 in the store's directory (config_locations.h says which one),
-// and MYBBS.LCK beside them is the
+// For the packet argument mail/MYBBS.QWK the files are MYBBS.BR1,
+// MYBBS.BR2 and MYBBS.BR3 in the store's directory (config_locations.h
+// says which one), and MYBBS.LCK beside them is the
 // lock that keeps two runs from using the store at once. The lock is a file
-// of its own because the write-back replaces the .BR1 and .BR2 files by
+// of its own because the write-back replaces the store's files by
 // renaming new ones over them: a lock on the replaced file would not stop a
 // run that opens the new one.
 //
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "dates/counted_messages.h"
 #include "dates/date_records.h"
 #include "packet/message_sink.h"
 #include "util/env.h"
@@ -36,12 +39,14 @@ struct StoreFile {
   std::string path;
   std::string records;   // the whole records
   std::string trailing;  // bytes after the last whole record (a damaged file)
+  bool missing = false;  // there was no file (only the .BR3 file is not made at once)
 };
 
 struct StorePaths {
   std::string day_file;
   std::string register_file;
   std::string lock_file;
+  std::string counted_file;  // the messages counted: made once there is one
 };
 
 // The packet argument's name without directory and extension, cut to 8
@@ -79,6 +84,11 @@ struct StorePacket {
   bool counted = true;      // its days count (not after a "no")
 };
 
+// What the messages of the packet being read did in the store.
+struct PacketDays {
+  int64_t skipped = 0;  // counted before (in the .BR3 file): not added again
+};
+
 class DateStore : public MessageSink {
  public:
   ConferenceRange counted_conferences;
@@ -104,8 +114,14 @@ class DateStore : public MessageSink {
   bool is_open() const { return lock_ != nullptr; }
 
   // The packet whose conferences follow: its days count unless the user
-  // said no to counting it again.
+  // said no to counting it again. A packet the user asked to count again
+  // is counted whole, messages counted before included.
   void start_packet(const std::string& path);
+  // The BBS ID of the packet's CONTROL.DAT (its fifth line, as read), by
+  // which its messages are known; messages of a packet without one are
+  // known by the empty ID.
+  void set_registration(std::string_view registration_line);
+  const PacketDays& packet_days() const { return packet_days_; }
   // A conference's messages count per day when the range covers it.
   void start_conference(const Conference& conference) override;
   void count_message(const MessageHeader& header, int32_t day_number) override;
@@ -120,7 +136,13 @@ class DateStore : public MessageSink {
   void load_days(const std::string& records);
 
   bool packet_counted_ = true;
+  bool packet_again_ = false;  // registered and counted again on "y"
   bool counting_ = false;
+  std::string bbs_id_;
+  PacketDays packet_days_;
+  CountedMessages counted_;
+  MessageRanges* conference_counted_ = nullptr;  // in counted_, while counting_
+  bool counted_changed_ = false;
   // The store files this run created (empty): removed again when the run
   // ends on an error.
   std::vector<std::string> created_;
@@ -131,13 +153,15 @@ class DateStore : public MessageSink {
   std::unique_ptr<FileLock> lock_;
   StoreFile day_file_;
   StoreFile register_file_;
+  StoreFile counted_file_;
 };
 
 // Opens and loads the store for the packet argument and reads the /C
 // option's text (after "/C"). The files lie in program_dir. Waits while
 // another run holds the store. A second call (a second /C option) uses the
 // store already open and only reads its option text. Throws FatalError when
-// the files cannot be opened or read.
+// the files cannot be opened or read, or when the .BR3 file is damaged
+// (with /C!, which counts nothing, that is only a warning).
 //
 // Every packet of packet_paths (in name order) is checked against the
 // register by the stamp of its own file, and the question about a
@@ -160,9 +184,11 @@ class PendingStoreWrite {
   PendingStoreWrite(const PendingStoreWrite&) = delete;
   PendingStoreWrite& operator=(const PendingStoreWrite&) = delete;
   // Renames the new files into place: the backups of damaged files, the
-  // register, the days (the register first, so that a death between the
-  // two asks about the packets rather than counting them twice). Throws
-  // FatalError, whose text says what is left, when that fails.
+  // register, the messages counted, the days (the register first, so that
+  // a death between two renames asks about the packets rather than
+  // counting them twice, and the days last, so that a packet counted again
+  // on that question counts them once). Throws FatalError, whose text says
+  // what is left, when that fails.
   void commit();
 
  private:
@@ -170,6 +196,7 @@ class PendingStoreWrite {
 
   Env& env_;
   std::unique_ptr<StoreFileWrite> register_write_;  // null: unchanged
+  std::unique_ptr<StoreFileWrite> counted_write_;   // null: unchanged
   std::unique_ptr<StoreFileWrite> day_write_;       // null: unchanged
   bool several_packets_ = false;
 };

@@ -57,6 +57,16 @@ void show_unusable_sections(Console& console, const FullNameReader& full_names) 
   }
 }
 
+// Screen only, as the note on a walked packet.
+void show_days_skipped(Console& console, const PacketDays& days) {
+  if (days.skipped == 0) return;
+  console.set_colour(7);
+  console.write(string_printf(
+      "%lld %s of this packet %s counted before: %s not added to the days again.\r\n",
+      static_cast<long long>(days.skipped), days.skipped == 1 ? "message" : "messages",
+      days.skipped == 1 ? "was" : "were", days.skipped == 1 ? "it was" : "they were"));
+}
+
 void run_packet_loop(Program& program, const std::vector<std::string>& packet_names) {
   PacketReader& reader = program.reader;
   const std::string directory = split_path(program.settings.packet_argument).directory;
@@ -75,6 +85,7 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
     reader.set_packet_path(directory + name);
     program.date_store.start_packet(directory + name);
     PacketFiles& files = reader.open_packet();
+    program.date_store.set_registration(files.header_block().registration);
     std::vector<StyledLine> header =
         packet_header_lines(files.header_block(), program.console.attribute());
     if (packet_names.size() > 1) {
@@ -107,6 +118,7 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
                        progress, full_names.get());
     }
     if (full_names) show_unusable_sections(program.console, *full_names);
+    show_days_skipped(program.console, program.date_store.packet_days());
     first_file = false;
   }
 }
@@ -132,8 +144,20 @@ void shut_down(Program& program) {
   std::unique_ptr<PendingStoreWrite> store;
   if (program.settings.count_it_mode) store = prepare_date_store(program.date_store, program.env);
   PendingReportFiles report_files = prepare_report_files(program);
-  if (store) store->commit();
-  report_files.commit();
+  // The store goes last: a page that cannot be put in place leaves the
+  // packets uncounted and unregistered, so a rerun counts them.
+  report_files.commit(store ? std::vector<std::string>{"the date store"}
+                            : std::vector<std::string>{});
+  if (store) {
+    try {
+      store->commit();
+    } catch (const FatalError& failure) {
+      const std::string replaced = report_files.replaced_text();
+      if (replaced.empty()) throw;
+      throw FatalError(failure.screen_text() + replaced + "\r\n", failure.cleanup(),
+                       failure.exit_status());
+    }
+  }
   program.reader.remove_scratch_dir();
   // The line end of "Removing temporary directory..."; the built-in reader
   // has none to remove.

@@ -14,7 +14,7 @@ namespace {
 
 // consequence: what the user finds in place of the file after the failure.
 [[noreturn]] void fail_to_write(const std::string& path, const Status& failure,
-                                const char* consequence = "The file was not changed.") {
+                                const std::string& consequence = "The file was not changed.") {
   throw FatalError(
       "ERROR writing " + path + " (" + failure.reason() + ") ! " + consequence + "\r\n",
       ScratchCleanup::remove);
@@ -31,16 +31,57 @@ std::unique_ptr<FileReplacement> prepare_file(Env& env, const std::string& path,
   return replacement;
 }
 
+// "a", "a and b", "a, b and c".
+std::string names_text(const std::vector<std::string>& names) {
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+std::string were(const std::vector<std::string>& names) {
+  return names.size() == 1 ? " was " : " were ";
+}
+
 }  // namespace
 
-void PendingReportFiles::commit() {
-  for (const std::unique_ptr<FileReplacement>& file : files_) {
-    if (const Status renamed = file->commit(); !renamed.ok()) fail_to_write(file->path(), renamed);
-    // Renamed already: the new file is in place, but a crash may still undo it.
-    if (const Status synced = file->sync_directory(); !synced.ok()) {
-      fail_to_write(file->path(), synced, "The new file may not be on the disk.");
+void PendingReportFiles::commit(const std::vector<std::string>& later) {
+  std::vector<std::string> replaced;
+  // What is left after files_[next] once it failed, or once it is in place.
+  const auto outcome = [&](size_t next, bool in_place) {
+    std::vector<std::string> unchanged;
+    if (!in_place) unchanged.push_back(files_[next]->path());
+    for (size_t i = next + 1; i < files_.size(); ++i) unchanged.push_back(files_[i]->path());
+    unchanged.insert(unchanged.end(), later.begin(), later.end());
+    std::string text;
+    if (!replaced.empty()) text = names_text(replaced) + were(replaced) + "replaced; ";
+    if (!unchanged.empty()) text += names_text(unchanged) + were(unchanged) + "not changed.";
+    return text;
+  };
+  for (size_t i = 0; i < files_.size(); ++i) {
+    FileReplacement& file = *files_[i];
+    if (const Status renamed = file.commit(); !renamed.ok()) {
+      if (replaced.empty() && files_.size() == 1 && later.empty())
+        fail_to_write(file.path(), renamed);
+      fail_to_write(file.path(), renamed, outcome(i, false));
     }
+    // Renamed already: the new file is in place, but a crash may still undo it.
+    if (const Status synced = file.sync_directory(); !synced.ok()) {
+      const std::string rest = outcome(i, true);
+      fail_to_write(file.path(), synced,
+                    "The new file may not be on the disk" + (rest.empty() ? "." : "; " + rest));
+    }
+    replaced.push_back(file.path());
   }
+}
+
+std::string PendingReportFiles::replaced_text() const {
+  std::vector<std::string> names;
+  for (const std::unique_ptr<FileReplacement>& file : files_) names.push_back(file->path());
+  if (names.empty()) return "";
+  return names_text(names) + were(names) + "replaced.";
 }
 
 PendingReportFiles prepare_report_files(Program& program) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "util/file_replacement.h"
@@ -17,8 +18,14 @@ struct Program;
 // place. Destroying it without commit() removes them.
 class PendingReportFiles {
  public:
-  // Renames each into place. Throws FatalError when that fails.
-  void commit();
+  // Renames each into place. Throws FatalError when that fails, naming the
+  // files replaced before it and those not changed: the failed one, the
+  // ones after it and later (what the caller puts in place after these,
+  // "the date store").
+  void commit(const std::vector<std::string>& later = {});
+  // "p.html and o.json were replaced." once they are, for a failure after
+  // the commit to say; empty when there are none.
+  std::string replaced_text() const;
 
  private:
   friend PendingReportFiles prepare_report_files(Program& program);

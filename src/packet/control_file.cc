@@ -26,7 +26,7 @@ PacketHeaderBlock read_header_block(LineReader& control) {
   block.city = next_line(control);
   block.phone = next_line(control);
   block.sysop = next_line(control);
-  next_line(control);  // registration number and BBS id
+  block.registration = next_line(control);
   block.date_time = next_line(control);
   block.user = next_line(control);
   for (int passed_over = 0; passed_over < 3; ++passed_over) {  // menu, network, message count

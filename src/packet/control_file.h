@@ -22,6 +22,9 @@ constexpr size_t kControlLineChars = 254;
 struct PacketHeaderBlock {
   // Lines 1, 2, 3, 4, 6 and 7 without their line feeds, as shown.
   std::string bbs_name, city, phone, sysop, date_time, user;
+  // Line 5, the registration number and the BBS ID ("0,MYBBS"): the date
+  // store knows a BBS's messages by that ID.
+  std::string registration;
   // The values the list file uses: the BBS name cut to 80 characters, and
   // the first two tokens of line 6 (separated by commas and blanks), each
   // cut to 39.

@@ -6,10 +6,10 @@
 
 namespace brental {
 
-FileReplacement::FileReplacement(Env& env, std::string path, TemporaryName naming)
+FileReplacement::FileReplacement(Env& env, std::string path, TemporaryName naming, LinkAtName link)
     : env_(env),
       path_(std::move(path)),
-      replaced_path_(env_.link_target(path_)),
+      replaced_path_(link == LinkAtName::followed ? env_.link_target(path_) : path_),
       naming_(naming),
       temporary_path_(replaced_path_ + ".tmp") {}
 

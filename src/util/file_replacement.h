@@ -9,7 +9,9 @@
 // run before any file has changed.
 //
 // A file kept through a symbolic link is replaced where the link leads, so
-// the link stays and leads to the new file.
+// the link stays and leads to the new file. A file the program makes for
+// itself (a backup) is never written through a link: a link at its name
+// is replaced by the file.
 #pragma once
 
 #include <string>
@@ -29,10 +31,18 @@ enum class TemporaryName {
   unique,
 };
 
+enum class LinkAtName {
+  // The file the link leads to is replaced; the link stays.
+  followed,
+  // The link itself is replaced; what it leads to is not touched.
+  replaced,
+};
+
 class FileReplacement {
  public:
   // Requires: env outlives the replacement.
-  FileReplacement(Env& env, std::string path, TemporaryName naming = TemporaryName::fixed);
+  FileReplacement(Env& env, std::string path, TemporaryName naming = TemporaryName::fixed,
+                  LinkAtName link = LinkAtName::followed);
   // A temporary file that was never committed is removed.
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;

@@ -71,7 +71,9 @@ void expect_same(const ReportRun& builtin, const ReportRun& external, const std:
 // the date store.
 Outcome read_with(Sandbox& sandbox, const std::string& first_line, const std::string& keys) {
   sandbox.write_config(config(first_line));
-  for (const char* file : {"/PACKET.BR1", "/PACKET.BR2"}) fs::remove(sandbox.program_dir() + file);
+  for (const char* file : {"/PACKET.BR1", "/PACKET.BR2", "/PACKET.BR3"}) {
+    fs::remove(sandbox.program_dir() + file);
+  }
   fs::remove(sandbox.path("C.JSON"));
   Outcome outcome;
   outcome.reports = run_reports(sandbox, {}, keys);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -225,6 +226,85 @@ TEST_F(CountItFaults, AFailedReportFileChangesNoOtherFile) {
   EXPECT_NE(sandbox_.read_file("ok.html"), old_page);
 }
 
+// Sets or clears a file attribute of chattr (i: immutable, a: append
+// only); false where that is not possible.
+bool set_attribute(const std::string& path, char attribute, bool on) {
+  const std::string change = std::string(on ? "+" : "-") + attribute;
+  return std::system(("chattr " + change + " '" + path + "' 2>/dev/null").c_str()) == 0;
+}
+
+// Clears the attribute again when the test ends, however it ends.
+struct AttributeSet {
+  std::string path;
+  char attribute;
+  ~AttributeSet() { set_attribute(path, attribute, false); }
+};
+
+// A file made immutable cannot be renamed over. The store goes into place
+// last, so a report file that fails leaves the packet uncounted and
+// unregistered, and the message says which files changed.
+TEST_F(CountItFaults, AReportFileThatCannotBeReplacedLeavesTheStore) {
+  sandbox_.make_packet(packet_of({"12-20-26"}), kPacket);
+  const std::vector<std::string> arguments = {"--html", "p.html", "--json", "o.json", kPacket,
+                                              "/C",     "/Q"};
+  const RunResult earlier = run({"--html", "p.html", "--json", "o.json", kPacket, "/Q"});
+  ASSERT_EQ(earlier.status, 0) << earlier.out;
+  const std::string old_page = sandbox_.read_file("p.html");
+  const std::string old_document = sandbox_.read_file("o.json");
+  const std::string old_days = dated_record(3, 2026, 12, 1);
+  const std::string old_register(12, 'S');
+  sandbox_.write_file(store_path(".BR1"), old_days);
+  sandbox_.write_file(store_path(".BR2"), old_register);
+  const std::string locked = sandbox_.path("o.json");
+  if (!set_attribute(locked, 'i', true)) GTEST_SKIP() << "chattr +i is not possible here";
+  const AttributeSet unlock{locked, 'i'};
+
+  const RunResult failed = run(arguments);
+  EXPECT_EQ(failed.status, 1) << failed.out;
+  EXPECT_NE(failed.out.find("ERROR writing o.json (Operation not permitted) ! p.html was "
+                            "replaced; o.json and the date store were not changed.\n"),
+            std::string::npos)
+      << failed.out;
+  EXPECT_NE(sandbox_.read_file("p.html"), old_page);
+  EXPECT_EQ(sandbox_.read_file("o.json"), old_document);
+  EXPECT_EQ(br1(), old_days);
+  EXPECT_EQ(br2(), old_register);
+
+  // Nothing was registered: the rerun counts the packet without a question.
+  ASSERT_TRUE(set_attribute(locked, 'i', false));
+  const RunResult rerun = run(arguments);
+  EXPECT_EQ(rerun.status, 0) << rerun.out;
+  EXPECT_EQ(rerun.out.find("Warning!!!"), std::string::npos) << rerun.out;
+  EXPECT_EQ(br1(), old_days + dated_record(1, 2026, 12, 20));
+  EXPECT_NE(sandbox_.read_file("o.json"), old_document);
+}
+
+// In a directory made append-only files can be made but not renamed over:
+// the page goes into place, then the store cannot, and the message says
+// both.
+TEST_F(CountItFaults, AStoreThatCannotBeReplacedAfterThePageSaysSo) {
+  sandbox_.make_packet(packet_of({"12-20-26"}), kPacket);
+  const std::string old_days = dated_record(3, 2026, 12, 1);
+  const std::string old_register(12, 'S');
+  sandbox_.write_file(store_path(".BR1"), old_days);
+  sandbox_.write_file(store_path(".BR2"), old_register);
+  if (!set_attribute(sandbox_.program_dir(), 'a', true)) {
+    GTEST_SKIP() << "chattr +a is not possible here";
+  }
+  const AttributeSet unlock{sandbox_.program_dir(), 'a'};
+
+  const RunResult failed = run({"--html", "p.html", kPacket, "/C", "/Q"});
+  EXPECT_EQ(failed.status, 1) << failed.out;
+  EXPECT_NE(failed.out.find("ERROR writing date file " + store_path(".BR2") +
+                            " (Operation not permitted) ! The date store was not changed.\n"
+                            "p.html was replaced.\n"),
+            std::string::npos)
+      << failed.out;
+  EXPECT_TRUE(sandbox_.exists("p.html"));
+  EXPECT_EQ(br1(), old_days);
+  EXPECT_EQ(br2(), old_register);
+}
+
 // A first run that fails creates no store: the empty files it made to
 // check that the store can be written are gone again.
 TEST_F(CountItFaults, AFailedFirstRunLeavesNoStore) {
@@ -360,6 +440,64 @@ TEST_F(CountItFaults, DamagedStoreFiles) {
   // The next run finds whole files and says nothing of trailing bytes.
   const RunResult next = run({kPacket, "/C!"});
   EXPECT_EQ(next.out.find("Warning: "), std::string::npos) << next.out;
+}
+
+// The file of counted messages is trusted with years of counts: one that
+// fails its checks is never used or overwritten. /C stops before it counts
+// anything, naming the file and what to do; /C!, which counts nothing,
+// warns and goes on.
+TEST_F(CountItFaults, ADamagedFileOfCountedMessagesStopsTheCount) {
+  tools::PacketPlan plan = packet_of({"12-20-26", "12-21-26"});
+  plan.conferences[0].messages[0].number = "7";
+  plan.conferences[0].messages[1].number = "8";
+  sandbox_.make_packet(plan, kPacket);
+  ASSERT_EQ(run({kPacket, "/C"}).status, 0);
+  const std::string good = sandbox_.read_file(store_path(".BR3"));
+  ASSERT_GT(good.size(), 16u);
+  const std::string days = br1(), stamps = br2();
+  fs::create_directory(sandbox_.path("again"));
+  plan.conferences[0].write_index = false;  // the same messages, another packet
+  sandbox_.make_packet(plan, "again/MYBBS.QWK");
+
+  const auto flipped = [&](size_t at) {
+    std::string bytes = good;
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x40);
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* problem;
+  } cases[] = {
+      {"a foreign file", "7 and 8 were counted\n", "it is no file of counted messages of Brental"},
+      {"a later version", flipped(9), "it is of version 16385, which this Brental does not read"},
+      {"a byte flipped in a group", flipped(good.size() - 1), "its checksum does not match"},
+      {"cut short", good.substr(0, good.size() - 3), "its checksum does not match"},
+  };
+  const std::string path = store_path(".BR3");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sandbox_.write_file(path, c.bytes);
+    const RunResult counted = run({"again/MYBBS.QWK", "/C"});
+    EXPECT_EQ(counted.status, 1) << counted.out;
+    EXPECT_NE(counted.out.find("ERROR: " + path + ", the messages counted before, is damaged (" +
+                               c.problem +
+                               ") ! Nothing was counted and the date store was not changed. Move "
+                               "the file away to count without it: messages counted before may "
+                               "then be counted again.\n"),
+              std::string::npos)
+        << counted.out;
+    EXPECT_EQ(counted.out.find("BBS name"), std::string::npos) << counted.out;
+    const RunResult shown = run({"again/MYBBS.QWK", "/C!"});
+    EXPECT_EQ(shown.status, 0) << shown.out;
+    EXPECT_NE(shown.out.find("Warning: " + path + " is damaged (" + c.problem +
+                             "); it is not used, and not changed.\n"),
+              std::string::npos)
+        << shown.out;
+    EXPECT_EQ(sandbox_.read_file(path), c.bytes);
+    EXPECT_EQ(br1(), days);
+    EXPECT_EQ(br2(), stamps);
+  }
 }
 
 TEST_F(CountItFaults, AllCountsZeroDrawNoBars) {

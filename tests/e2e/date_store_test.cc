@@ -62,6 +62,36 @@ tools::PacketPlan dated_packet(const std::vector<ConferenceDates>& conferences) 
   return plan;
 }
 
+// Messages numbered first to last in one conference, one a day over the
+// first ten days of January 2026 (number n on day n % 10 + 1).
+tools::ConferencePlan numbered_run(int conference, int first, int last) {
+  std::vector<tools::MessagePlan> messages;
+  for (int n = first; n <= last; ++n) {
+    const std::string day = std::to_string(n % 10 + 1);
+    messages.push_back(numbered_message(std::to_string(n), "Alice", "Bob", "Hello",
+                                        "01-" + std::string(day.size() == 1 ? "0" : "") + day +
+                                            "-26"));
+  }
+  return conference_of(conference, "Conference " + std::to_string(conference), messages);
+}
+
+// The sum of the counts of a per-day count file.
+int64_t total_of_days(const std::string& records) {
+  int64_t total = 0;
+  for (size_t at = 0; at + 6 <= records.size(); at += 6) {
+    total += static_cast<int16_t>(static_cast<uint8_t>(records[at]) |
+                                  static_cast<uint8_t>(records[at + 1]) << 8);
+  }
+  return total;
+}
+
+// The screen's line for messages counted before.
+std::string skipped_line(int count) {
+  return std::to_string(count) +
+         " messages of this packet were counted before: they were not added to the days "
+         "again.\n";
+}
+
 class CountItMode : public ::testing::Test {
  protected:
   // Builds the packet with its time of change fixed.
@@ -84,8 +114,9 @@ class CountItMode : public ::testing::Test {
   }
   std::string br1() const { return sandbox_.read_file(store_path(".BR1")); }
   std::string br2() const { return sandbox_.read_file(store_path(".BR2")); }
+  std::string br3() const { return sandbox_.read_file(store_path(".BR3")); }
   void remove_store() const {
-    for (const char* extension : {".BR1", ".BR2"}) fs::remove(store_path(extension));
+    for (const char* extension : {".BR1", ".BR2", ".BR3"}) fs::remove(store_path(extension));
   }
 
   // The report that starts with the heading, up to the end of the log.
@@ -480,6 +511,123 @@ TEST_F(CountItMode, StoreNameIsTheBaseNameCutToEight) {
                 le32(static_cast<uint32_t>(packet_length("mail/LongPacketName.qwk"))) +
                 le16(kPacketFatTime) + le16(kPacketFatDate));
   EXPECT_TRUE(fs::exists(store_path(".LCK", "LONGPACK")));
+}
+
+// Packets of one BBS share a store; the same messages sent again, packed
+// another way (here without index files), add to no day a second time.
+TEST_F(CountItMode, TheSameMessagesPackedAnotherWayAreCountedOnce) {
+  tools::PacketPlan indexed;
+  indexed.conferences = {numbered_run(0, 1, 1000)};
+  tools::PacketPlan walked = indexed;
+  walked.conferences[0].write_index = false;
+  make_packet(indexed, "HISPAMSX.QWK");
+  make_packet(walked, "HISPAMSX-NONDX.QWK");
+  tools::PacketPlan half_new;
+  half_new.conferences = {numbered_run(0, 501, 1500)};
+  make_packet(half_new, "HISPAMSX-MORE.QWK");
+  const std::string days = store_path(".BR1", "HISPAMSX");
+
+  const struct {
+    const char* packet;
+    int64_t days_after;
+    int skipped;  // 0: no line about messages counted before
+  } runs[] = {
+      {"HISPAMSX.QWK", 1000, 0},
+      {"HISPAMSX-NONDX.QWK", 1000, 1000},
+      {"HISPAMSX-MORE.QWK", 1500, 500},
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.packet);
+    const RunResult result = run({r.packet, "/C", "/Q"});
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(total_of_days(sandbox_.read_file(days)), r.days_after);
+    if (r.skipped == 0) {
+      EXPECT_EQ(result.out.find("counted before"), std::string::npos) << result.out;
+    } else {
+      EXPECT_NE(result.out.find("...Done   \n" + skipped_line(r.skipped)), std::string::npos)
+          << result.out;
+    }
+  }
+  // Ten days of January: 1 to 1500 hold 150 messages each.
+  EXPECT_EQ(sandbox_.read_file(days).substr(0, 6), dated_record(150, 2026, 1, 2));
+  // Each packet is registered on its own, counted messages or not.
+  EXPECT_EQ(sandbox_.read_file(store_path(".BR2", "HISPAMSX")).size(), 36u);
+}
+
+// What is recorded follows what is counted: the conferences of /C3-7, the
+// messages /S lets through; a packet the user asks to count again counts
+// whole; /C! changes nothing; messages without numbers always count.
+TEST_F(CountItMode, TheMessagesCountedFollowTheOptionsAndTheQuestion) {
+  tools::PacketPlan plan;
+  // The same numbers in two conferences are two sets of messages.
+  plan.conferences = {numbered_run(1, 1, 3), numbered_run(3, 1, 3)};
+  make_packet(plan);
+  // The same messages in a packet of another length, elsewhere.
+  fs::create_directory(sandbox_.path("again"));
+  tools::PacketPlan walked = plan;
+  for (tools::ConferencePlan& conference : walked.conferences) conference.write_index = false;
+  make_packet(walked, "again/MYBBS.QWK");
+  const std::string again = "again/MYBBS.QWK";
+
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    const char* keys;
+    int64_t days_after;
+    int skipped;
+    bool records_nothing;  // the file of counted messages stays as it was
+  } runs[] = {
+      {"conferences 3 to 7 only", {kPacket, "/C3-7"}, "", 3, 0, false},
+      {"the rest, from the other packet", {again, "/C"}, "", 6, 3, false},
+      {"counted again on no", {kPacket, "/C"}, "n", 6, 0, true},
+      {"counted again on yes: whole", {kPacket, "/C"}, "y", 12, 0, true},
+      {"nothing with an exclamation mark", {again, "/C!"}, "", 12, 0, true},
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.what);
+    const std::string counted = br3();
+    const RunResult result = run(r.arguments, r.keys);
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(total_of_days(br1()), r.days_after);
+    if (r.skipped == 0) {
+      EXPECT_EQ(result.out.find("counted before"), std::string::npos) << result.out;
+    } else {
+      EXPECT_NE(result.out.find(skipped_line(r.skipped)), std::string::npos) << result.out;
+    }
+    if (r.records_nothing) {
+      EXPECT_EQ(br3(), counted);
+    } else {
+      EXPECT_NE(br3(), counted);
+    }
+  }
+
+  // /S: the messages before the cut-off are neither counted nor recorded,
+  // so a later run without it counts them.
+  remove_store();
+  tools::PacketPlan mixed;
+  mixed.conferences = {conference_of(0, "Main", {numbered_message("1", "A", "B", "S", "12-30-25"),
+                                                 numbered_message("2", "A", "B", "S", "01-02-26")})};
+  make_packet(mixed);
+  ASSERT_EQ(run({kPacket, "/C", "/S26-01-01"}).status, 0);
+  EXPECT_EQ(br1(), dated_record(1, 2026, 1, 2));
+  mixed.conferences[0].write_index = false;
+  make_packet(mixed, again);
+  const RunResult later = run({again, "/C"});
+  EXPECT_NE(later.out.find("1 message of this packet was counted before: it was not added to the "
+                           "days again.\n"),
+            std::string::npos)
+      << later.out;
+  EXPECT_EQ(br1(), dated_record(1, 2026, 1, 2) + dated_record(1, 2025, 12, 30));
+
+  // Messages without numbers cannot be told apart: each packet counts, and
+  // no file of counted messages is made for them.
+  remove_store();
+  make_packet(dated_packet({{0, {"12-21-26"}}}));
+  make_packet(dated_packet({{0, {"12-21-26"}}}), again, kPacketTime + 60);
+  ASSERT_EQ(run({kPacket, "/C"}).status, 0);
+  ASSERT_EQ(run({again, "/C"}).status, 0);
+  EXPECT_EQ(br1(), dated_record(2, 2026, 12, 21));
+  EXPECT_FALSE(sandbox_.exists(store_path(".BR3")));
 }
 
 }  // namespace

@@ -82,6 +82,51 @@ TEST(Links, AStoreKeptThroughLinksIsReplacedWhereTheyLead) {
   EXPECT_NE(again.out.find("counted already"), std::string::npos) << again.out;
 }
 
+// The names the write-back makes beside the store (the backup of a damaged
+// file, the temporary files) are never written through a link someone put
+// there: the link itself is replaced or removed, and what it leads to
+// stays as it was.
+TEST(Links, ALinkAtABackupOrTemporaryNameIsNotFollowed) {
+  const struct {
+    const char* name;    // the link, beside the store
+    const char* damage;  // trailing bytes of A.BR1 and A.BR2, so both get a backup
+    bool stays;          // a backup: the name is a file with the old bytes afterwards
+  } cases[] = {
+      {"A.BR1.bak", "\x01", true},
+      {"A.BR2.bak", "\x02", true},
+      {"A.BR1.tmp", "", false},
+      {"A.BR2.tmp", "", false},
+      {"A.BR3.tmp", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    tools::PacketPlan plan = one_message_packet("Linked BBS", "12-22-26");
+    plan.conferences[0].messages[0].number = "1";  // so that A.BR3 is written too
+    sandbox.make_packet(plan, "A.QWK");
+    const std::string old_days = dated_record(2, 2026, 12, 1) + c.damage;
+    const std::string old_register = std::string(12, 'S') + c.damage;
+    sandbox.write_file(sandbox.program_dir() + "/A.BR1", old_days);
+    sandbox.write_file(sandbox.program_dir() + "/A.BR2", old_register);
+    sandbox.write_file("victim", "not the store's");
+    const std::string link = sandbox.program_dir() + "/" + c.name;
+    fs::create_symlink(sandbox.path("victim"), link);
+
+    const RunResult run = sandbox.run({"A.QWK", "/C", "/Q"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(sandbox.read_file("victim"), "not the store's");
+    EXPECT_EQ(sandbox.read_file(sandbox.program_dir() + "/A.BR1"),
+              dated_record(2, 2026, 12, 1) + dated_record(1, 2026, 12, 22));
+    if (c.stays) {
+      EXPECT_FALSE(fs::is_symlink(link));
+      const bool days = std::string(c.name) == "A.BR1.bak";
+      EXPECT_EQ(sandbox.read_file(link), days ? old_days : old_register);
+    } else {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+    }
+  }
+}
+
 // A packet whose archive holds a subdirectory tree, dot-files, read-only
 // members and a read-only directory, and links that lead out of it.
 void make_crowded_packet(Sandbox& sandbox, const std::string& name) {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -559,6 +560,54 @@ TEST_F(WriteBackTest, AFailedStepSaysSoAndKeepsTheOldStore) {
     EXPECT_EQ(read_file(br2).size(), c.registered ? 24u : 12u);
     EXPECT_EQ(read_file(br2).substr(0, 12), old_register_);
     EXPECT_EQ(files(), store_files_);  // no temporary file stays behind
+  }
+}
+
+// The messages counted go into place after the register and before the
+// days; a failure after them puts the register back and takes the new
+// file of counted messages away again, so the packet counts later.
+TEST_F(WriteBackTest, TheMessagesCountedGoBetweenTheRegisterAndTheDays) {
+  const auto count_numbered = [&](FaultyEnv& env) {
+    DateStore store;
+    open_date_store(store, env, screen_, program_dir_, packet_, "");
+    store.start_packet(packet_);
+    store.set_registration("0,MYBBS");
+    store.start_conference(Conference{0, "Main"});
+    MessageHeader header{};
+    std::memcpy(header.bytes + MessageHeader::kNumber, "5      ", MessageHeader::kNumberWidth);
+    store.count_message(header, 2449600);
+    write_date_store(store, env);
+  };
+  FaultyEnv env;
+  count_numbered(env);
+  EXPECT_EQ(env.log, (std::vector<std::string>{"write MYBBS.BR2.tmp", "write MYBBS.BR3.tmp",
+                                               "write MYBBS.BR1.tmp", "rename MYBBS.BR2.tmp",
+                                               "rename MYBBS.BR3.tmp", "rename MYBBS.BR1.tmp",
+                                               "sync"}));
+  const std::string counted = read_file(store_file(".BR3"));
+  EXPECT_GT(counted.size(), 16u);
+
+  const std::string br1 = store_file(".BR1");
+  for (int step : {5, 6}) {  // the rename of the messages counted, of the days
+    SCOPED_TRACE("failing step " + std::to_string(step));
+    write_file(br1, old_days_);
+    write_file(store_file(".BR2"), old_register_);
+    fs::remove(store_file(".BR3"));
+    FaultyEnv failing;
+    failing.fault = FaultyEnv::Fault::fail;
+    failing.fault_steps = {step};
+    failing.fault_errno = EIO;
+    try {
+      count_numbered(failing);
+      ADD_FAILURE() << "written";
+    } catch (const FatalError& error) {
+      EXPECT_EQ(error.screen_text(),
+                "ERROR writing date file " + (step == 5 ? store_file(".BR3") : br1) +
+                    " (Input/output error) ! The date store was not changed.\r\n");
+    }
+    EXPECT_EQ(read_file(br1), old_days_);
+    EXPECT_EQ(read_file(store_file(".BR2")), old_register_);
+    EXPECT_EQ(files(), store_files_);  // no file of counted messages, no temporary file
   }
 }
 
