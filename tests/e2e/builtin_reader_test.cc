@@ -172,6 +172,10 @@ std::string flip_byte(std::string bytes, size_t at) {
   return bytes;
 }
 
+// The reason for a ZIP without its end record.
+constexpr const char* kCutShort =
+    "the end of the ZIP archive's central directory is missing: the file is cut short or damaged";
+
 TEST(BuiltinReader, UnreadablePacketsSayWhy) {
   Sandbox sandbox;
   sandbox.write_config(builtin_config());
@@ -201,7 +205,12 @@ TEST(BuiltinReader, UnreadablePacketsSayWhy) {
        stored_zip({{"CONTROL.DAT", control},
                    {"MESSAGES.DAT", messages, 0100644, static_cast<uint32_t>(messages.size() + 4000)}}),
        "Truncated ZIP file data"},
-      {"cut in half", "", good.substr(0, good.size() / 2), "Truncated ZIP file data"},
+      {"cut in half", "", good.substr(0, good.size() / 2), kCutShort},
+      // The end record (22 bytes) cut: every entry is still whole, and
+      // unzip refuses the file.
+      {"end record cut by 1 byte", "", good.substr(0, good.size() - 1), kCutShort},
+      {"end record cut off", "", good.substr(0, good.size() - 22), kCutShort},
+      {"end record and a byte cut off", "", good.substr(0, good.size() - 23), kCutShort},
   };
   for (const Case& c : cases) {
     fs::remove(sandbox.path("BAD.QWK"));
