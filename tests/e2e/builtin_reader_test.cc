@@ -239,6 +239,44 @@ TEST(BuiltinReader, UnreadablePacketsSayWhy) {
   }
 }
 
+// The built-in reader checks the entries it reads; a bulletin it skips
+// may be damaged without a word, since it changes no count. unzip checks
+// every member: the external path warns, ends with status 2 and leaves the
+// packet out of the date store.
+TEST(BuiltinReader, ACrcErrorInAnEntryNotReadGoesUnseen) {
+  Sandbox sandbox;
+  std::map<std::string, std::string> files;
+  std::string error;
+  ASSERT_TRUE(tools::packet_file_contents(mixed_packet(true), &files, &error)) << error;
+  std::vector<ZipEntry> entries;
+  for (const auto& [name, bytes] : files) entries.push_back({name, bytes});
+  entries.push_back({"BLT-0.1", "Welcome to the board.\r\n"});
+  std::string packet = stored_zip(entries);
+  packet[packet.find("Welcome")] = 'w';
+  sandbox.write_file("DAMAGED.QWK", packet);
+  const std::string store = sandbox.program_dir() + "/DAMAGED.BR";
+  const struct {
+    std::string config;
+    int status;
+    size_t registered;  // bytes of the register after the run
+    bool warned;
+  } cases[] = {
+      {builtin_config(), 0, 12, false},
+      {unzip_config(), 2, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.config);
+    for (const char* extension : {"1", "2"}) fs::remove(store + extension);
+    sandbox.write_config(c.config);
+    const RunResult run = sandbox.run({"DAMAGED.QWK", "/C", "/Q"});
+    EXPECT_EQ(run.status, c.status) << run.out;
+    EXPECT_NE(run.out.find("Processing conference #300 [Three hundred]...Done"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("Warning: The archiver") != std::string::npos, c.warned) << run.out;
+    EXPECT_EQ(sandbox.read_file(store + "2").size(), c.registered);
+  }
+}
+
 TEST(BuiltinReader, HostileEntriesAreNeverWritten) {
   Sandbox sandbox;
   std::map<std::string, std::string> files;
