@@ -513,6 +513,25 @@ TEST_F(CountItMode, APacketUnpackedInPartIsLeftOut) {
   EXPECT_EQ(br2(), stamp(packet_length()));
 }
 
+// Started with SIGCHLD ignored (a disposition that programs inherit), the
+// system would reap the archiver itself and its failure would go untold.
+TEST_F(CountItMode, TheArchiversFailureIsSeenWithChildSignalsIgnored) {
+  make_packet(dated_packet({{0, {"12-20-26"}}}));
+  const std::string archiver = sandbox_.root() + "/unzip-then-fail";
+  sandbox_.write_file(archiver, "#!/bin/sh\n/usr/bin/unzip \"$@\"\nexit 3\n");
+  make_executable(archiver);
+  sandbox_.write_config(archiver + " -o -qq [ARCHNAME] -d [TOPATH]\n");
+  const std::string program = sandbox_.program_dir() + "/brental";
+  fs::rename(program, program + ".real");
+  sandbox_.write_file(program, "#!/bin/sh\nexec env --ignore-signal=CHLD \"$0.real\" \"$@\"\n");
+  make_executable(program);
+  const RunResult ignoring = run({kPacket, "/C", "/Q"});
+  EXPECT_EQ(ignoring.status, 2) << ignoring.out;
+  EXPECT_NE(ignoring.out.find(left_out(kPacket)), std::string::npos) << ignoring.out;
+  EXPECT_EQ(br1(), "");
+  EXPECT_EQ(br2(), "");
+}
+
 // unzip finds a CRC error in the second packet of a wildcard run: the
 // first is counted and registered, the second shown but left out.
 TEST_F(CountItMode, ADamagedPacketOfAWildcardRunIsLeftOut) {
