@@ -565,6 +565,26 @@ TEST_F(CountItMode, ADamagedPacketOfAWildcardRunIsLeftOut) {
             qwk_stamp_record(packet_length("A.QWK"), kPacketFatTime, kPacketFatDate));
 }
 
+// The built-in reader reads no damaged packet: the run ends there, and
+// the packet before it is not stored either.
+TEST_F(CountItMode, ADamagedPacketEndsABuiltInRunBeforeAnythingIsStored) {
+  make_packet(dated_packet({{0, {"12-21-26"}}}), "A.QWK");
+  make_packet(dated_packet({{0, {"12-22-26"}}}), "B.QWK");
+  const std::string b = sandbox_.read_file("B.QWK");
+  sandbox_.write_file("B.QWK", b.substr(0, b.size() - 1));
+  sandbox_.write_config("built-in\n");
+  const RunResult cut = run({"?.QWK", "/C", "/Q"});
+  EXPECT_EQ(cut.status, 1) << cut.out;
+  EXPECT_NE(cut.out.find("Processing conference #0 [Conference 0]...Done"), std::string::npos)
+      << cut.out;
+  EXPECT_NE(cut.out.find("Error: Could not open MESSAGES.DAT !\n"
+                         "The built-in reader could not read B.QWK: "),
+            std::string::npos)
+      << cut.out;
+  EXPECT_FALSE(sandbox_.exists(store_path(".BR1", "_")));
+  EXPECT_FALSE(sandbox_.exists(store_path(".BR2", "_")));
+}
+
 // A run that stops with an error leaves no store files that it made.
 TEST_F(CountItMode, AFailedRunLeavesNoEmptyStoreBehind) {
   sandbox_.write_file("BROKEN.QWK", "no archive at all");
