@@ -538,14 +538,13 @@ TEST_F(CountItMode, ADamagedPacketOfAWildcardRunIsLeftOut) {
   make_packet(dated_packet({{0, {"12-21-26"}}}), "A.QWK");
   std::map<std::string, std::string> files;
   std::string error;
-  ASSERT_TRUE(tools::packet_file_contents(dated_packet({{0, {"12-22-26", "12-23-26"}}}), &files,
-                                          &error))
+  ASSERT_TRUE(
+      tools::packet_file_contents(dated_packet({{0, {"12-22-26", "12-23-26"}}}), &files, &error))
       << error;
   // Stored, so that a changed subject is a CRC error and nothing else.
-  std::string damaged =
-      tools::stored_zip({{"CONTROL.DAT", files["CONTROL.DAT"]},
-                         {"MESSAGES.DAT", files["MESSAGES.DAT"]},
-                         {"000.NDX", files["000.NDX"]}});
+  std::string damaged = tools::stored_zip({{"CONTROL.DAT", files["CONTROL.DAT"]},
+                                           {"MESSAGES.DAT", files["MESSAGES.DAT"]},
+                                           {"000.NDX", files["000.NDX"]}});
   damaged[damaged.find("Hello")] = 'J';
   sandbox_.write_file("B.QWK", damaged);
   set_modified(sandbox_.path("B.QWK"), kPacketTime);

@@ -144,8 +144,8 @@ TEST(Messages, ArchiverThatFailsAndLeavesNoMessages) {
       {"exit status 1 after unpacking",
        "#!/bin/sh\n/usr/bin/unzip \"$@\"\nexit 1\n",
        2,
-       {"Warning: The archiver (ARCHIVER) ended with exit status 1 after unpacking MYBBS.QWK; the counts "
-        "may come from a damaged packet."}},
+       {"Warning: The archiver (ARCHIVER) ended with exit status 1 after unpacking MYBBS.QWK; "
+        "the counts may come from a damaged packet."}},
       // MESSAGES.DAT there, CONTROL.DAT not: the archiver's failure is no
       // explanation, the files held are.
       {"exit status 2, CONTROL.DAT missing",
