@@ -262,6 +262,15 @@ void DateStore::set_registration(std::string_view registration_line) {
   bbs_id_ = bbs_id_of(registration_line);
 }
 
+bool DateStore::leave_out_packet(const std::string& path) {
+  const bool was_counted = packet_counted_ && counted_conferences != ConferenceRange::none();
+  packet_counted_ = false;
+  for (StorePacket& packet : packets) {
+    if (packet.path == path) packet.counted = false;
+  }
+  return is_open() && was_counted;
+}
+
 void DateStore::start_conference(const Conference& conference) {
   counting_ = packet_counted_ && counted_conferences.covers(conference.number);
   conference_counted_ = counting_ ? &counted_.conference(bbs_id_, conference.number) : nullptr;

@@ -122,6 +122,10 @@ class DateStore : public MessageSink {
   // known by the empty ID.
   void set_registration(std::string_view registration_line);
   const PacketDays& packet_days() const { return packet_days_; }
+  // The packet just started was not unpacked whole: none of its days count
+  // and it is not registered, so that a whole copy can be counted later.
+  // False when it was not to be counted anyway.
+  bool leave_out_packet(const std::string& path);
   // A conference's messages count per day when the range covers it.
   void start_conference(const Conference& conference) override;
   void count_message(const MessageHeader& header, int32_t day_number) override;

@@ -86,6 +86,11 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
     program.date_store.start_packet(directory + name);
     PacketFiles& files = reader.open_packet();
     program.date_store.set_registration(files.header_block().registration);
+    if (reader.unpacked_in_part() && program.date_store.leave_out_packet(directory + name)) {
+      program.console.write("Count-it mode leaves " + directory + name +
+                            " out: none of its messages count per day and it is not "
+                            "registered, so that it can be counted once it unpacks whole.\r\n");
+    }
     std::vector<StyledLine> header =
         packet_header_lines(files.header_block(), program.console.attribute());
     if (packet_names.size() > 1) {

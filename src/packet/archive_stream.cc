@@ -47,25 +47,59 @@ struct ArchiveCallbacks {
   }
 };
 
-ArchiveStream::ArchiveStream(RandomAccessFile& file)
-    : file_(file), size_(file.size()), archive_(archive_read_new()) {
+namespace {
+
+// The packet formats. Of libarchive's two ZIP readers only the one that
+// starts from the end of the central directory: it finds every entry
+// there and checks each against it. The other reads the entries from the
+// front and stops at the first thing that is none, so a ZIP cut short
+// after its last entry's data (its central directory or its end record
+// cut off) would read as whole, where unzip refuses it.
+void enable_packet_formats(archive* reader) {
+  archive_read_support_format_zip_seekable(reader);
+  archive_read_support_format_lha(reader);
+  archive_read_support_format_7zip(reader);
+  archive_read_support_format_rar(reader);
+  archive_read_support_format_rar5(reader);
+  archive_read_support_format_cab(reader);
+}
+
+// Only asked of a file that no packet format reads: a ZIP from the front
+// is one that has lost its end.
+void enable_zip_from_the_front(archive* reader) {
+  archive_read_support_format_zip_streamable(reader);
+}
+
+}  // namespace
+
+ArchiveStream::ArchiveStream(RandomAccessFile& file) : file_(file), size_(file.size()) {
+  std::string reason;
+  if (open(&enable_packet_formats, &reason)) return;
+  if (open(&enable_zip_from_the_front, nullptr)) {
+    archive_read_free(archive_);
+    throw ArchiveError(
+        "the end of the ZIP archive's central directory is missing: the file is cut short or "
+        "damaged");
+  }
+  throw ArchiveError(reason);
+}
+
+bool ArchiveStream::open(void (*enable_formats)(archive*), std::string* reason) {
+  position_ = 0;
+  archive_ = archive_read_new();
   if (archive_ == nullptr) throw ArchiveError("out of memory");
-  archive_read_support_format_zip(archive_);
-  archive_read_support_format_lha(archive_);
-  archive_read_support_format_7zip(archive_);
-  archive_read_support_format_rar(archive_);
-  archive_read_support_format_rar5(archive_);
-  archive_read_support_format_cab(archive_);
+  enable_formats(archive_);
   archive_read_set_read_callback(archive_, &ArchiveCallbacks::read);
   archive_read_set_skip_callback(archive_, &ArchiveCallbacks::skip);
   archive_read_set_seek_callback(archive_, &ArchiveCallbacks::seek);
   archive_read_set_callback_data(archive_, this);
-  if (archive_read_open1(archive_) != ARCHIVE_OK) {
-    const std::string reason = archive_error_string(archive_) ? archive_error_string(archive_)
-                                                              : "not an archive";
-    archive_read_free(archive_);
-    throw ArchiveError(reason);
+  if (archive_read_open1(archive_) == ARCHIVE_OK) return true;
+  if (reason != nullptr) {
+    *reason = archive_error_string(archive_) ? archive_error_string(archive_) : "not an archive";
   }
+  archive_read_free(archive_);
+  archive_ = nullptr;
+  return false;
 }
 
 ArchiveStream::~ArchiveStream() { archive_read_free(archive_); }

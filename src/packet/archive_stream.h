@@ -1,8 +1,10 @@
 // An archive read in-process with libarchive, entry by entry, each entry's
 // data streamed in pieces. Only the formats QWK packets come in are enabled
 // (ZIP, LHA/LZH, 7z, RAR 3 and 5, cabinet) and no compression filter of
-// their own, so a gzip or tar file is an unrecognized format. The bytes come
-// through the Env, so tests and the fuzz target read archives from memory.
+// their own, so a gzip or tar file is an unrecognized format. A ZIP is read
+// by its central directory, so one cut short is an error, as for unzip.
+// The bytes come through the Env, so tests and the fuzz target read
+// archives from memory.
 //
 // Nothing is ever written: entries are names and bytes, never paths.
 #pragma once
@@ -51,6 +53,10 @@ class ArchiveStream {
 
  private:
   friend struct ArchiveCallbacks;  // libarchive's reading of file_
+  // Opens archive_ over the file from its start with the formats that
+  // enable_formats turns on. False when none of them reads it, with
+  // libarchive's reason in *reason (when not null) and archive_ null.
+  bool open(void (*enable_formats)(archive*), std::string* reason);
   [[noreturn]] void fail(const char* what) const;
 
   RandomAccessFile& file_;

@@ -114,6 +114,7 @@ std::string PacketReader::run_archiver() {
 }
 
 PacketFiles& PacketReader::open_packet() {
+  unpacked_in_part_ = false;
   if (archiver_.builtin_reader) {
     // Reading a large packet takes a while: what was written so far (the
     // packet before) is shown first, as before the archiver runs.
@@ -140,9 +141,13 @@ PacketFiles& PacketReader::open_packet() {
   // could (unzip's "bad CRC" writes the damaged file and exits 2): the run
   // goes on, and says so in the end too (see archiver_failed()).
   if (!archiver_failed.empty()) {
-    console_.write("Warning: " + who + archiver_failed +
-                   " after unpacking; the counts may come from a damaged packet.\r\n");
+    // Named, and on a line of its own after the packet before, so that in
+    // a run of several packets it is read as this one's.
+    if (!console_.at_line_start()) console_.write("\r\n");
+    console_.write("Warning: " + who + archiver_failed + " after unpacking " + path_ +
+                   "; the counts may come from a damaged packet.\r\n");
     archiver_failed_ = true;
+    unpacked_in_part_ = true;
   }
   return *files_;
 }

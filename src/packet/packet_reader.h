@@ -67,6 +67,9 @@ class PacketReader {
   // An archiver of this run ended with a failure after unpacking a packet
   // that could be read: its counts may come from damaged data.
   bool archiver_failed() const { return archiver_failed_; }
+  // The same for the open packet: killed, out of disk space or with a CRC
+  // error, the archiver may have left its files cut short.
+  bool unpacked_in_part() const { return unpacked_in_part_; }
 
   // The unpacked files, found whatever their case.
   const ScratchFiles& scratch_files() const { return scratch_files_; }
@@ -91,6 +94,7 @@ class PacketReader {
   std::string path_;
   bool created_scratch_dir_ = false;  // by this run, and not removed since
   bool archiver_failed_ = false;
+  bool unpacked_in_part_ = false;
   ScratchFiles scratch_files_;
   BuiltinOptions builtin_options_;
   std::shared_ptr<const StoredPacket> stored_;

@@ -20,10 +20,24 @@ bool same_name(const char* entry, const std::string& override_entry) {
   return std::strncmp(entry, override_entry.c_str(), length) == 0 && entry[length] == '=';
 }
 
+// A SIGCHLD that this program was started ignoring (the disposition is
+// inherited) has the system reap every child at once: waitpid could then
+// not tell how the child ended, and a failed archiver would pass for one
+// that succeeded. Its default action changes nothing else here.
+void let_children_be_waited_for() {
+  struct sigaction current {};
+  if (::sigaction(SIGCHLD, nullptr, &current) != 0 || current.sa_handler != SIG_IGN) return;
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  ::sigaction(SIGCHLD, &default_action, nullptr);
+}
+
 }  // namespace
 
 pid_t start_child(const std::string& path, const std::vector<std::string>& argv,
                   const ChildOptions& options, int* start_error) {
+  let_children_be_waited_for();
   std::vector<char*> arguments;
   arguments.reserve(argv.size() + 1);
   for (const std::string& word : argv) arguments.push_back(const_cast<char*>(word.c_str()));

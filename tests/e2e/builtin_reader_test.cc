@@ -172,6 +172,10 @@ std::string flip_byte(std::string bytes, size_t at) {
   return bytes;
 }
 
+// The reason for a ZIP without its end record.
+constexpr const char* kCutShort =
+    "the end of the ZIP archive's central directory is missing: the file is cut short or damaged";
+
 TEST(BuiltinReader, UnreadablePacketsSayWhy) {
   Sandbox sandbox;
   sandbox.write_config(builtin_config());
@@ -201,7 +205,12 @@ TEST(BuiltinReader, UnreadablePacketsSayWhy) {
        stored_zip({{"CONTROL.DAT", control},
                    {"MESSAGES.DAT", messages, 0100644, static_cast<uint32_t>(messages.size() + 4000)}}),
        "Truncated ZIP file data"},
-      {"cut in half", "", good.substr(0, good.size() / 2), "Truncated ZIP file data"},
+      {"cut in half", "", good.substr(0, good.size() / 2), kCutShort},
+      // The end record (22 bytes) cut: every entry is still whole, and
+      // unzip refuses the file.
+      {"end record cut by 1 byte", "", good.substr(0, good.size() - 1), kCutShort},
+      {"end record cut off", "", good.substr(0, good.size() - 22), kCutShort},
+      {"end record and a byte cut off", "", good.substr(0, good.size() - 23), kCutShort},
   };
   for (const Case& c : cases) {
     fs::remove(sandbox.path("BAD.QWK"));
@@ -227,6 +236,44 @@ TEST(BuiltinReader, UnreadablePacketsSayWhy) {
               std::string::npos)
         << c.what << "\n" << run.out;
     EXPECT_EQ(entries_of(sandbox.work_dir()), std::vector<std::string>{"BAD.QWK"}) << c.what;
+  }
+}
+
+// The built-in reader checks the entries it reads; a bulletin it skips
+// may be damaged without a word, since it changes no count. unzip checks
+// every member: the external path warns, ends with status 2 and leaves the
+// packet out of the date store.
+TEST(BuiltinReader, ACrcErrorInAnEntryNotReadGoesUnseen) {
+  Sandbox sandbox;
+  std::map<std::string, std::string> files;
+  std::string error;
+  ASSERT_TRUE(tools::packet_file_contents(mixed_packet(true), &files, &error)) << error;
+  std::vector<ZipEntry> entries;
+  for (const auto& [name, bytes] : files) entries.push_back({name, bytes});
+  entries.push_back({"BLT-0.1", "Welcome to the board.\r\n"});
+  std::string packet = stored_zip(entries);
+  packet[packet.find("Welcome")] = 'w';
+  sandbox.write_file("DAMAGED.QWK", packet);
+  const std::string store = sandbox.program_dir() + "/DAMAGED.BR";
+  const struct {
+    std::string config;
+    int status;
+    size_t registered;  // bytes of the register after the run
+    bool warned;
+  } cases[] = {
+      {builtin_config(), 0, 12, false},
+      {unzip_config(), 2, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.config);
+    for (const char* extension : {"1", "2"}) fs::remove(store + extension);
+    sandbox.write_config(c.config);
+    const RunResult run = sandbox.run({"DAMAGED.QWK", "/C", "/Q"});
+    EXPECT_EQ(run.status, c.status) << run.out;
+    EXPECT_NE(run.out.find("Processing conference #300 [Three hundred]...Done"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("Warning: The archiver") != std::string::npos, c.warned) << run.out;
+    EXPECT_EQ(sandbox.read_file(store + "2").size(), c.registered);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "support/store_records.h"
 #include "support/test_text.h"
 #include "tools/civil_calendar.h"
+#include "tools/zip_writer.h"
 
 namespace brental::testing {
 namespace {
@@ -489,6 +490,129 @@ TEST_F(CountItMode, APacketNamedInAnotherCaseIsStampedAsItsFile) {
   EXPECT_EQ(second.out.find("counted already"), std::string::npos) << second.out;
   EXPECT_EQ(sandbox_.read_file(store_path(".BR1")),
             dated_record(1, 2026, 12, 21) + dated_record(2, 2026, 12, 22));
+}
+
+// What the run says of a packet that the archiver could not unpack whole.
+std::string left_out(const std::string& packet) {
+  return "Count-it mode leaves " + packet +
+         " out: none of its messages count per day and it is not registered, so that it can be "
+         "counted once it unpacks whole.\n";
+}
+
+// An archiver killed mid-way or out of disk space leaves MESSAGES.DAT cut
+// short. The run shows what was read and ends with status 2, but nothing
+// of the packet reaches the store, so the whole packet counts later.
+TEST_F(CountItMode, APacketUnpackedInPartIsLeftOut) {
+  make_packet(dated_packet({{0, {"12-20-26", "12-21-26", "12-22-26"}}}));
+  // Unpacks the packet, then cuts MESSAGES.DAT after its first message.
+  const std::string unpack_in_part =
+      "#!/bin/sh\n/usr/bin/unzip \"$@\" || exit\ntruncate -s 384 TEMPDIR.QWK/MESSAGES.DAT\n";
+  const struct {
+    const char* what;
+    const char* end;      // of the archiver's script
+    const char* failure;  // as the warning tells it
+  } cases[] = {
+      {"out of disk space", "exit 50\n", "ended with exit status 50"},
+      {"killed", "kill -KILL $$\n", "was ended by signal 9 (Killed)"},
+  };
+  const std::string archiver = sandbox_.root() + "/unzip-in-part";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sandbox_.write_file(archiver, unpack_in_part + c.end);
+    make_executable(archiver);
+    sandbox_.write_config(archiver + " -o -qq [ARCHNAME] -d [TOPATH]\n");
+    // The six-hour graph shows the total read.
+    const RunResult damaged = run({kPacket, "/C"}, "3");
+    EXPECT_EQ(damaged.status, 2) << damaged.out;
+    EXPECT_NE(damaged.out.find("\nWarning: The archiver (" + archiver + ") " + c.failure +
+                               " after unpacking MYBBS.QWK; the counts may come from a damaged "
+                               "packet.\n" +
+                               left_out(kPacket)),
+              std::string::npos)
+        << damaged.out;
+    EXPECT_EQ(shown_total(damaged.out), 1) << damaged.out;
+    EXPECT_EQ(br1(), "");
+    EXPECT_EQ(br2(), "");
+  }
+  // Unpacked whole, it is a new packet: no question, every day counted.
+  sandbox_.write_config(kUnzipConfig);
+  const RunResult whole = run({kPacket, "/C", "/Q"});
+  EXPECT_EQ(whole.status, 0) << whole.out;
+  EXPECT_EQ(whole.out.find("counted already"), std::string::npos) << whole.out;
+  EXPECT_EQ(br1(), dated_record(1, 2026, 12, 20) + dated_record(1, 2026, 12, 21) +
+                       dated_record(1, 2026, 12, 22));
+  EXPECT_EQ(br2(), stamp(packet_length()));
+}
+
+// Started with SIGCHLD ignored (a disposition that programs inherit), the
+// system would reap the archiver itself and its failure would go untold.
+TEST_F(CountItMode, TheArchiversFailureIsSeenWithChildSignalsIgnored) {
+  make_packet(dated_packet({{0, {"12-20-26"}}}));
+  const std::string archiver = sandbox_.root() + "/unzip-then-fail";
+  sandbox_.write_file(archiver, "#!/bin/sh\n/usr/bin/unzip \"$@\"\nexit 3\n");
+  make_executable(archiver);
+  sandbox_.write_config(archiver + " -o -qq [ARCHNAME] -d [TOPATH]\n");
+  const std::string program = sandbox_.program_dir() + "/brental";
+  fs::rename(program, program + ".real");
+  sandbox_.write_file(program, "#!/bin/sh\nexec env --ignore-signal=CHLD \"$0.real\" \"$@\"\n");
+  make_executable(program);
+  const RunResult ignoring = run({kPacket, "/C", "/Q"});
+  EXPECT_EQ(ignoring.status, 2) << ignoring.out;
+  EXPECT_NE(ignoring.out.find(left_out(kPacket)), std::string::npos) << ignoring.out;
+  EXPECT_EQ(br1(), "");
+  EXPECT_EQ(br2(), "");
+}
+
+// unzip finds a CRC error in the second packet of a wildcard run: the
+// first is counted and registered, the second shown but left out.
+TEST_F(CountItMode, ADamagedPacketOfAWildcardRunIsLeftOut) {
+  make_packet(dated_packet({{0, {"12-21-26"}}}), "A.QWK");
+  std::map<std::string, std::string> files;
+  std::string error;
+  ASSERT_TRUE(
+      tools::packet_file_contents(dated_packet({{0, {"12-22-26", "12-23-26"}}}), &files, &error))
+      << error;
+  // Stored, so that a changed subject is a CRC error and nothing else.
+  std::string damaged = tools::stored_zip({{"CONTROL.DAT", files["CONTROL.DAT"]},
+                                           {"MESSAGES.DAT", files["MESSAGES.DAT"]},
+                                           {"000.NDX", files["000.NDX"]}});
+  damaged[damaged.find("Hello")] = 'J';
+  sandbox_.write_file("B.QWK", damaged);
+  set_modified(sandbox_.path("B.QWK"), kPacketTime);
+
+  const RunResult mixed = run({"?.QWK", "/C"}, "3");
+  EXPECT_EQ(mixed.status, 2) << mixed.out;
+  EXPECT_NE(mixed.out.find("\nRemoving temporary directory...\n"
+                           "Warning: The archiver (/usr/bin/unzip) ended with exit status 2 after "
+                           "unpacking B.QWK; the counts may come from a damaged packet.\n" +
+                           left_out("B.QWK")),
+            std::string::npos)
+      << mixed.out;
+  EXPECT_EQ(count_of(mixed.out, "Count-it mode leaves"), 1) << mixed.out;
+  EXPECT_EQ(shown_total(mixed.out), 3) << mixed.out;
+  EXPECT_EQ(sandbox_.read_file(store_path(".BR1", "_")), dated_record(1, 2026, 12, 21));
+  EXPECT_EQ(sandbox_.read_file(store_path(".BR2", "_")),
+            qwk_stamp_record(packet_length("A.QWK"), kPacketFatTime, kPacketFatDate));
+}
+
+// The built-in reader reads no damaged packet: the run ends there, and
+// the packet before it is not stored either.
+TEST_F(CountItMode, ADamagedPacketEndsABuiltInRunBeforeAnythingIsStored) {
+  make_packet(dated_packet({{0, {"12-21-26"}}}), "A.QWK");
+  make_packet(dated_packet({{0, {"12-22-26"}}}), "B.QWK");
+  const std::string b = sandbox_.read_file("B.QWK");
+  sandbox_.write_file("B.QWK", b.substr(0, b.size() - 1));
+  sandbox_.write_config("built-in\n");
+  const RunResult cut = run({"?.QWK", "/C", "/Q"});
+  EXPECT_EQ(cut.status, 1) << cut.out;
+  EXPECT_NE(cut.out.find("Processing conference #0 [Conference 0]...Done"), std::string::npos)
+      << cut.out;
+  EXPECT_NE(cut.out.find("Error: Could not open MESSAGES.DAT !\n"
+                         "The built-in reader could not read B.QWK: "),
+            std::string::npos)
+      << cut.out;
+  EXPECT_FALSE(sandbox_.exists(store_path(".BR1", "_")));
+  EXPECT_FALSE(sandbox_.exists(store_path(".BR2", "_")));
 }
 
 // A run that stops with an error leaves no store files that it made.

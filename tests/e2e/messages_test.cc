@@ -144,8 +144,8 @@ TEST(Messages, ArchiverThatFailsAndLeavesNoMessages) {
       {"exit status 1 after unpacking",
        "#!/bin/sh\n/usr/bin/unzip \"$@\"\nexit 1\n",
        2,
-       {"Warning: The archiver (ARCHIVER) ended with exit status 1 after unpacking; the counts "
-        "may come from a damaged packet."}},
+       {"Warning: The archiver (ARCHIVER) ended with exit status 1 after unpacking MYBBS.QWK; "
+        "the counts may come from a damaged packet."}},
       // MESSAGES.DAT there, CONTROL.DAT not: the archiver's failure is no
       // explanation, the files held are.
       {"exit status 2, CONTROL.DAT missing",
@@ -188,7 +188,8 @@ TEST(Messages, ArchiverThatFailsAndLeavesNoMessages) {
 
 // unzip's "bad CRC": the damaged member is written and the archiver ends
 // with status 2. The run counts what it found, says so after the unpacking,
-// and ends with status 2, so a script sees it.
+// and ends with status 2, so a script sees it; the date store is left as
+// it was.
 TEST(Messages, ADamagedMemberIsCountedAndSaidSo) {
   Sandbox sandbox;
   const std::string dir = sandbox.root() + "/stored";
@@ -211,13 +212,17 @@ TEST(Messages, ADamagedMemberIsCountedAndSaidSo) {
   const RunResult run = sandbox.run({"BAD.QWK", "/C", "/Q"});
   EXPECT_EQ(run.status, 2) << run.out;
   EXPECT_NE(run.out.find("\nWarning: The archiver (/usr/bin/unzip) ended with exit status 2 after "
-                         "unpacking; the counts may come from a damaged packet.\n"),
+                         "unpacking BAD.QWK; the counts may come from a damaged packet.\n"
+                         "Count-it mode leaves BAD.QWK out: none of its messages count per day "
+                         "and it is not registered, so that it can be counted once it unpacks "
+                         "whole.\n"),
             std::string::npos)
       << run.out;
-  // The run ended normally otherwise: the store holds the day and the
-  // packet.
-  EXPECT_EQ(sandbox.read_file(sandbox.program_dir() + "/BAD.BR1").size(), 6u);
-  EXPECT_EQ(sandbox.read_file(sandbox.program_dir() + "/BAD.BR2").size(), 12u);
+  // The run ended normally otherwise: the store was made, but holds
+  // neither the day nor the packet.
+  EXPECT_TRUE(sandbox.exists(sandbox.program_dir() + "/BAD.BR1"));
+  EXPECT_EQ(sandbox.read_file(sandbox.program_dir() + "/BAD.BR1"), "");
+  EXPECT_EQ(sandbox.read_file(sandbox.program_dir() + "/BAD.BR2"), "");
   EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK"));
 }
 
