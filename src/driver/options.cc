@@ -6,6 +6,7 @@
 #include "driver/program.h"
 #include "util/calendar_rules.h"
 #include "util/fatal_error.h"
+#include "util/interrupt.h"
 #include "util/text_helpers.h"
 
 namespace brental {
@@ -33,6 +34,8 @@ std::unique_ptr<WritableFile> create_output_file(Program& program, const std::st
   check_list_or_log_name(program, name, packet_paths);
   std::unique_ptr<WritableFile> file;
   if (const Status created = program.env.create_writable(name, &file); !created.ok()) {
+    // An open that a signal cut short ends the run as the signal does.
+    check_interrupt();
     throw FatalError("ERROR creating file " + name + " (" + created.reason() + ") !\r\n",
                      ScratchCleanup::remove);
   }
