@@ -37,23 +37,32 @@ std::unique_ptr<SequentialFile> open_config_file(Env& env, const std::string& di
   return nullptr;
 }
 
-}  // namespace
-
-std::string found_along_path(Env& env, const std::string& name) {
-  if (name.empty() || name.find('/') != std::string::npos) return "";
-  const std::string search = env.search_path();
-  const std::string executable = env.executable_path();
-  const FileStatus running = executable.empty() ? FileStatus{} : env.target_status(executable);
-  size_t start = 0;
-  while (start <= search.size()) {
+// The entries of a search path in order, each with its trailing '/'; an
+// empty entry stays empty.
+std::vector<std::string> path_directories(const std::string& search) {
+  std::vector<std::string> directories;
+  for (size_t start = 0; start <= search.size();) {
     size_t end = search.find(':', start);
     if (end == std::string::npos) end = search.size();
     std::string directory = search.substr(start, end - start);
     start = end + 1;
-    // An empty entry is the current directory, for the shell that ran us.
     if (!directory.empty() && directory.back() != '/') directory.push_back('/');
+    directories.push_back(std::move(directory));
+  }
+  return directories;
+}
+
+}  // namespace
+
+std::string found_along_path(Env& env, const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos) return "";
+  const std::string executable = env.executable_path();
+  const FileStatus running = executable.empty() ? FileStatus{} : env.target_status(executable);
+  // An empty entry is the current directory, for the shell that ran us.
+  for (const std::string& directory : path_directories(env.search_path())) {
     const std::string candidate = directory + name;
-    if (env.target_status(candidate).type != FileType::regular || !env.is_executable_file(candidate)) {
+    if (env.target_status(candidate).type != FileType::regular ||
+        !env.is_executable_file(candidate)) {
       continue;
     }
     // The first hit is what the shell ran, unless the program was started
@@ -212,16 +221,9 @@ std::string find_archiver(Env& env, const std::string& name, bool& found_not_exe
   };
   if (name.empty()) return "";
   if (name.find('/') != std::string::npos) return usable(name) ? name : "";
-  const std::string search = env.search_path();
-  size_t start = 0;
-  while (start <= search.size()) {
-    size_t end = search.find(':', start);
-    if (end == std::string::npos) end = search.size();
-    std::string directory = search.substr(start, end - start);
-    start = end + 1;
+  for (const std::string& directory : path_directories(env.search_path())) {
     // An empty entry would mean the current directory: never searched.
     if (directory.empty()) continue;
-    if (directory.back() != '/') directory.push_back('/');
     if (usable(directory + name)) return directory + name;
   }
   return "";

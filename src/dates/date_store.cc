@@ -157,7 +157,9 @@ constexpr const char* kStoreUnchanged = "The date store was not changed.";
 struct StoreFileWrite {
   StoreFileWrite(Env& env, const StoreFile& old_file, std::string new_contents)
       : old(old_file), contents(std::move(new_contents)), replacement(env, old.path) {
-    if (!old.trailing.empty()) backup = std::make_unique<FileReplacement>(env, backup_path(old.path));
+    if (!old.trailing.empty()) {
+      backup = std::make_unique<FileReplacement>(env, backup_path(old.path));
+    }
   }
   const StoreFile& old;
   std::string contents;
@@ -247,7 +249,9 @@ StorePaths store_paths(const std::string& program_dir, const std::string& packet
   return StorePaths{stem + ".BR1", stem + ".BR2", stem + ".LCK"};
 }
 
-std::string backup_path(const std::string& store_file) { return store_file + ".bak"; }
+std::string backup_path(const std::string& store_file) {
+  return store_file + ".bak";
+}
 
 std::vector<std::string> store_files(const StorePaths& paths) {
   return {paths.day_file, paths.register_file, paths.lock_file, backup_path(paths.day_file),

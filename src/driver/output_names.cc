@@ -128,11 +128,14 @@ void refuse_input_or_output(Program& program, const std::string& name,
   if (!program.config.builtin_reader) {
     const std::string scratch = env.resolved_path(program.scratch_dir);
     if (resolved == scratch || resolved.rfind(scratch + "/", 0) == 0) {
-      refuse(name, "it is in the scratch directory " + program.scratch_dir + ", which the run removes",
+      refuse(name,
+             "it is in the scratch directory " + program.scratch_dir + ", which the run removes",
              cleanup);
     }
     const std::string lock = scratch_lock_path(program.scratch_dir);
-    if (leads_to(lock)) refuse(name, "it is the lock file " + lock + " of the scratch directory", cleanup);
+    if (leads_to(lock)) {
+      refuse(name, "it is the lock file " + lock + " of the scratch directory", cleanup);
+    }
   }
 }
 

@@ -252,8 +252,7 @@ Status PosixEnv::create_writable(const std::string& path, std::unique_ptr<Writab
   if (path.empty()) return Status::failed(ENOENT);
   // O_NONBLOCK keeps open() from waiting for a FIFO's reader; a FIFO or a
   // socket is refused, a device (/dev/null) is written like a file.
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return Status::from_errno();
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {

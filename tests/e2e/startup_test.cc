@@ -343,9 +343,10 @@ std::set<std::string> names_in(const Sandbox& sandbox) {
 // closed output ends the run before it makes any file; a closed input
 // reads as no keys.
 TEST(Startup, ClosedStandardStreams) {
-  const std::vector<std::vector<int>> closed_sets = {{0}, {1}, {2}, {0, 1}, {0, 2}, {1, 2}, {0, 1, 2}};
-  const std::vector<std::vector<std::string>> commands = {
-      {"SAMPLE.QWK", "/C", "/Q"}, {"SAMPLE.QWK", "@LIST", "/Q"}};
+  const std::vector<std::vector<int>> closed_sets = {{0},    {1},    {2},      {0, 1},
+                                                     {0, 2}, {1, 2}, {0, 1, 2}};
+  const std::vector<std::vector<std::string>> commands = {{"SAMPLE.QWK", "/C", "/Q"},
+                                                          {"SAMPLE.QWK", "@LIST", "/Q"}};
   const std::string closed_output_line =
       "brental: standard output is closed; nothing was done. Send it to a file or to /dev/null "
       "(> /dev/null).\n";
