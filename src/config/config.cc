@@ -37,11 +37,48 @@ std::unique_ptr<SequentialFile> open_config_file(Env& env, const std::string& di
   return nullptr;
 }
 
+// The entries of a search path in order, each with its trailing '/'; an
+// empty entry stays empty.
+std::vector<std::string> path_directories(const std::string& search) {
+  std::vector<std::string> directories;
+  for (size_t start = 0; start <= search.size();) {
+    size_t end = search.find(':', start);
+    if (end == std::string::npos) end = search.size();
+    std::string directory = search.substr(start, end - start);
+    start = end + 1;
+    if (!directory.empty() && directory.back() != '/') directory.push_back('/');
+    directories.push_back(std::move(directory));
+  }
+  return directories;
+}
+
 }  // namespace
+
+std::string found_along_path(Env& env, const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos) return "";
+  const std::string executable = env.executable_path();
+  const FileStatus running = executable.empty() ? FileStatus{} : env.target_status(executable);
+  // An empty entry is the current directory, for the shell that ran us.
+  for (const std::string& directory : path_directories(env.search_path())) {
+    const std::string candidate = directory + name;
+    if (env.target_status(candidate).type != FileType::regular ||
+        !env.is_executable_file(candidate)) {
+      continue;
+    }
+    // The first hit is what the shell ran, unless the program was started
+    // some other way under this name: then it is another program's file.
+    if (running.type == FileType::missing || same_file(running, env.target_status(candidate))) {
+      return candidate;
+    }
+    return "";
+  }
+  return "";
+}
 
 std::string program_directory(Env& env, const std::string& argv0) {
   std::string path = argv0;
-  if (path.find('/') == std::string::npos) path = env.executable_path();
+  if (path.find('/') == std::string::npos) path = found_along_path(env, argv0);
+  if (path.empty()) path = env.executable_path();
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
@@ -70,6 +107,9 @@ std::string missing_config_help(Env& env, const std::string& argv0,
                 "  (that is a symbolic link: the link's own directory counts, not the one it "
                 "points into)\r\n";
           }
+        } else if (!found_along_path(env, argv0).empty()) {
+          help += "  " + directory + ", where PATH led to " + argv0 +
+                  " (a link to the program counts where the link lies)\r\n";
         } else {
           help += "  " + directory +
                   ", where the program file itself lies (it was started by name, along PATH)\r\n";
@@ -181,16 +221,9 @@ std::string find_archiver(Env& env, const std::string& name, bool& found_not_exe
   };
   if (name.empty()) return "";
   if (name.find('/') != std::string::npos) return usable(name) ? name : "";
-  const std::string search = env.search_path();
-  size_t start = 0;
-  while (start <= search.size()) {
-    size_t end = search.find(':', start);
-    if (end == std::string::npos) end = search.size();
-    std::string directory = search.substr(start, end - start);
-    start = end + 1;
+  for (const std::string& directory : path_directories(env.search_path())) {
     // An empty entry would mean the current directory: never searched.
     if (directory.empty()) continue;
-    if (directory.back() != '/') directory.push_back('/');
     if (usable(directory + name)) return directory + name;
   }
   return "";

@@ -29,8 +29,15 @@ struct Config {
   bool blank_quotes = false;  // value 3
 };
 
+// The file a shell ran for the bare name argv[0]: the first executable
+// file of that name along PATH (an empty entry is the current directory),
+// when it is the running executable, by any link; "" otherwise (a name
+// with a '/', none found, or the first one found is another program).
+std::string found_along_path(Env& env, const std::string& name);
+
 // The directory the program lies in: that of argv[0] when it names one,
-// otherwise that of the running executable.
+// else that of the file PATH led to for it (a link where the link lies),
+// else that of the running executable.
 std::string program_directory(Env& env, const std::string& argv0);
 
 // What to tell the user when the configuration file cannot be opened, in

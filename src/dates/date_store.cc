@@ -186,7 +186,7 @@ struct StoreFileWrite {
     // The backup is the program's own file: a link found at its name is
     // replaced, never written through.
     if (!old.trailing.empty()) {
-      backup = std::make_unique<FileReplacement>(env, old.path + ".bak", TemporaryName::fixed,
+      backup = std::make_unique<FileReplacement>(env, backup_path(old.path), TemporaryName::fixed,
                                                  LinkAtName::replaced);
     }
   }
@@ -318,6 +318,21 @@ StorePaths store_paths(const std::string& program_dir, const std::string& packet
   for (char& c : base) c = (c == '*' || c == '?') ? '_' : fold_ascii_upper(c);
   const std::string stem = program_dir + base;
   return StorePaths{stem + ".BR1", stem + ".BR2", stem + ".LCK", stem + ".BR3"};
+}
+
+std::string backup_path(const std::string& store_file) {
+  return store_file + ".bak";
+}
+
+std::vector<std::string> store_files(const StorePaths& paths) {
+  std::vector<std::string> files{paths.lock_file};
+  for (const std::string& file : {paths.day_file, paths.register_file, paths.counted_file}) {
+    // Each is written to its temporary name first, and may leave a backup
+    // that is written the same way.
+    files.insert(files.end(),
+                 {file, file + ".tmp", backup_path(file), backup_path(file) + ".tmp"});
+  }
+  return files;
 }
 
 void open_date_store(DateStore& store, Env& env, Console& console, const std::string& program_dir,

@@ -56,6 +56,13 @@ struct StorePaths {
 // no store file is named like a pattern.
 StorePaths store_paths(const std::string& program_dir, const std::string& packet_argument);
 
+// Where the old bytes of a damaged store file are kept when it is rewritten.
+std::string backup_path(const std::string& store_file);
+
+// Every file a run with /C may lock or write for the store at paths, the
+// backups included: no other output of the run may take one of these names.
+std::vector<std::string> store_files(const StorePaths& paths);
+
 // The conferences whose messages count per day: all, none, or the numbers
 // from to to (none when to is below from).
 struct ConferenceRange {

@@ -25,6 +25,17 @@ bool same_file(int a, int b) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all: a file opened on a closed descriptor 1 would get the
+  // screen text.
+  const brental::ClosedStreams closed = brental::fill_closed_standard_streams();
+  if (closed.output) {
+    // The screen is all a run shows; with none, it ends before it has made
+    // any file.
+    brental::write_all(STDERR_FILENO,
+                       "brental: standard output is closed; nothing was done. Send it to a file "
+                       "or to /dev/null (> /dev/null).\n");
+    return 1;
+  }
   // A closed output pipe ends the output, not the program: the scratch
   // directory must still be removed.
   std::signal(SIGPIPE, SIG_IGN);

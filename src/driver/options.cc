@@ -6,6 +6,7 @@
 #include "driver/program.h"
 #include "util/calendar_rules.h"
 #include "util/fatal_error.h"
+#include "util/interrupt.h"
 #include "util/text_helpers.h"
 
 namespace brental {
@@ -13,8 +14,11 @@ namespace {
 
 // The file names of '@' and '!' are used in upper case, in their last path
 // component only: the directories stay as typed, since upper-casing them
-// would name other directories on a file system that tells case apart.
-std::string file_name_of_option(const std::string& rest) {
+// would name other directories on a file system that tells case apart. A
+// file that is there under the name as typed (/dev/null, a link, a list
+// of an earlier run) is that file, and keeps its name.
+std::string file_name_of_option(Env& env, const std::string& rest) {
+  if (!rest.empty() && env.status(rest).type != FileType::missing) return rest;
   std::string name = rest;
   const size_t slash = name.rfind('/');
   const size_t start = slash == std::string::npos ? 0 : slash + 1;
@@ -27,9 +31,11 @@ std::unique_ptr<WritableFile> create_output_file(Program& program, const std::st
                                                  const std::vector<std::string>& packet_paths) {
   // Creating a file empties it: a name that leads to an input or to
   // another output of the run would destroy it.
-  refuse_input_or_output(program, name, packet_paths);
+  check_list_or_log_name(program, name, packet_paths);
   std::unique_ptr<WritableFile> file;
   if (const Status created = program.env.create_writable(name, &file); !created.ok()) {
+    // An open that a signal cut short ends the run as the signal does.
+    check_interrupt();
     throw FatalError("ERROR creating file " + name + " (" + created.reason() + ") !\r\n",
                      ScratchCleanup::remove);
   }
@@ -88,14 +94,14 @@ void apply_option(Program& program, std::string argument,
   }
   if (!argument.empty() && argument[0] == '@') {
     argument.erase(0, 1);
-    const std::string name = file_name_of_option(argument);
+    const std::string name = file_name_of_option(program.env, argument);
     program.list_writer.set_list_file(create_output_file(program, name, "list", packet_paths),
                                       name);
     argument = name;
   }
   if (!argument.empty() && argument[0] == '!') {
     argument.erase(0, 1);
-    const std::string name = file_name_of_option(argument);
+    const std::string name = file_name_of_option(program.env, argument);
     program.printer.set_log_file(create_output_file(program, name, "log", packet_paths), name);
     argument = name;
   }

@@ -11,10 +11,12 @@ struct Program;
 
 // Decodes one argument. The tests for '@', '!' and '/' follow one another
 // on the same, shrinking text, so "@!NAME" creates the list file "!NAME"
-// and then the log file "NAME". Throws FatalError when a list or log file
-// cannot be created (after removing the scratch directory), and when it
-// would be one of packet_paths (the packets the run reads) or the
-// configuration file by any name: creating it would empty it. An
+// and then the log file "NAME". A list or log name is upper-cased in its
+// last part unless a file is there under the name as typed. Throws
+// FatalError when a list or log file cannot be created (after removing
+// the scratch directory), and when check_list_or_log_name refuses it (a
+// packet of packet_paths, the configuration, the store, the scratch
+// directory, another output, a FIFO): creating it would empty it. An
 // argument that starts with none of them is ignored, and said to be.
 void apply_option(Program& program, std::string argument,
                   const std::vector<std::string>& packet_paths);

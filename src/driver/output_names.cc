@@ -90,28 +90,63 @@ void refuse_input_or_output(Program& program, const std::string& name,
   // once it holds the lock.
   const ScratchCleanup cleanup =
       program.scratch_lock ? ScratchCleanup::remove : ScratchCleanup::keep;
+  // By the file it is, and, for a file still to be made, by where its
+  // name leads (./X, ../work/X and a dangling link to X are one name).
   const FileStatus target = env.target_status(name);
+  const std::string resolved = env.resolved_path(name);
+  const auto leads_to = [&](const std::string& other) {
+    return same_file(target, env.target_status(other)) || resolved == env.resolved_path(other);
+  };
   for (const NamedOutput& output : program.outputs) {
-    if (output.path == name || same_file(target, env.target_status(output.path))) {
+    if (output.path == name || leads_to(output.path)) {
       refuse(name, "it is the " + output.what + " of this run", cleanup);
     }
   }
   for (const std::string& packet : packet_paths) {
-    if (same_file(target, env.target_status(packet)) || same_name_in_any_case(env, name, packet)) {
+    if (leads_to(packet) || same_name_in_any_case(env, name, packet)) {
       refuse(name, "it is the packet file " + packet, cleanup);
     }
   }
-  if (target.type == FileType::missing) return;
   const std::string& config_file = program.config.config_file;
-  if (same_file(target, env.target_status(config_file))) {
+  if (!config_file.empty() && leads_to(config_file)) {
     refuse(name, "it is the configuration file " + config_file, cleanup);
   }
-  const StorePaths store =
-      store_paths(program.config.store_dir, program.settings.packet_argument);
-  for (const std::string& store_file : {store.day_file, store.register_file, store.lock_file}) {
-    if (same_file(target, env.target_status(store_file))) {
-      refuse(name, "it is the date store file " + store_file, cleanup);
+  // Those the run will make are refused as well as those there already:
+  // an output written first would be replaced by the store, or be read
+  // as the store by the next run.
+  if (!program.config.store_dir.empty()) {
+    const StorePaths store =
+        store_paths(program.config.store_dir, program.settings.packet_argument);
+    for (const std::string& store_file : store_files(store)) {
+      if (leads_to(store_file)) {
+        refuse(name, "it is the date store file " + store_file, cleanup);
+      }
     }
+  }
+  // The external reader's scratch directory is emptied and removed, and
+  // its lock removed, whatever they hold.
+  if (!program.config.builtin_reader) {
+    const std::string scratch = env.resolved_path(program.scratch_dir);
+    if (resolved == scratch || resolved.rfind(scratch + "/", 0) == 0) {
+      refuse(name,
+             "it is in the scratch directory " + program.scratch_dir + ", which the run removes",
+             cleanup);
+    }
+    const std::string lock = scratch_lock_path(program.scratch_dir);
+    if (leads_to(lock)) {
+      refuse(name, "it is the lock file " + lock + " of the scratch directory", cleanup);
+    }
+  }
+}
+
+void check_list_or_log_name(Program& program, const std::string& name,
+                            const std::vector<std::string>& packet_paths) {
+  refuse_input_or_output(program, name, packet_paths);
+  // Opening a FIFO waits for its reader, and a block device is a disk; a
+  // character device (/dev/null) takes the lines like a file.
+  if (program.env.target_status(name).type == FileType::other) {
+    refuse(name, "it is a FIFO, a socket or a block device, no regular file",
+           program.scratch_lock ? ScratchCleanup::remove : ScratchCleanup::keep);
   }
 }
 

@@ -20,12 +20,18 @@ struct NamedOutput {
 };
 
 // Throws FatalError (one line naming the file and why, exit status 1) when
-// name leads to a packet of packet_paths, to the configuration, to a date
-// store file or to an output named before (by its path as given, or as the same file
-// by device and inode, whatever case or links lead there).
-// (Program::outputs: the page and the document, and the list and log
-// files named before).
+// name leads to a packet of packet_paths, to the configuration, to a file
+// of the date store (store_files), to the scratch directory, into it or
+// to its lock, or to an output named before (Program::outputs: the page
+// and the document, and the list and log files named before). A file is
+// the same by device and inode, whatever case or links lead there, and a
+// name is the same by its resolved path, whether the file exists or not.
 void refuse_input_or_output(Program& program, const std::string& name,
+                            const std::vector<std::string>& packet_paths);
+
+// The checks of a list or log name: those above, and a FIFO, a socket or
+// a block device is refused (a character device such as /dev/null is not).
+void check_list_or_log_name(Program& program, const std::string& name,
                             const std::vector<std::string>& packet_paths);
 
 // The checks of --html and --json, before anything is written: those above,

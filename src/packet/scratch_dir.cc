@@ -37,7 +37,7 @@ void remove_scratch_dir(Env& env, Console& console, const std::string& scratch_d
 }
 
 ScratchLock::ScratchLock(Env& env, Console& console, const std::string& scratch_dir)
-    : env_(env), path_(scratch_dir + ".LOCK") {
+    : env_(env), path_(scratch_lock_path(scratch_dir)) {
   const Status locked = env_.try_lock(path_, &lock_);
   if (locked.ok()) return;
   const int error = locked.error_number();

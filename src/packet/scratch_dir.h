@@ -31,6 +31,11 @@ constexpr const char* kScratchDirName = "TEMPDIR.QWK";
 // and a run that makes a new lock file meanwhile finds a scratch directory
 // that we no longer touch. A run that was killed leaves the file, unlocked:
 // the next run takes it over, and empties the scratch directory as usual.
+// The lock file of the scratch directory at scratch_dir.
+inline std::string scratch_lock_path(const std::string& scratch_dir) {
+  return scratch_dir + ".LOCK";
+}
+
 class ScratchLock {
  public:
   // Takes the lock. Throws FatalError "another run is using TEMPDIR.QWK in

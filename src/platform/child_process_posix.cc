@@ -64,6 +64,7 @@ pid_t start_child(const std::string& path, const std::vector<std::string>& argv,
   }
   if (options.output_fd >= 0) posix_spawn_file_actions_adddup2(&actions, options.output_fd, 1);
   if (options.error_fd >= 0) posix_spawn_file_actions_adddup2(&actions, options.error_fd, 2);
+  for (int fd : options.closed_descriptors) posix_spawn_file_actions_addclose(&actions, fd);
   if (!options.working_directory.empty()) {
     posix_spawn_file_actions_addchdir_np(&actions, options.working_directory.c_str());
   }

@@ -22,6 +22,8 @@ struct ChildOptions {
   std::string input_path = "/dev/null";
   // A descriptor for the child's standard input instead; -1: input_path.
   int input_fd = -1;
+  // Standard descriptors (0, 1, 2) closed in the child, after the above.
+  std::vector<int> closed_descriptors;
   // The signals that end a run (SIGINT, SIGTERM, SIGHUP, SIGQUIT) act by
   // default in the child, even when this program was started ignoring them.
   bool default_signals = false;

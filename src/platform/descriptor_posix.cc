@@ -1,5 +1,6 @@
 #include "platform/descriptor_posix.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +8,20 @@
 #include "util/fatal_error.h"
 
 namespace brental {
+
+ClosedStreams fill_closed_standard_streams() {
+  ClosedStreams closed;
+  bool* was_closed[] = {&closed.input, &closed.output, &closed.error};
+  // In order: open() takes the lowest free number, the closed one.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    *was_closed[fd] = true;
+    const int opened = ::open("/dev/null", O_RDWR);
+    // Another number would mean that fd was taken meanwhile: not ours to keep.
+    if (opened >= 0 && opened != fd) ::close(opened);
+  }
+  return closed;
+}
 
 bool write_all(int fd, std::string_view data) {
   size_t done = 0;

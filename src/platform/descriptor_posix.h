@@ -5,6 +5,18 @@
 
 namespace brental {
 
+// The standard streams that were closed when the program started.
+struct ClosedStreams {
+  bool input = false;
+  bool output = false;
+  bool error = false;
+};
+
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so
+// that no file the program opens later gets its number (and the screen
+// text with it). Requires: nothing else opened yet.
+ClosedStreams fill_closed_standard_streams();
+
 // Writes all of data, going on after interrupted and partial writes. False
 // when the descriptor refuses more (a closed pipe, a full disk).
 bool write_all(int fd, std::string_view data);

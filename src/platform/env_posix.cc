@@ -29,6 +29,8 @@ FileStatus status_from_stat(const struct stat& st) {
     status.type = FileType::directory;
   } else if (S_ISLNK(st.st_mode)) {
     status.type = FileType::symlink;
+  } else if (S_ISCHR(st.st_mode)) {
+    status.type = FileType::device;
   } else {
     status.type = FileType::other;
   }
@@ -248,8 +250,16 @@ Status PosixEnv::open_unmapped(const std::string& path, std::unique_ptr<RandomAc
 
 Status PosixEnv::create_writable(const std::string& path, std::unique_ptr<WritableFile>* file) {
   if (path.empty()) return Status::failed(ENOENT);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // O_NONBLOCK keeps open() from waiting for a FIFO's reader; a FIFO or a
+  // socket is refused, a device (/dev/null) is written like a file.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return Status::from_errno();
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
+    ::close(fd);
+    return Status::failed(EINVAL);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   *file = std::make_unique<PosixWritableFile>(fd);
   return Status();
 }
@@ -290,6 +300,58 @@ std::string PosixEnv::link_target(const std::string& path) {
   std::string target = resolved;
   std::free(resolved);
   return target;
+}
+
+std::string PosixEnv::resolved_path(const std::string& path) {
+  if (path.empty()) return "";
+  // Links are followed by hand, so that the names after the first missing
+  // one are kept as written; a loop stops after as many links as the
+  // system allows on one path.
+  constexpr int kMaxLinks = 40;
+  std::string resolved;  // "" is the root; never ends in '/'
+  if (path[0] != '/') {
+    char* here = ::getcwd(nullptr, 0);
+    if (here != nullptr) resolved = here;
+    std::free(here);
+    if (resolved == "/") resolved.clear();
+  }
+  std::vector<std::string> pending;  // the names still to walk, the next one last
+  const auto push_names = [&pending](const std::string& text) {
+    std::vector<std::string> names;
+    for (size_t start = 0; start <= text.size();) {
+      size_t end = text.find('/', start);
+      if (end == std::string::npos) end = text.size();
+      if (end > start) names.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    pending.insert(pending.end(), names.rbegin(), names.rend());
+  };
+  push_names(path);
+  int links = 0;
+  while (!pending.empty()) {
+    const std::string name = pending.back();
+    pending.pop_back();
+    if (name == ".") continue;
+    if (name == "..") {
+      resolved.erase(std::min(resolved.size(), resolved.rfind('/')));
+      continue;
+    }
+    const std::string next = resolved + "/" + name;
+    struct stat st {};
+    if (links < kMaxLinks && ::lstat(next.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      std::string target(static_cast<size_t>(st.st_size) + 256, '\0');
+      const ssize_t got = ::readlink(next.c_str(), target.data(), target.size());
+      if (got > 0 && static_cast<size_t>(got) < target.size()) {
+        target.resize(static_cast<size_t>(got));
+        ++links;
+        if (target[0] == '/') resolved.clear();
+        push_names(target);
+        continue;
+      }
+    }
+    resolved = next;
+  }
+  return resolved.empty() ? "/" : resolved;
 }
 
 Status PosixEnv::rename_file(const std::string& from, const std::string& to) {

@@ -17,6 +17,7 @@ class PosixEnv : public Env {
   Status write_new_file_synced(const std::string& prefix, std::string_view contents,
                                std::string* path) override;
   std::string link_target(const std::string& path) override;
+  std::string resolved_path(const std::string& path) override;
   Status rename_file(const std::string& from, const std::string& to) override;
   Status sync_directory(const std::string& path) override;
   Status list_directory(const std::string& path, std::vector<DirectoryEntry>* entries) override;

@@ -70,7 +70,9 @@ class FileLock {
   virtual ~FileLock() = default;
 };
 
-enum class FileType { missing, regular, directory, symlink, other };
+// device: a character device (/dev/null, a terminal); other: a FIFO, a
+// socket, a block device.
+enum class FileType { missing, regular, directory, symlink, device, other };
 
 struct FileStatus {
   FileType type = FileType::missing;
@@ -143,6 +145,11 @@ class Env {
   // What a symbolic link at path finally leads to, when that exists; path
   // itself otherwise (no link, or a link that leads nowhere).
   virtual std::string link_target(const std::string& path) = 0;
+  // The absolute path that path names, whether it exists or not: every
+  // symbolic link on the way followed (the last name's too, a dangling one
+  // included), "." and ".." taken out. Two names of one file, existing or
+  // yet to be made, give the same text. Empty for an empty path.
+  virtual std::string resolved_path(const std::string& path) = 0;
   // Renames from to to, replacing to in one step.
   virtual Status rename_file(const std::string& from, const std::string& to) = 0;
   // Waits until the directory's entries (a rename in it) are on the disk.

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "support/pipe_run.h"
 #include "support/sandbox.h"
 #include "support/test_text.h"
 
@@ -150,6 +152,30 @@ TEST(ConfigPlaces, AStoreDirectoryThatCannotBeMadeIsOneLine) {
   EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK"));
   // Without /C nothing is made: the run goes on.
   EXPECT_EQ(sandbox.run({"MYBBS.QWK", "/Q"}).status, 0);
+}
+
+// Started by its bare name, as a shell finds it along PATH: the link in
+// the program directory counts where it lies, not where it leads.
+TEST(ConfigPlaces, ALinkStartedAlongPathCountsWhereItLies) {
+  Sandbox sandbox;
+  sandbox.make_packet(one_message_packet(), "MYBBS.QWK");
+  sandbox.write_config(config_named("beside the link"));
+  PipeRunOptions options;
+  options.launcher = {"/bin/sh", "-c", "exec brental \"$@\""};
+  const char* path = std::getenv("PATH");
+  options.environment = {"PATH=" + sandbox.program_dir() + ":" + (path ? path : "/usr/bin:/bin"),
+                         "HOME=" + sandbox.home(), "BRENTAL_HOME=", "XDG_CONFIG_HOME=",
+                         "XDG_DATA_HOME="};
+  PipeRun run(sandbox, {"MYBBS.QWK", "@list", "/Q"}, options);
+  ASSERT_EQ(run.finish(), 0) << run.output();
+  EXPECT_EQ(sandbox.read_file("LIST"), "Alice beside the link\n");
+  PipeRun help(sandbox, {"--help"}, options);
+  ASSERT_EQ(help.finish(), 0) << help.output();
+  EXPECT_NE(help.output().find("Configuration file: " + sandbox.program_dir() +
+                               "/BRENTAL.CFG\nDate store directory: " + sandbox.program_dir() +
+                               "/\n"),
+            std::string::npos)
+      << help.output();
 }
 
 }  // namespace

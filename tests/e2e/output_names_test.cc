@@ -34,6 +34,21 @@ std::set<std::string> names_in(const std::string& directory) {
   return names;
 }
 
+// The paths that differ between two snapshots: named, not printed whole,
+// since a packet's bytes make a diff too large to show.
+std::vector<std::string> changed_files(const std::map<std::string, std::string>& before,
+                                       const std::map<std::string, std::string>& after) {
+  std::vector<std::string> changed;
+  for (const auto& [path, contents] : after) {
+    const auto old = before.find(path);
+    if (old == before.end() || old->second != contents) changed.push_back(path);
+  }
+  for (const auto& [path, contents] : before) {
+    if (after.count(path) == 0) changed.push_back(path + " (gone)");
+  }
+  return changed;
+}
+
 class OutputNames : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -69,6 +84,9 @@ TEST_F(OutputNames, AnInputOrAForeignFileIsRefusedBeforeAnythingIsWritten) {
   const std::string config = sandbox_.program_dir() + "/BRENTAL.CFG";
   const std::string store = sandbox_.program_dir() + "/A.BR1";
   sandbox_.write_file(store, std::string("\x01\x00\x10\x8E\x25\x00", 6));
+  const std::string bin = sandbox_.program_dir();
+  fs::create_directory_symlink(bin, sandbox_.path("h"));
+  fs::create_symlink("X", sandbox_.path("LX"));
   struct Case {
     std::vector<std::string> arguments;
     std::string error;  // the one line that says why
@@ -99,6 +117,43 @@ TEST_F(OutputNames, AnInputOrAForeignFileIsRefusedBeforeAnythingIsWritten) {
        "ERROR: will not write " + config + ": it is the configuration file " + config + " !"},
       {{"--json", store, "A.QWK", "/C", "/Q"},
        "ERROR: will not write " + store + ": it is the date store file " + store + " !"},
+      // Store files that do not exist yet, with or without /C: the store
+      // would replace the output, or the next run read it as the store.
+      {{"--json", "h/A.BR2", "A.QWK", "/Q"},
+       "ERROR: will not write h/A.BR2: it is the date store file " + bin + "/A.BR2 !"},
+      {{"A.QWK", "@" + bin + "/a.lck", "/C"},
+       "ERROR: will not write " + bin + "/A.LCK: it is the date store file " + bin + "/A.LCK !"},
+      {{"--json", bin + "/A.BR2", "A.QWK", "/C", "/Q"},
+       "ERROR: will not write " + bin + "/A.BR2: it is the date store file " + bin + "/A.BR2 !"},
+      {{"--html", "h/A.BR1.bak", "A.QWK", "/Q"},
+       "ERROR: will not write h/A.BR1.bak: it is the date store file " + bin + "/A.BR1.bak !"},
+      // The messages counted, and a temporary name the store writes first.
+      {{"--json", "h/A.BR3", "A.QWK", "/C", "/Q"},
+       "ERROR: will not write h/A.BR3: it is the date store file " + bin + "/A.BR3 !"},
+      {{"--html", "h/A.BR1.tmp", "A.QWK", "/C", "/Q"},
+       "ERROR: will not write h/A.BR1.tmp: it is the date store file " + bin + "/A.BR1.tmp !"},
+      // The scratch directory, inside it (made later), and its lock.
+      {{"--html", "TEMPDIR.QWK/P.HTML", "A.QWK", "/Q"},
+       "ERROR: will not write TEMPDIR.QWK/P.HTML: it is in the scratch directory TEMPDIR.QWK, "
+       "which the run removes !"},
+      {{"A.QWK", "@TEMPDIR.QWK.LOCK", "/Q"},
+       "ERROR: will not write TEMPDIR.QWK.LOCK: it is the lock file TEMPDIR.QWK.LOCK of the "
+       "scratch directory !"},
+      // One new name in two spellings, and through a link that leads
+      // nowhere yet.
+      {{"--html", "X", "--json", "./X", "A.QWK", "/Q"},
+       "ERROR: will not write ./X: it is the --html file of this run !"},
+      {{"--html", "X", "A.QWK", "@../work/x"},
+       "ERROR: will not write ../work/X: it is the --html file of this run !"},
+      {{"--html", "X", "--json", "LX", "A.QWK", "/Q"},
+       "ERROR: will not write LX: it is the --html file of this run !"},
+      // A FIFO as list or log: opening it would wait for a reader.
+      {{"A.QWK", "@fifo.json", "/Q"},
+       "ERROR: will not write fifo.json: it is a FIFO, a socket or a block device, no regular "
+       "file !"},
+      {{"A.QWK", "/Q", "!fifo.json"},
+       "ERROR: will not write fifo.json: it is a FIFO, a socket or a block device, no regular "
+       "file !"},
       // The other output of the same run, by name or as one file.
       {{"--html", "r.out", "--json", "r.out", "A.QWK", "/Q"},
        "ERROR: will not write r.out: it is the --html file of this run !"},
@@ -135,7 +190,7 @@ TEST_F(OutputNames, AnInputOrAForeignFileIsRefusedBeforeAnythingIsWritten) {
       EXPECT_EQ(after[sandbox_.path("OUT.TXT")], "");
       after.erase(sandbox_.path("OUT.TXT"));
     }
-    EXPECT_EQ(after, before) << describe(c.arguments);
+    EXPECT_EQ(changed_files(before, after), std::vector<std::string>{}) << describe(c.arguments);
   }
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
@@ -170,6 +225,41 @@ TEST_F(OutputNames, TheTemporaryFileHasANameOfItsOwn) {
   std::set<std::string> expected = before;
   expected.insert({"p.html", "p.json"});
   EXPECT_EQ(names_in(sandbox_.work_dir()), expected);
+}
+
+TEST_F(OutputNames, AListOrLogNameIsUpperCasedInItsLastPartUnlessItIsThereAsTyped) {
+  fs::create_directory(sandbox_.path("sub"));
+  sandbox_.write_file("mine.txt", "old\n");
+  const bool dev_upper_there = fs::exists("/dev/NULL");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string opened;     // the name in "Opening file ..."
+    std::string list_file;  // where the lines are; empty: none to read
+  } cases[] = {
+      // A device that is there is used as typed, never /dev/NULL.
+      {{"A.QWK", "@/dev/null", "/Q"}, "/dev/null", ""},
+      // A file that is there under the name as typed is that file.
+      {{"A.QWK", "@mine.txt", "/Q"}, "mine.txt", "mine.txt"},
+      // A new name: its last part upper-cased, the directory as typed.
+      {{"A.QWK", "@sub/new.txt", "/Q"}, "sub/NEW.TXT", "sub/NEW.TXT"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = sandbox_.run(c.arguments);
+    EXPECT_EQ(run.status, 0) << describe(c.arguments) << "\n" << run.out;
+    EXPECT_NE(run.out.find("Opening file " + c.opened + " for list output...\n"), std::string::npos)
+        << describe(c.arguments) << "\n" << run.out;
+    if (!c.list_file.empty()) {
+      EXPECT_NE(sandbox_.read_file(c.list_file).find("Alice"), std::string::npos) << c.list_file;
+    }
+  }
+  EXPECT_FALSE(sandbox_.exists("MINE.TXT"));
+  EXPECT_FALSE(sandbox_.exists("sub/new.txt"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  // A run as root could make it; not left behind by the test.
+  if (!dev_upper_there && fs::exists("/dev/NULL")) {
+    fs::remove("/dev/NULL");
+    ADD_FAILURE() << "/dev/NULL was made";
+  }
 }
 
 }  // namespace

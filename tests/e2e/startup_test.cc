@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "support/sandbox.h"
 #include "support/test_text.h"
@@ -307,6 +313,80 @@ TEST(Startup, NormalRunEndsCleanly) {
   ASSERT_GE(run.out.size(), tail.size());
   EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail) << run.out;
   EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK"));
+}
+
+// Every file under directory (links not followed) whose bytes hold text.
+std::vector<std::string> files_holding(const std::string& directory, const std::string& text) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+    if (!entry.is_regular_file() || entry.is_symlink()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.find(text) != std::string::npos) found.push_back(entry.path().string());
+  }
+  return found;
+}
+
+// The names in the program's and the work directory.
+std::set<std::string> names_in(const Sandbox& sandbox) {
+  std::set<std::string> names;
+  for (const std::string& directory : {sandbox.program_dir(), sandbox.work_dir()}) {
+    for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+      names.insert(entry.path().string());
+    }
+  }
+  return names;
+}
+
+// A closed standard stream is never taken by a file the run opens: the
+// store, its lock, the list and the scratch lock keep their own bytes. A
+// closed output ends the run before it makes any file; a closed input
+// reads as no keys.
+TEST(Startup, ClosedStandardStreams) {
+  const std::vector<std::vector<int>> closed_sets = {{0},    {1},    {2},      {0, 1},
+                                                     {0, 2}, {1, 2}, {0, 1, 2}};
+  const std::vector<std::vector<std::string>> commands = {{"SAMPLE.QWK", "/C", "/Q"},
+                                                          {"SAMPLE.QWK", "@LIST", "/Q"}};
+  const std::string closed_output_line =
+      "brental: standard output is closed; nothing was done. Send it to a file or to /dev/null "
+      "(> /dev/null).\n";
+  for (const char* archiver : {"built-in\n", "unzip -o -qq [ARCHNAME] -d [TOPATH]\n"}) {
+    for (const std::vector<int>& closed : closed_sets) {
+      for (const std::vector<std::string>& command : commands) {
+        std::string what = std::string(archiver) + "closed:";
+        for (int fd : closed) what += " " + std::to_string(fd);
+        for (const std::string& argument : command) what += " " + argument;
+        SCOPED_TRACE(what);
+        Sandbox sandbox;
+        sandbox.write_config(std::string(archiver) + "[MSG-NUM] [MSG-FROM]\nno\n");
+        sandbox.make_packet(one_message_packet(), "SAMPLE.QWK");
+        const std::set<std::string> before = names_in(sandbox);
+        const bool output_closed = std::count(closed.begin(), closed.end(), 1) > 0;
+        const bool error_closed = std::count(closed.begin(), closed.end(), 2) > 0;
+        const RunResult run = sandbox.run(command, "", {}, closed);
+        for (const std::string& dir : {sandbox.work_dir(), sandbox.program_dir()}) {
+          EXPECT_EQ(files_holding(dir, "QWK mail statistics"), std::vector<std::string>{});
+          EXPECT_EQ(files_holding(dir, "mode on"), std::vector<std::string>{});
+        }
+        if (output_closed) {
+          EXPECT_EQ(run.status, 1);
+          EXPECT_EQ(run.err, error_closed ? "" : closed_output_line);
+          EXPECT_EQ(names_in(sandbox), before);
+        } else {
+          EXPECT_EQ(run.status, 0) << run.out << run.err;
+          EXPECT_NE(run.out.find("Quick-quit mode on\n"), std::string::npos) << run.out;
+          EXPECT_EQ(run.err, "");
+          EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK.LOCK"));
+        }
+      }
+    }
+  }
+  // Without /Q the menu reads the closed input as Escape.
+  Sandbox sandbox;
+  sandbox.make_packet(one_message_packet(), "SAMPLE.QWK");
+  const RunResult menu = sandbox.run({"SAMPLE.QWK"}, "", {}, {0});
+  EXPECT_EQ(menu.status, 0) << menu.out;
+  EXPECT_NE(menu.out.find("Removing temporary directory...\n"), std::string::npos) << menu.out;
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ class MemEnv : public Env {
   Status write_new_file_synced(const std::string& prefix, std::string_view contents,
                                std::string* path) override;
   std::string link_target(const std::string& path) override { return path; }
+  // No links and no current directory: a path names itself.
+  std::string resolved_path(const std::string& path) override { return path; }
   Status rename_file(const std::string& from, const std::string& to) override;
   Status sync_directory(const std::string&) override { return Status(); }
   Status list_directory(const std::string& path, std::vector<DirectoryEntry>* entries) override;

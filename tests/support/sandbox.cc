@@ -133,7 +133,8 @@ tools::PacketPlan one_message_packet(const std::string& bbs_name, const std::str
 }
 
 RunResult Sandbox::run(const std::vector<std::string>& arguments, const std::string& keys,
-                       const std::map<std::string, std::string>& extra_env) const {
+                       const std::map<std::string, std::string>& extra_env,
+                       const std::vector<int>& closed) const {
   // A file of its own per run, so that runs at the same time keep their keys.
   static std::atomic<int> runs{0};
   const std::string keys_file = root_ + "/keys." + std::to_string(runs++);
@@ -153,6 +154,7 @@ RunResult Sandbox::run(const std::vector<std::string>& arguments, const std::str
   options.error_fd = err_pipe[1];
   options.input_path = keys_file;
   options.working_directory = work_dir_;
+  options.closed_descriptors = closed;
   // A home of the sandbox's own, so that the user's own BRENTAL.CFG or
   // store never takes part; empty variables count as unset.
   std::map<std::string, std::string> environment{

@@ -55,9 +55,11 @@ class Sandbox {
   // Runs brental in the work directory, keys on standard input, with HOME
   // the sandbox's home() and XDG_CONFIG_HOME, XDG_DATA_HOME and BRENTAL_HOME
   // empty. extra_env entries replace those and the test's own environment
-  // (PATH, say).
+  // (PATH, say). The descriptors of closed (0, 1, 2) are closed in the
+  // program, as the shell's <&- and >&- close them.
   RunResult run(const std::vector<std::string>& arguments, const std::string& keys = "",
-                const std::map<std::string, std::string>& extra_env = {}) const;
+                const std::map<std::string, std::string>& extra_env = {},
+                const std::vector<int>& closed = {}) const;
 
  private:
   tools::TempDir temp_dir_;

@@ -143,6 +143,38 @@ TEST(ReadConfig, MissingFileAndOtherCase) {
   EXPECT_EQ(config.config_file, dir.path() + "/Brental.Cfg");  // the name as found
 }
 
+// A bare argv[0] is looked up as a shell looks it up: the first
+// executable of that name along PATH, when it is the program running.
+TEST(ProgramDirectory, ABareNameIsFoundAlongPathWhereTheLinkLies) {
+  TempDir dir;
+  const std::string d = dir.path();
+  for (const char* sub : {"real", "links", "other", "plain"}) fs::create_directories(d + "/" + sub);
+  dir.write("real/brental", "#!/bin/sh\n", true);
+  fs::create_symlink(d + "/real/brental", d + "/links/brental");
+  dir.write("other/brental", "#!/bin/sh\n", true);
+  dir.write("plain/brental", "not executable\n");
+  fs::permissions(d + "/plain/brental", fs::perms::owner_read);
+  const std::string real = d + "/real/brental";
+  struct Case {
+    const char* what;
+    std::string argv0, path, executable;
+    std::string directory;
+  } cases[] = {
+      {"a link along PATH counts where it lies", "brental",
+       "/nonexistent:" + d + "/plain:" + d + "/links:" + d + "/real", real, d + "/links/"},
+      {"no trailing slash needed, the program itself", "brental", d + "/real/", real,
+       d + "/real/"},
+      {"another program of that name comes first: the running one's", "brental",
+       d + "/other:" + d + "/links", real, d + "/real/"},
+      {"not along PATH: the running one's", "brental", "/nonexistent", real, d + "/real/"},
+      {"a name with a slash is used as written", "links/brental", d + "/real", real, "links/"},
+  };
+  for (const Case& c : cases) {
+    PathEnv env(c.path, c.executable);
+    EXPECT_EQ(program_directory(env, c.argv0), c.directory) << c.what;
+  }
+}
+
 TEST(MissingConfigHelp, WhereItWasLookedForAndWhatToDo) {
   TempDir dir;
   dir.write("brental", "#!/bin/sh\n", true);
@@ -202,6 +234,12 @@ TEST(MissingConfigHelp, WhereItWasLookedForAndWhatToDo) {
     env.variables = c.variables;
     EXPECT_EQ(missing_config_help(env, c.argv0, program_directory(env, c.argv0)), c.help) << c.what;
   }
+  // Started by name and found along PATH: that directory, and why.
+  PathEnv along_path(d, d + "/brental");
+  EXPECT_NE(missing_config_help(along_path, "brental", program_directory(along_path, "brental"))
+                .find("  " + d + "/, where PATH led to brental (a link to the program counts "
+                                 "where the link lies)\r\n"),
+            std::string::npos);
 }
 
 TEST(ResolveArchiver, PathSearchAndTheRestOfTheLine) {
