@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "util/utf8_text.h"
 #include "packet/full_names.h"
+#include "util/utf8_text.h"
 
 namespace {
 

@@ -99,7 +99,8 @@ std::string missing_config_help(Env& env, const std::string& argv0,
         if (directory.empty()) {
           help += "  the current directory: the program's own directory is unknown\r\n";
         } else if (argv0.find('/') != std::string::npos) {
-          help += "  " + directory + ", the directory of the program as started (" + argv0 + ")\r\n";
+          help +=
+              "  " + directory + ", the directory of the program as started (" + argv0 + ")\r\n";
           // The link's own directory counts: say so, since a link in ~/bin is
           // easily taken for the program itself.
           if (env.status(argv0).type == FileType::symlink) {
@@ -132,8 +133,10 @@ std::string missing_config_help(Env& env, const std::string& argv0,
     }
   }
   help += unreadable;
-  help += "Copy the example (sample/BRENTAL.CFG in Brental's sources; a build puts one into build/)";
-  help += user_config.empty() ? " into one of them.\r\n" : " into " + user_config + " for yourself.\r\n";
+  help +=
+      "Copy the example (sample/BRENTAL.CFG in Brental's sources; a build puts one into build/)";
+  help += user_config.empty() ? " into one of them.\r\n"
+                              : " into " + user_config + " for yourself.\r\n";
   return help;
 }
 

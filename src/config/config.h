@@ -18,15 +18,15 @@ namespace brental {
 constexpr const char* kConfigFileName = "BRENTAL.CFG";
 
 struct Config {
-  std::string program_dir;    // directory of the program, with its trailing '/'
-  std::string config_file;    // the configuration file read; empty when none was found
-  std::string store_dir;      // the date store's directory, with its trailing '/'
+  std::string program_dir;      // directory of the program, with its trailing '/'
+  std::string config_file;      // the configuration file read; empty when none was found
+  std::string store_dir;        // the date store's directory, with its trailing '/'
   bool builtin_reader = false;  // value 1 is "built-in": no archiver is run
-  std::string archiver_line;  // value 1; after resolve_archiver: resolved path + rest
-  std::string archiver_path;  // the archiver program that is run
-  std::string archiver_rest;  // the arguments part of archiver_line, its leading blank included
-  std::string list_template;  // value 2
-  bool blank_quotes = false;  // value 3
+  std::string archiver_line;    // value 1; after resolve_archiver: resolved path + rest
+  std::string archiver_path;    // the archiver program that is run
+  std::string archiver_rest;    // the arguments part of archiver_line, its leading blank included
+  std::string list_template;    // value 2
+  bool blank_quotes = false;    // value 3
 };
 
 // The file a shell ran for the bare name argv[0]: the first executable

@@ -329,8 +329,7 @@ std::vector<std::string> store_files(const StorePaths& paths) {
   for (const std::string& file : {paths.day_file, paths.register_file, paths.counted_file}) {
     // Each is written to its temporary name first, and may leave a backup
     // that is written the same way.
-    files.insert(files.end(),
-                 {file, file + ".tmp", backup_path(file), backup_path(file) + ".tmp"});
+    files.insert(files.end(), {file, file + ".tmp", backup_path(file), backup_path(file) + ".tmp"});
   }
   return files;
 }
@@ -371,9 +370,8 @@ void open_date_store(DateStore& store, Env& env, Console& console, const std::st
                               store.register_file_.records.size() / kPacketStampSize));
   warn_of_trailing_bytes(console, store.day_file_);
   warn_of_trailing_bytes(console, store.register_file_);
-  store.counted_file_ = read_counted_file(env, console, paths,
-                                          !option_text.empty() && option_text[0] == '!',
-                                          store.counted_);
+  store.counted_file_ = read_counted_file(
+      env, console, paths, !option_text.empty() && option_text[0] == '!', store.counted_);
 
   for (const std::string& path : packet_paths) {
     store.packets.push_back(StorePacket{path, packet_stamp_of(path, env.target_status(path), env)});

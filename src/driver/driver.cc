@@ -46,8 +46,9 @@ void show_banner(Program& program) {
 void show_unusable_sections(Console& console, const FullNameReader& full_names) {
   console.set_colour(7);
   if (full_names.headers_dat_cut()) {
-    console.write(string_printf("HEADERS.DAT is larger than %zu MB: only its first %zu MB were read.\r\n",
-                                HeadersDat::kMaxSize >> 20, HeadersDat::kMaxSize >> 20));
+    console.write(
+        string_printf("HEADERS.DAT is larger than %zu MB: only its first %zu MB were read.\r\n",
+                      HeadersDat::kMaxSize >> 20, HeadersDat::kMaxSize >> 20));
   }
   const int64_t unusable = full_names.unusable_sections();
   if (unusable > 0) {
@@ -192,10 +193,10 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
     // The places in use, since they depend on the environment.
     Config& config = program.config;
     const bool found = read_config(program.env, arguments[0], config);
-    console.write(std::string(kHelpText) +
-                  "Configuration file: " + (found ? config.config_file : "none found") + "\r\n" +
-                  "Date store directory: " +
-                  (config.store_dir.empty() ? "none (HOME is not set)" : config.store_dir) + "\r\n");
+    console.write(std::string(kHelpText) + "Configuration file: " +
+                  (found ? config.config_file : "none found") + "\r\n" + "Date store directory: " +
+                  (config.store_dir.empty() ? "none (HOME is not set)" : config.store_dir) +
+                  "\r\n");
     return 0;
   }
   show_banner(program);
@@ -220,8 +221,8 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
                      missing_config_help(program.env, arguments[0], program.config.program_dir));
   }
   resolve_archiver(program.env, program.config);
-  program.reader.set_archiver({program.config.archiver_path, program.config.archiver_rest,
-                               program.config.builtin_reader});
+  program.reader.set_archiver(
+      {program.config.archiver_path, program.config.archiver_rest, program.config.builtin_reader});
   // The built-in reader keeps what the full names are read from only when
   // they are asked for.
   if (settings.long_options.full_names) program.reader.set_builtin_options(full_name_options());

@@ -102,7 +102,9 @@ bool ArchiveStream::open(void (*enable_formats)(archive*), std::string* reason) 
   return false;
 }
 
-ArchiveStream::~ArchiveStream() { archive_read_free(archive_); }
+ArchiveStream::~ArchiveStream() {
+  archive_read_free(archive_);
+}
 
 void ArchiveStream::fail(const char* what) const {
   const char* reason = archive_error_string(archive_);

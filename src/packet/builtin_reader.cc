@@ -118,7 +118,8 @@ class MessagesCollector {
       }
     }
     bool keep = walked_length > 0;
-    if (wanted_ != nullptr && next_wanted_ < wanted_->size() && (*wanted_)[next_wanted_] == number) {
+    if (wanted_ != nullptr && next_wanted_ < wanted_->size() &&
+        (*wanted_)[next_wanted_] == number) {
       ++next_wanted_;
       keep = true;
     }
@@ -366,8 +367,8 @@ class PacketLoader {
         throw FatalError(too_large(file.name, path_, kMaxSmallFileBytes));
       }
       if (piece.size() > kMaxSmallFilesBytes - small_bytes_) {
-        throw FatalError(too_large("the control and index files together", path_,
-                                   kMaxSmallFilesBytes));
+        throw FatalError(
+            too_large("the control and index files together", path_, kMaxSmallFilesBytes));
       }
       file.bytes.append(piece);
       small_bytes_ += piece.size();
@@ -405,7 +406,8 @@ class PacketLoader {
     for (auto& [upper, file] : small_) {
       if (!is_numbered_index_name(upper)) continue;
       std::vector<uint32_t>& slots = packet.slots_by_index_file[upper];
-      for (uint64_t block : named_blocks(file.bytes, message_blocks)) slots.push_back(slot_of(block));
+      for (uint64_t block : named_blocks(file.bytes, message_blocks))
+        slots.push_back(slot_of(block));
       file.bytes = std::string();  // the slots replace the records
     }
   }
@@ -420,7 +422,7 @@ class PacketLoader {
   std::vector<uint32_t> wanted_;
   std::optional<MessagesCollector> messages_;
   bool index_after_messages_ = false;  // an index file taken after MESSAGES.DAT
-  ArchiveListing listing_;  // what the archive holds, should it hold no packet
+  ArchiveListing listing_;             // what the archive holds, should it hold no packet
 };
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "util/cp437.h"
-#include "util/utf8_text.h"
 #include "util/text_helpers.h"
+#include "util/utf8_text.h"
 
 namespace brental {
 namespace {
@@ -241,9 +241,9 @@ void FullNameReader::read(const MessageHeader& header, uint64_t block, FullValue
     kludges = FullValues{};
     if (!read_kludge_lines(text_, kludge_utf8, kludges) || text_.size() < wanted) break;
   }
-  for (auto [value, kludge] : {std::pair{&values.from, &kludges.from},
-                               std::pair{&values.to, &kludges.to},
-                               std::pair{&values.subject, &kludges.subject}}) {
+  for (auto [value, kludge] :
+       {std::pair{&values.from, &kludges.from}, std::pair{&values.to, &kludges.to},
+        std::pair{&values.subject, &kludges.subject}}) {
     if (!value->present && kludge->present) *value = std::move(*kludge);
   }
   const auto field = [&](RawValue& value, size_t offset) {

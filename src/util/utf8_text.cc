@@ -35,9 +35,8 @@ constexpr Range kWide[] = {
 
 // Combining marks and the zero-width characters, which take no column.
 constexpr Range kZeroWidth[] = {
-    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A},
-    {0x064B, 0x065F}, {0x200B, 0x200F}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F},
-    {0xFE20, 0xFE2F},
+    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A}, {0x064B, 0x065F},
+    {0x200B, 0x200F}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F},
 };
 
 template <size_t N>
@@ -116,8 +115,7 @@ void append_clean_utf8(std::string& out, std::string_view bytes, BidiControls bi
     }
     if (c < 0x20 || c == 0x7F) {
       append_cp437_glyphs(out, bytes.substr(0, 1));
-    } else if ((c >= 0x80 && c < 0xA0) ||
-               (bidi == BidiControls::replaced && is_bidi_control(c))) {
+    } else if ((c >= 0x80 && c < 0xA0) || (bidi == BidiControls::replaced && is_bidi_control(c))) {
       out.append(kReplacement);
     } else {
       out.append(bytes.substr(0, length));

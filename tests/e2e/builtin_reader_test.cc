@@ -26,7 +26,9 @@ using tools::ZipEntry;
 constexpr const char* kListTemplate =
     "[MSG-NUM] [MSG-FROM] [MSG-TO] [MSG-SUBJECT] [MSG-DATE] [MSG-TIME] [QWK-AREA] [MSG-PRIVATE]\n";
 
-std::string builtin_config() { return std::string("Built-In\n") + kListTemplate + "no\n"; }
+std::string builtin_config() {
+  return std::string("Built-In\n") + kListTemplate + "no\n";
+}
 std::string unzip_config() {
   return std::string("unzip -o -qq [ARCHNAME] -d [TOPATH]\n") + kListTemplate + "no\n";
 }
@@ -198,12 +200,13 @@ TEST(BuiltinReader, UnreadablePacketsSayWhy) {
       {"gzip, no packet format", "gzip -c MESSAGES.DAT > OUT", "", "Unrecognized archive format"},
       // The last byte of MESSAGES.DAT's data, before the central directory.
       {"a CRC error", "",
-       flip_byte(good, good.size() - 22 - 2 * 46 - std::string("CONTROL.DATMESSAGES.DAT").size() -
-                           1),
+       flip_byte(good,
+                 good.size() - 22 - 2 * 46 - std::string("CONTROL.DATMESSAGES.DAT").size() - 1),
        "ZIP bad CRC"},
       {"a lying size", "",
-       stored_zip({{"CONTROL.DAT", control},
-                   {"MESSAGES.DAT", messages, 0100644, static_cast<uint32_t>(messages.size() + 4000)}}),
+       stored_zip(
+           {{"CONTROL.DAT", control},
+            {"MESSAGES.DAT", messages, 0100644, static_cast<uint32_t>(messages.size() + 4000)}}),
        "Truncated ZIP file data"},
       {"cut in half", "", good.substr(0, good.size() / 2), kCutShort},
       // The end record (22 bytes) cut: every entry is still whole, and
@@ -231,10 +234,12 @@ TEST(BuiltinReader, UnreadablePacketsSayWhy) {
     const std::string shown = run.out.substr(at);
     EXPECT_EQ(shown.substr(0, shown.find(c.reason) + c.reason.size()),
               expected.substr(0, expected.find(c.reason) + c.reason.size()))
-        << c.what << "\n" << run.out;
+        << c.what << "\n"
+        << run.out;
     EXPECT_NE(shown.find("; an external archiver named in BRENTAL.CFG may read it.\n"),
               std::string::npos)
-        << c.what << "\n" << run.out;
+        << c.what << "\n"
+        << run.out;
     EXPECT_EQ(entries_of(sandbox.work_dir()), std::vector<std::string>{"BAD.QWK"}) << c.what;
   }
 }
@@ -331,12 +336,10 @@ TEST(BuiltinReader, NamesAreFoundAsOnDisk) {
   std::string error;
   ASSERT_TRUE(tools::packet_file_contents(first, &a, &error)) << error;
   ASSERT_TRUE(tools::packet_file_contents(second, &b, &error)) << error;
-  std::vector<ZipEntry> entries = {{"messages.dat", b["MESSAGES.DAT"]},
-                                   {"Control.Dat", b["CONTROL.DAT"]},
-                                   {"CONTROL.DAT", a["CONTROL.DAT"]},
-                                   {"MESSAGES.DAT", a["MESSAGES.DAT"]},
-                                   {"PERSONAL.NDX", "not read"},
-                                   {"NEWS", std::string(1 << 20, 'x'), 0100644, 17}};
+  std::vector<ZipEntry> entries = {
+      {"messages.dat", b["MESSAGES.DAT"]}, {"Control.Dat", b["CONTROL.DAT"]},
+      {"CONTROL.DAT", a["CONTROL.DAT"]},   {"MESSAGES.DAT", a["MESSAGES.DAT"]},
+      {"PERSONAL.NDX", "not read"},        {"NEWS", std::string(1 << 20, 'x'), 0100644, 17}};
   for (const auto& [name, bytes] : a) {
     if (name.find(".NDX") != std::string::npos) entries.push_back({name, bytes});
   }
@@ -418,11 +421,10 @@ TEST(BuiltinReader, SeveralLargePacketsInOneRun) {
   sandbox.make_packet(tools::generate_packet(options), "B.QWK");
   const auto read_both = [&] {
     for (const char* file : {"R.LST", "R.LOG", "R.JSON"}) fs::remove(sandbox.path(file));
-    const RunResult run = sandbox.run({"--json", "R.JSON", "?.QWK", "@R.LST", "!R.LOG"},
-                                      "12345678Re\n9All\n");
-    return Reading{run.status, without_scratch_lines(run.out + run.err),
-                   sandbox.read_file("R.LST"), sandbox.read_file("R.LOG"),
-                   sandbox.read_file("R.JSON")};
+    const RunResult run =
+        sandbox.run({"--json", "R.JSON", "?.QWK", "@R.LST", "!R.LOG"}, "12345678Re\n9All\n");
+    return Reading{run.status, without_scratch_lines(run.out + run.err), sandbox.read_file("R.LST"),
+                   sandbox.read_file("R.LOG"), sandbox.read_file("R.JSON")};
   };
   // Between packets the built-in path leaves an empty line where the
   // external one says it removes the scratch directory.

@@ -72,9 +72,10 @@ TEST(ConfigPlaces, TheUsersOwnConfigurationAndTheStoreInTheDataDirectory) {
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find(kAskedAgain), std::string::npos) << run.out;
 
-  EXPECT_EQ(help_places(sandbox),
-            (std::vector<std::string>{"Configuration file: " + home + "/.config/brental/BRENTAL.CFG",
-                                      "Date store directory: " + store + "/"}));
+  EXPECT_EQ(
+      help_places(sandbox),
+      (std::vector<std::string>{"Configuration file: " + home + "/.config/brental/BRENTAL.CFG",
+                                "Date store directory: " + store + "/"}));
 }
 
 TEST(ConfigPlaces, XdgDirectoriesWhenSet) {
@@ -120,19 +121,19 @@ TEST(ConfigPlaces, BrentalHomeComesFirstAndHoldsTheStore) {
   EXPECT_EQ(sandbox.read_file("LIST"), "Alice beside\n");
   EXPECT_TRUE(fs::exists(sandbox.program_dir() + "/MYBBS.BR1"));
   EXPECT_FALSE(fs::exists(sandbox.home()));
-  EXPECT_EQ(help_places(sandbox),
-            (std::vector<std::string>{
-                "Configuration file: " + sandbox.program_dir() + "/BRENTAL.CFG",
-                "Date store directory: " + sandbox.program_dir() + "/"}));
+  EXPECT_EQ(
+      help_places(sandbox),
+      (std::vector<std::string>{"Configuration file: " + sandbox.program_dir() + "/BRENTAL.CFG",
+                                "Date store directory: " + sandbox.program_dir() + "/"}));
 }
 
 TEST(ConfigPlaces, NoneFoundInHelp) {
   Sandbox sandbox;
   fs::remove(sandbox.program_dir() + "/BRENTAL.CFG");
   EXPECT_EQ(help_places(sandbox),
-            (std::vector<std::string>{"Configuration file: none found",
-                                      "Date store directory: " + sandbox.home() +
-                                          "/.local/share/brental/"}));
+            (std::vector<std::string>{
+                "Configuration file: none found",
+                "Date store directory: " + sandbox.home() + "/.local/share/brental/"}));
   // Help writes nothing.
   EXPECT_FALSE(fs::exists(sandbox.home()));
 }
@@ -164,17 +165,17 @@ TEST(ConfigPlaces, ALinkStartedAlongPathCountsWhereItLies) {
   options.launcher = {"/bin/sh", "-c", "exec brental \"$@\""};
   const char* path = std::getenv("PATH");
   options.environment = {"PATH=" + sandbox.program_dir() + ":" + (path ? path : "/usr/bin:/bin"),
-                         "HOME=" + sandbox.home(), "BRENTAL_HOME=", "XDG_CONFIG_HOME=",
-                         "XDG_DATA_HOME="};
+                         "HOME=" + sandbox.home(),
+                         "BRENTAL_HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME="};
   PipeRun run(sandbox, {"MYBBS.QWK", "@list", "/Q"}, options);
   ASSERT_EQ(run.finish(), 0) << run.output();
   EXPECT_EQ(sandbox.read_file("LIST"), "Alice beside the link\n");
   PipeRun help(sandbox, {"--help"}, options);
   ASSERT_EQ(help.finish(), 0) << help.output();
-  EXPECT_NE(help.output().find("Configuration file: " + sandbox.program_dir() +
-                               "/BRENTAL.CFG\nDate store directory: " + sandbox.program_dir() +
-                               "/\n"),
-            std::string::npos)
+  EXPECT_NE(
+      help.output().find("Configuration file: " + sandbox.program_dir() +
+                         "/BRENTAL.CFG\nDate store directory: " + sandbox.program_dir() + "/\n"),
+      std::string::npos)
       << help.output();
 }
 

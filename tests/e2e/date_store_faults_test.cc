@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -245,8 +245,8 @@ struct AttributeSet {
 // unregistered, and the message says which files changed.
 TEST_F(CountItFaults, AReportFileThatCannotBeReplacedLeavesTheStore) {
   sandbox_.make_packet(packet_of({"12-20-26"}), kPacket);
-  const std::vector<std::string> arguments = {"--html", "p.html", "--json", "o.json", kPacket,
-                                              "/C",     "/Q"};
+  const std::vector<std::string> arguments = {"--html", "p.html", "--json", "o.json",
+                                              kPacket,  "/C",     "/Q"};
   const RunResult earlier = run({"--html", "p.html", "--json", "o.json", kPacket, "/Q"});
   ASSERT_EQ(earlier.status, 0) << earlier.out;
   const std::string old_page = sandbox_.read_file("p.html");

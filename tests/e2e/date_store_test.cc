@@ -69,9 +69,9 @@ tools::ConferencePlan numbered_run(int conference, int first, int last) {
   std::vector<tools::MessagePlan> messages;
   for (int n = first; n <= last; ++n) {
     const std::string day = std::to_string(n % 10 + 1);
-    messages.push_back(numbered_message(std::to_string(n), "Alice", "Bob", "Hello",
-                                        "01-" + std::string(day.size() == 1 ? "0" : "") + day +
-                                            "-26"));
+    messages.push_back(
+        numbered_message(std::to_string(n), "Alice", "Bob", "Hello",
+                         "01-" + std::string(day.size() == 1 ? "0" : "") + day + "-26"));
   }
   return conference_of(conference, "Conference " + std::to_string(conference), messages);
 }
@@ -729,8 +729,9 @@ TEST_F(CountItMode, TheMessagesCountedFollowTheOptionsAndTheQuestion) {
   // so a later run without it counts them.
   remove_store();
   tools::PacketPlan mixed;
-  mixed.conferences = {conference_of(0, "Main", {numbered_message("1", "A", "B", "S", "12-30-25"),
-                                                 numbered_message("2", "A", "B", "S", "01-02-26")})};
+  mixed.conferences = {conference_of(0, "Main",
+                                     {numbered_message("1", "A", "B", "S", "12-30-25"),
+                                      numbered_message("2", "A", "B", "S", "01-02-26")})};
   make_packet(mixed);
   ASSERT_EQ(run({kPacket, "/C", "/S26-01-01"}).status, 0);
   EXPECT_EQ(br1(), dated_record(1, 2026, 1, 2));

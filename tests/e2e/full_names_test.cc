@@ -27,8 +27,8 @@ constexpr const char* kSeventy =
 tools::MessagePlan full(Form form, const std::string& from, const std::string& to,
                         const std::string& subject, bool utf8 = false,
                         const std::string& field_from = "") {
-  tools::MessagePlan m = message("03-14-26", "10:00", field_from.empty() ? from : field_from, to,
-                                 subject);
+  tools::MessagePlan m =
+      message("03-14-26", "10:00", field_from.empty() ? from : field_from, to, subject);
   m.full_form = form;
   m.full_from = from;
   m.full_to = to;
@@ -69,9 +69,10 @@ struct FullRun {
 
 FullRun run(const tools::PacketPlan& spec, bool full_names, const std::string& keys) {
   Sandbox sandbox;
-  sandbox.write_config("unzip -o -qq [ARCHNAME] -d [TOPATH]\n[MSG-FROM]|[MSG-TO]|[MSG-SUBJECT]\nno\n");
+  sandbox.write_config(
+      "unzip -o -qq [ARCHNAME] -d [TOPATH]\n[MSG-FROM]|[MSG-TO]|[MSG-SUBJECT]\nno\n");
   sandbox.make_packet(spec, "MYBBS.QWK");
-  std::vector<std::string> arguments = {"--json", "out.json", "--html", "out.html",
+  std::vector<std::string> arguments = {"--json",    "out.json", "--html", "out.html",
                                         "MYBBS.QWK", "!LOG",     "@LIST"};
   if (full_names) arguments.insert(arguments.begin(), "--full-names");
   FullRun r{sandbox.run(arguments, keys), "", "", "", "", {}};
@@ -92,8 +93,8 @@ std::string ranked(const JsonValue& list) {
   return out;
 }
 
-const std::string kKeys = std::string("4x5x6x") + "8" + kLongSubject + "\nxx" + "9" + kJones +
-                          "\nxx\x1b";
+const std::string kKeys =
+    std::string("4x5x6x") + "8" + kLongSubject + "\nxx" + "9" + kJones + "\nxx\x1b";
 
 TEST(FullNames, EveryOutputUsesTheFullValues) {
   const FullRun r = run(long_names_packet(), true, kKeys);
@@ -104,8 +105,9 @@ TEST(FullNames, EveryOutputUsesTheFullValues) {
                                            "=1; J\xC3\xBCrgen M\xC3\xBCller=1; Zo\xC3\xAB M\xC3\xBC"
                                            "ller=1; ");
   EXPECT_EQ(ranked(r.json["subjects"]),
-            std::string(kLongSubject) + "=2; Short=2; \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81"
-                                        "\xAE\xE4\xBB\xB6\xE5\x90\x8D=1; ");
+            std::string(kLongSubject) +
+                "=2; Short=2; \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81"
+                "\xAE\xE4\xBB\xB6\xE5\x90\x8D=1; ");
   EXPECT_EQ(ranked(r.json["receivers"]),
             std::string("All=2; ") + kSeventy + "=1; Bob=1; \xC5\x81ukasz=1; ");
   // The page shows them whole, escaped as any packet text.
@@ -127,8 +129,7 @@ TEST(FullNames, EveryOutputUsesTheFullValues) {
                         "\x9E\xE3\x81\xAE\xE4\xBB\xB6\xE5\x90\x8D\n"
                         "J\xC3\xBCrgen M\xC3\xBCller|All|Short\n");
   // The searches compare the whole value: two subjects, one person.
-  EXPECT_NE(r.log.find(std::string("History of subject '") + kLongSubject + "'"),
-            std::string::npos)
+  EXPECT_NE(r.log.find(std::string("History of subject '") + kLongSubject + "'"), std::string::npos)
       << r.log;
   EXPECT_EQ(count_of(r.log, " - 03-14-26 10:00 (#"), 3) << r.log;
   EXPECT_NE(r.log.find(std::string(kCut) + " Bob" + std::string(22, ' ') + " - 03-14-26 10:00 (#"),
@@ -139,12 +140,13 @@ TEST(FullNames, EveryOutputUsesTheFullValues) {
 TEST(FullNames, AUtf8QueryFindsAUtf8Name) {
   // Typed in UTF-8 and compared in the same form: one message from her, one
   // to him, whose CJK subject code page 437 could not hold either.
-  const FullRun r = run(long_names_packet(), true,
-                        "9Zo\xC3\xAB m\xC3\xBCller\nxx9\xC5\x81ukasz\nxx\x1b");
+  const FullRun r =
+      run(long_names_packet(), true, "9Zo\xC3\xAB m\xC3\xBCller\nxx9\xC5\x81ukasz\nxx\x1b");
   ASSERT_EQ(r.result.status, 0) << r.result.out;
   EXPECT_NE(r.log.find("History of Zo\xC3\xAB m\xC3\xBCller :"), std::string::npos) << r.log;
   EXPECT_NE(r.log.find("History of \xC5\x81ukasz :"), std::string::npos) << r.log;
-  EXPECT_EQ(count_of(r.log, "Zo\xC3\xAB M\xC3\xBCller" + std::string(15, ' ') + " \xC5\x81ukasz"), 2)
+  EXPECT_EQ(count_of(r.log, "Zo\xC3\xAB M\xC3\xBCller" + std::string(15, ' ') + " \xC5\x81ukasz"),
+            2)
       << r.log;
 }
 
@@ -243,8 +245,9 @@ TEST(FullNames, QwkeLinesEndAtTheQwkLineEndInCodePage437Only) {
        "[80]\r\nUtf8 = true\r\n\r\n", "Ann|" + thanks},
       {"no section: code page 437, the line ends at the first 0xE3 and its empty value leaves "
        "the header field (the same bytes, as code page 437)",
-       "", "Ann|\xCF\x80\xC3\xBC\xC3\xA9\xCF\x80\xC3\xA9\xC3\xA8\xCF\x80\xC3\xBC\xC3\xAE\xCF\x80"
-           "\xC3\xBC\xC2\xBF\xCF\x80\xC3\xBC\xC3\xA5"},
+       "",
+       "Ann|\xCF\x80\xC3\xBC\xC3\xA9\xCF\x80\xC3\xA9\xC3\xA8\xCF\x80\xC3\xBC\xC3\xAE\xCF\x80"
+       "\xC3\xBC\xC2\xBF\xCF\x80\xC3\xBC\xC3\xA5"},
   };
   for (const Case& c : cases) {
     tools::PacketPlan spec;
@@ -263,9 +266,9 @@ TEST(FullNames, QwkeLinesEndAtTheQwkLineEndInCodePage437Only) {
 TEST(FullNames, BidirectionalControlsReorderNothingShown) {
   // U+202A-U+202E and U+2066-U+2069: an override in a sender, all of them
   // in a subject.
-  const std::vector<std::string> controls = {
-      "\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC", "\xE2\x80\xAD", "\xE2\x80\xAE",
-      "\xE2\x81\xA6", "\xE2\x81\xA7", "\xE2\x81\xA8", "\xE2\x81\xA9"};
+  const std::vector<std::string> controls = {"\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC",
+                                             "\xE2\x80\xAD", "\xE2\x80\xAE", "\xE2\x81\xA6",
+                                             "\xE2\x81\xA7", "\xE2\x81\xA8", "\xE2\x81\xA9"};
   std::string all;
   for (const std::string& c : controls) all += c + "x";
   const std::string sender = "Ann \xE2\x80\xAEgnp.exe";
@@ -309,7 +312,7 @@ TEST(FullNames, UnusableSectionsAreCountedAndFallBack) {
   EXPECT_NE(r.out.find("4 sections of HEADERS.DAT not used"), std::string::npos) << r.out;
   const std::vector<std::string> list = lines_of(sandbox.read_file("LIST"));
   ASSERT_EQ(list.size(), 5u);
-  EXPECT_EQ(list[0], kSmithson);             // the first section counts
+  EXPECT_EQ(list[0], kSmithson);          // the first section counts
   EXPECT_EQ(list[4], "Juergen Mueller");  // its field
 }
 
@@ -328,9 +331,9 @@ TEST(FullNames, UtfEightNamesOnATerminal) {
   sandbox.make_packet(long_names_packet(), "MYBBS.QWK");
   TmuxSession pane(sandbox);
   std::string output;
-  ASSERT_TRUE(pane.start(shell_quoted(sandbox.program_dir() + "/brental") +
-                             " --full-names MYBBS.QWK; sleep 600",
-                         &output))
+  ASSERT_TRUE(pane.start(
+      shell_quoted(sandbox.program_dir() + "/brental") + " --full-names MYBBS.QWK; sleep 600",
+      &output))
       << output;
   ASSERT_TRUE(pane.wait_for_text("ESC - quit")) << pane.capture();
   pane.send_keys("4");

@@ -92,11 +92,8 @@ TEST(Links, ALinkAtABackupOrTemporaryNameIsNotFollowed) {
     const char* damage;  // trailing bytes of A.BR1 and A.BR2, so both get a backup
     bool stays;          // a backup: the name is a file with the old bytes afterwards
   } cases[] = {
-      {"A.BR1.bak", "\x01", true},
-      {"A.BR2.bak", "\x02", true},
-      {"A.BR1.tmp", "", false},
-      {"A.BR2.tmp", "", false},
-      {"A.BR3.tmp", "", false},
+      {"A.BR1.bak", "\x01", true}, {"A.BR2.bak", "\x02", true}, {"A.BR1.tmp", "", false},
+      {"A.BR2.tmp", "", false},    {"A.BR3.tmp", "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -65,7 +65,8 @@ TEST(Messages, ConfigurationNotFound) {
     std::vector<std::string> last_lines;
   } cases[] = {
       {"no file", [&] { fs::remove(dir + "BRENTAL.CFG"); }, {copy_the_example(sandbox)}},
-      {"a directory by that name", [&] { fs::create_directory(dir + "BRENTAL.CFG"); },
+      {"a directory by that name",
+       [&] { fs::create_directory(dir + "BRENTAL.CFG"); },
        {dir + "BRENTAL.CFG is there but cannot be read (Is a directory): it must be a "
               "readable file.",
         copy_the_example(sandbox)}},

@@ -247,7 +247,8 @@ TEST_F(OutputNames, AListOrLogNameIsUpperCasedInItsLastPartUnlessItIsThereAsType
     const RunResult run = sandbox_.run(c.arguments);
     EXPECT_EQ(run.status, 0) << describe(c.arguments) << "\n" << run.out;
     EXPECT_NE(run.out.find("Opening file " + c.opened + " for list output...\n"), std::string::npos)
-        << describe(c.arguments) << "\n" << run.out;
+        << describe(c.arguments) << "\n"
+        << run.out;
     if (!c.list_file.empty()) {
       EXPECT_NE(sandbox_.read_file(c.list_file).find("Alice"), std::string::npos) << c.list_file;
     }

@@ -157,8 +157,10 @@ RunResult Sandbox::run(const std::vector<std::string>& arguments, const std::str
   options.closed_descriptors = closed;
   // A home of the sandbox's own, so that the user's own BRENTAL.CFG or
   // store never takes part; empty variables count as unset.
-  std::map<std::string, std::string> environment{
-      {"HOME", root_ + "/home"}, {"XDG_CONFIG_HOME", ""}, {"XDG_DATA_HOME", ""}, {"BRENTAL_HOME", ""}};
+  std::map<std::string, std::string> environment{{"HOME", root_ + "/home"},
+                                                 {"XDG_CONFIG_HOME", ""},
+                                                 {"XDG_DATA_HOME", ""},
+                                                 {"BRENTAL_HOME", ""}};
   for (const auto& [key, value] : extra_env) environment[key] = value;
   for (const auto& [key, value] : environment)
     options.environment_overrides.push_back(key + "=" + value);
@@ -242,8 +244,8 @@ void make_read_only(const std::string& path) {
 std::string without_scratch_lines(std::string screen) {
   const std::string said = "Removing temporary directory...";
   for (size_t at; (at = screen.find(said)) != std::string::npos;) {
-    const bool own_line = (at == 0 || screen[at - 1] == '\n') &&
-                          at + said.size() < screen.size() && screen[at + said.size()] == '\n';
+    const bool own_line = (at == 0 || screen[at - 1] == '\n') && at + said.size() < screen.size() &&
+                          screen[at + said.size()] == '\n';
     screen.erase(at, said.size() + (own_line ? 1 : 0));
   }
   return screen;

@@ -76,13 +76,10 @@ TEST(ReadConfig, BuiltInReader) {
     std::string first_line;
     bool builtin;
   } cases[] = {
-      {"built-in", true},
-      {"BUILT-IN", true},
-      {"Built-In\r", true},
-      {"  built-in\t ", true},  // blanks around the word
-      {"builtin", false},
-      {"built-in unzip", false},   // an archiver named "built-in"
-      {";built-in", false},        // a comment: the next line is value 1
+      {"built-in", true},           {"BUILT-IN", true},
+      {"Built-In\r", true},         {"  built-in\t ", true},    // blanks around the word
+      {"builtin", false},           {"built-in unzip", false},  // an archiver named "built-in"
+      {";built-in", false},  // a comment: the next line is value 1
       {"unzip -o built-in", false},
   };
   for (const Case& c : cases) {
@@ -162,8 +159,7 @@ TEST(ProgramDirectory, ABareNameIsFoundAlongPathWhereTheLinkLies) {
   } cases[] = {
       {"a link along PATH counts where it lies", "brental",
        "/nonexistent:" + d + "/plain:" + d + "/links:" + d + "/real", real, d + "/links/"},
-      {"no trailing slash needed, the program itself", "brental", d + "/real/", real,
-       d + "/real/"},
+      {"no trailing slash needed, the program itself", "brental", d + "/real/", real, d + "/real/"},
       {"another program of that name comes first: the running one's", "brental",
        d + "/other:" + d + "/links", real, d + "/real/"},
       {"not along PATH: the running one's", "brental", "/nonexistent", real, d + "/real/"},
@@ -193,12 +189,16 @@ TEST(MissingConfigHelp, WhereItWasLookedForAndWhatToDo) {
     std::map<std::string, std::string> variables;
     std::string help;
   } cases[] = {
-      {"started by its path", d + "/brental", "", {{"HOME", "/home/u"}},
+      {"started by its path",
+       d + "/brental",
+       "",
+       {{"HOME", "/home/u"}},
        head + "  " + d + "/, the directory of the program as started (" + d + "/brental)\r\n" +
            user + "  " + fs::path(d).parent_path().string() +
-           "/etc/brental/, the system's configuration directory\r\n" +
-           copy_home},
-      {"started through a link, BRENTAL_HOME first", d + "/link", "/usr/bin/brental",
+           "/etc/brental/, the system's configuration directory\r\n" + copy_home},
+      {"started through a link, BRENTAL_HOME first",
+       d + "/link",
+       "/usr/bin/brental",
        {{"HOME", "/home/u"}, {"BRENTAL_HOME", "/srv/bbs"}},
        head + "  /srv/bbs/, named by BRENTAL_HOME\r\n" + "  " + d +
            "/, the directory of the program as started (" + d +
@@ -206,7 +206,9 @@ TEST(MissingConfigHelp, WhereItWasLookedForAndWhatToDo) {
            "  (that is a symbolic link: the link's own directory counts, not the one it points "
            "into)\r\n" +
            user + "  /etc/brental/, the system's configuration directory\r\n" + copy_home},
-      {"started by name along PATH, XDG_CONFIG_HOME set", "brental", "/opt/tools/bin/brental",
+      {"started by name along PATH, XDG_CONFIG_HOME set",
+       "brental",
+       "/opt/tools/bin/brental",
        {{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/home/u/conf"}},
        head +
            "  /opt/tools/bin/, where the program file itself lies (it was started by name, along "
@@ -215,13 +217,18 @@ TEST(MissingConfigHelp, WhereItWasLookedForAndWhatToDo) {
            "  /opt/tools/etc/brental/, the system's configuration directory\r\n"
            "Copy the example (sample/BRENTAL.CFG in Brental's sources; a build puts one into "
            "build/) into /home/u/conf/brental/ for yourself.\r\n"},
-      {"nowhere known, no HOME", "brental", "", {},
-       head +
-           "  the current directory: the program's own directory is unknown\r\n"
-           "  ../etc/brental/, the system's configuration directory\r\n"
-           "Copy the example (sample/BRENTAL.CFG in Brental's sources; a build puts one into "
-           "build/) into one of them.\r\n"},
-      {"a directory in the way", d + "/holder/brental", "", {{"HOME", "/home/u"}},
+      {"nowhere known, no HOME",
+       "brental",
+       "",
+       {},
+       head + "  the current directory: the program's own directory is unknown\r\n"
+              "  ../etc/brental/, the system's configuration directory\r\n"
+              "Copy the example (sample/BRENTAL.CFG in Brental's sources; a build puts one into "
+              "build/) into one of them.\r\n"},
+      {"a directory in the way",
+       d + "/holder/brental",
+       "",
+       {{"HOME", "/home/u"}},
        head + "  " + d + "/holder/, the directory of the program as started (" + d +
            "/holder/brental)\r\n" + user + "  " + d +
            "/etc/brental/, the system's configuration directory\r\n" + d +
@@ -237,8 +244,9 @@ TEST(MissingConfigHelp, WhereItWasLookedForAndWhatToDo) {
   // Started by name and found along PATH: that directory, and why.
   PathEnv along_path(d, d + "/brental");
   EXPECT_NE(missing_config_help(along_path, "brental", program_directory(along_path, "brental"))
-                .find("  " + d + "/, where PATH led to brental (a link to the program counts "
-                                 "where the link lies)\r\n"),
+                .find("  " + d +
+                      "/, where PATH led to brental (a link to the program counts "
+                      "where the link lies)\r\n"),
             std::string::npos);
 }
 

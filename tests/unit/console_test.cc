@@ -170,8 +170,9 @@ TEST(PlainConsole, CompleteLinesAreWrittenBeforeEveryWait) {
     console.clear_to_end_of_line();
     console.write("after");
   }
-  EXPECT_EQ(keys.seen, (std::vector<std::string>{"menu\nline two\n", "report\nPress any key...",
-                                                 "\n\nSubject ->", "typed\nPress any key to continue..."}));
+  EXPECT_EQ(keys.seen,
+            (std::vector<std::string>{"menu\nline two\n", "report\nPress any key...",
+                                      "\n\nSubject ->", "typed\nPress any key to continue..."}));
   EXPECT_EQ(capture.read(), "\nafter\n");
 }
 
@@ -284,15 +285,23 @@ TEST(WildcardMatch, DosStyleWithoutCase) {
     std::string pattern, name;
     bool match;
   } cases[] = {
-      {"*.QWK", "mybbs.qwk", true},     {"*.qwk", "A.QWK", true},
-      {"MY?BS.QWK", "MYBBS.QWK", true}, {"MY?BS.QWK", "MYBS.QWK", false},
-      {"*.*", "NOEXT", true},           {"*.*", "a.b", true},
-      {"NAME.*", "NAME", true},         {"*.QWK", "QWK", false},
-      {"*", "anything", true},          {"a*b*c", "axxbyyc", true},
-      {"a*b*c", "axxbyy", false},       {"", "x", false},
+      {"*.QWK", "mybbs.qwk", true},
+      {"*.qwk", "A.QWK", true},
+      {"MY?BS.QWK", "MYBBS.QWK", true},
+      {"MY?BS.QWK", "MYBS.QWK", false},
+      {"*.*", "NOEXT", true},
+      {"*.*", "a.b", true},
+      {"NAME.*", "NAME", true},
+      {"*.QWK", "QWK", false},
+      {"*", "anything", true},
+      {"a*b*c", "axxbyyc", true},
+      {"a*b*c", "axxbyy", false},
+      {"", "x", false},
       // A star that must take the letter the pattern names next.
-      {"*S.QWK", "SS.QWK", true},       {"*.QWK", "A.QWK.QWK", true},
-      {"M*BBS*.QWK", "MYBBS.QWK", true}, {"MYBBS.QW?", "MYBBS.QW", false},
+      {"*S.QWK", "SS.QWK", true},
+      {"*.QWK", "A.QWK.QWK", true},
+      {"M*BBS*.QWK", "MYBBS.QWK", true},
+      {"MYBBS.QW?", "MYBBS.QW", false},
   };
   for (auto& c : cases) {
     EXPECT_EQ(wildcard_match(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;

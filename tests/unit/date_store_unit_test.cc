@@ -580,10 +580,10 @@ TEST_F(WriteBackTest, TheMessagesCountedGoBetweenTheRegisterAndTheDays) {
   };
   FaultyEnv env;
   count_numbered(env);
-  EXPECT_EQ(env.log, (std::vector<std::string>{"write MYBBS.BR2.tmp", "write MYBBS.BR3.tmp",
-                                               "write MYBBS.BR1.tmp", "rename MYBBS.BR2.tmp",
-                                               "rename MYBBS.BR3.tmp", "rename MYBBS.BR1.tmp",
-                                               "sync"}));
+  EXPECT_EQ(env.log,
+            (std::vector<std::string>{"write MYBBS.BR2.tmp", "write MYBBS.BR3.tmp",
+                                      "write MYBBS.BR1.tmp", "rename MYBBS.BR2.tmp",
+                                      "rename MYBBS.BR3.tmp", "rename MYBBS.BR1.tmp", "sync"}));
   const std::string counted = read_file(store_file(".BR3"));
   EXPECT_GT(counted.size(), 16u);
 

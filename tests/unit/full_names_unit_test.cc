@@ -1,7 +1,5 @@
 // The readers of the full names: HEADERS.DAT sections, the QWKE lines at the
 // top of a message's text, and which of them gives each value.
-#include "packet/full_names.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "packet/full_names.h"
 #include "support/sandbox.h"
 #include "tools/packet_records.h"
 #include "tools/packet_writer.h"
@@ -47,8 +46,8 @@ TEST(HeadersDat, SectionsAndTheirKeys) {
     std::string sections;
     int64_t unusable;
   } cases[] = {
-      {"CR LF line ends, Sender, To, Subject", "[80]\r\nSender: Ann Long\r\nTo: Bob\r\nSubject: Hi\r\n\r\n",
-       "80=Ann Long|Bob|Hi; ", 0},
+      {"CR LF line ends, Sender, To, Subject",
+       "[80]\r\nSender: Ann Long\r\nTo: Bob\r\nSubject: Hi\r\n\r\n", "80=Ann Long|Bob|Hi; ", 0},
       {"LF alone, From for the sender, keys in any case, blanks around",
        "[100]\nfrom:   Carol  \nSUBJECT:Re: x\n\n", "100=Carol|-|Re: x; ", 0},
       {"Utf8 = true, after the values: the section is UTF-8",
@@ -60,8 +59,8 @@ TEST(HeadersDat, SectionsAndTheirKeys) {
       {"a second section for one offset: the first counts",
        "[80]\nTo: First\n\n[80]\nTo: Second\n\n", "80=-|First|-; ", 1},
       {"offsets that are no header's: not a block start, block 1, no hex, empty, too long",
-       "[81]\nTo: A\n\n[0]\nTo: B\n\n[zz]\nTo: C\n\n[]\nTo: D\n\n[1000000000000]\nTo: E\n\n",
-       "", 5},
+       "[81]\nTo: A\n\n[0]\nTo: B\n\n[zz]\nTo: C\n\n[]\nTo: D\n\n[1000000000000]\nTo: E\n\n", "",
+       5},
       {"upper-case hex of no block start", "[1A0]\nTo: F\n\n", "", 1},
       {"a line past the cap spoils its section",
        "[80]\nTo: G\nX: " + std::string(HeadersDat::kMaxLine, 'x') + "\n\n[100]\nTo: H\n\n",
@@ -71,8 +70,7 @@ TEST(HeadersDat, SectionsAndTheirKeys) {
       {"lines outside a section and lines without a separator",
        "garbage\nTo: nobody\n\n[80]\nno separator here\nTo: I\n\n", "80=-|I|-; ", 0},
       {"the first of a key counts", "[80]\nTo: J\nTo: K\n\n", "80=-|J|-; ", 0},
-      {"a section without the keys that matter", "[80]\nMessage-ID: <1@x>\n\n",
-       "80=-|-|-; ", 0},
+      {"a section without the keys that matter", "[80]\nMessage-ID: <1@x>\n\n", "80=-|-|-; ", 0},
   };
   for (const Case& c : cases) {
     int64_t unusable = -1;
@@ -106,8 +104,8 @@ TEST(KludgeLines, WhichLinesAreRead) {
     bool more;
     bool utf8 = false;
   } cases[] = {
-      {"each ended by 0xE3, then the text", "From: Ann Long\xE3To: Bob\xE3Subject: Hi\xE3\xE3Hello\xE3",
-       "Ann Long|Bob|Hi", false},
+      {"each ended by 0xE3, then the text",
+       "From: Ann Long\xE3To: Bob\xE3Subject: Hi\xE3\xE3Hello\xE3", "Ann Long|Bob|Hi", false},
       {"CR and LF ends, mixed with the @ kludges, in any order",
        "@MSGID: 1:2/3 abc\r@TZ: 0100\nSubject: Topic\r@REPLY: x\r@VIA: y\rTo: Z\r\rText\r",
        "-|Z|Topic", false},
@@ -116,8 +114,8 @@ TEST(KludgeLines, WhichLinesAreRead) {
       {"a text line ends the reading", "Hello\xE3To: Nobody\xE3", "-|-|-", false},
       {"an empty line first: the text has begun", "\xE3To: Nobody\xE3", "-|-|-", false},
       {"only \"From: \" with its blank counts", "From:Nobody\xE3", "-|-|-", false},
-      {"the text ends inside a line: more may follow, the whole lines count",
-       "From: Ann\xE3To: Bo", "Ann|-|-", true},
+      {"the text ends inside a line: more may follow, the whole lines count", "From: Ann\xE3To: Bo",
+       "Ann|-|-", true},
       {"the text ends after kludge lines", "To: A\xE3", "-|A|-", true},
       {"an empty text", "", "-|-|-", true},
       {"an empty value gives none: the next of its key counts", "Subject: \xE3Subject: Hi\xE3",
@@ -167,8 +165,8 @@ class MemoryInput : public FullNameInput {
 
 // The packet's block, then one message of the given text blocks at block 2.
 std::string one_message(const std::string& text, int text_blocks) {
-  tools::MessagePlan m = testing::message("03-14-26", "10:00", "Field From", "Field To",
-                                          "Field Subject");
+  tools::MessagePlan m =
+      testing::message("03-14-26", "10:00", "Field From", "Field To", "Field Subject");
   m.text_blocks = text_blocks;
   std::string blocks = text;
   blocks.resize(static_cast<size_t>(text_blocks) * 128, ' ');
@@ -189,8 +187,8 @@ TEST(FullNameReader, EachValueFromTheFirstSourceThatHasIt) {
     std::string values;
     uint64_t highest_read;  // the end of what was read of MESSAGES.DAT
   } cases[] = {
-      {"no full values: the fields", "Hello", 1, std::nullopt,
-       "Field From|Field To|Field Subject", 384},
+      {"no full values: the fields", "Hello", 1, std::nullopt, "Field From|Field To|Field Subject",
+       384},
       {"a whole section: the text is never read", "To: Kludge\xE3", 1,
        "[80]\nSender: S\nTo: T\nSubject: U\n\n", "S|T|U", 0},
       {"a section without a subject: the kludge lines give it, in the section's encoding",
@@ -238,15 +236,24 @@ TEST(InnerForm, CleanUtf8FromEitherEncoding) {
       {"code page 437 control bytes as glyphs", "a\x1B[31m\x07", false,
        "a\xE2\x86\x90[31m\xE2\x80\xA2"},
       {"valid UTF-8 as it stands, wide and four-byte characters too",
-       "Zo\xC3\xAB \xE6\x97\xA5 \xF0\x9F\x98\x80", true, "Zo\xC3\xAB \xE6\x97\xA5 \xF0\x9F\x98\x80"},
-      {"stray continuation and cut sequences: U+FFFD each", "a\x80" "b\xE6\x97", true,
-       "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD"},
+       "Zo\xC3\xAB \xE6\x97\xA5 \xF0\x9F\x98\x80", true,
+       "Zo\xC3\xAB \xE6\x97\xA5 \xF0\x9F\x98\x80"},
+      {"stray continuation and cut sequences: U+FFFD each",
+       "a\x80"
+       "b\xE6\x97",
+       true,
+       "a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"overlong forms, surrogates, beyond U+10FFFF", "\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80", true,
        std::string(9, '\0')},
       {"C0 controls as glyphs, C1 controls as U+FFFD", "\x1B[2J\xC2\x9B", true,
        "\xE2\x86\x90[2J\xEF\xBF\xBD"},
-      {"bidirectional controls kept: what is shown replaces them", "a\xE2\x80\xAE" "b\xE2\x81\xA9",
-       true, "a\xE2\x80\xAE" "b\xE2\x81\xA9"},
+      {"bidirectional controls kept: what is shown replaces them",
+       "a\xE2\x80\xAE"
+       "b\xE2\x81\xA9",
+       true,
+       "a\xE2\x80\xAE"
+       "b\xE2\x81\xA9"},
   };
   for (const Case& c : cases) {
     std::string expected = c.inner;
@@ -257,8 +264,13 @@ TEST(InnerForm, CleanUtf8FromEitherEncoding) {
     EXPECT_EQ(inner_form(c.bytes, c.utf8), expected) << c.comment;
   }
   std::string shown;
-  append_shown_form(shown, "a\xE2\x80\xAE" "b", true);
-  EXPECT_EQ(shown, "a\xEF\xBF\xBD" "b");
+  append_shown_form(shown,
+                    "a\xE2\x80\xAE"
+                    "b",
+                    true);
+  EXPECT_EQ(shown,
+            "a\xEF\xBF\xBD"
+            "b");
 }
 
 TEST(PacketWriter, HeadersDatSectionsAndKludgeLines) {
@@ -288,7 +300,8 @@ TEST(PacketWriter, HeadersDatSectionsAndKludgeLines) {
   ASSERT_EQ(messages.size(), 10u * 128);
   EXPECT_EQ(messages.substr(5 * 128 + 116, 6), "3     ");  // header and two text blocks
   EXPECT_EQ(messages.substr(6 * 128, 6 + 120 + 1 + 8), "From: " + std::string(120, 'f') +
-                                                          "\xE3" "To: Bob\xE3");
+                                                           "\xE3"
+                                                           "To: Bob\xE3");
 }
 
 }  // namespace

@@ -23,7 +23,12 @@ TEST(Utf8Text, CutAtTheColumnByDisplayWidth) {
       {"a wide character counts two", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE", 8,
        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"},
       {"a wide character that does not fit leaves a blank", "abcde\xE6\x97\xA5", 7, "abcde "},
-      {"a combining mark takes no column", "e\xCC\x81" "abcdefg", 8, "e\xCC\x81" "abcde"},
+      {"a combining mark takes no column",
+       "e\xCC\x81"
+       "abcdefg",
+       8,
+       "e\xCC\x81"
+       "abcde"},
       {"the empty name", "", 0, "      "},
   };
   for (const Case& c : cases) {
@@ -46,7 +51,9 @@ TEST(Utf8Text, BidirectionalControlsReplacedUnlessKept) {
     std::string bytes;
     std::string shown;  // kept, the bytes stay as they are
   } cases[] = {
-      {"an override, whose effect would last to the end of the line", "a\xE2\x80\xAE" "bc",
+      {"an override, whose effect would last to the end of the line",
+       "a\xE2\x80\xAE"
+       "bc",
        "a" + fffd + "bc"},
       {"every embedding, override and isolate", controls, testing::repeated(fffd, 9)},
       {"the marks (LRM, RLM, ALM) act as a letter would, and stay",
