@@ -163,7 +163,7 @@ bool read_config(Env& env, const std::string& argv0, Config& config) {
   }
   config.store_dir = store_directory(env, found, found_place);
   if (!file) return false;
-  LineReader reader(*file);
+  LineReader reader(*file, config.config_file);
   std::string line;
   int value_line = 0;
   while (reader.read_line(line, kMaxLineChars)) {

@@ -66,9 +66,10 @@ StoreFile read_store_file(ReadWriteFile& file, const StorePaths& paths, const st
                           size_t record_size) {
   const uint64_t size = file.size();
   std::string bytes(static_cast<size_t>(size), '\0');
-  if (file.read_at(0, bytes.data(), bytes.size()) != bytes.size()) {
-    fail_to_open(paths, path, "the file could not be read to its end");
-  }
+  size_t got = 0;
+  const Status read = file.read_at(0, bytes.data(), bytes.size(), &got);
+  if (!read.ok()) fail_to_open(paths, path, read.reason());
+  if (got != bytes.size()) fail_to_open(paths, path, "the file could not be read to its end");
   const size_t whole = bytes.size() - bytes.size() % record_size;
   return StoreFile{path, bytes.substr(0, whole), bytes.substr(whole)};
 }

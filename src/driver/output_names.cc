@@ -20,18 +20,22 @@ constexpr const char* kDocumentGenerator = "\"generator\": \"Brental ";
   throw FatalError("ERROR: will not write " + name + ": " + why + " !\r\n", cleanup);
 }
 
-std::string start_of(Env& env, const std::string& path) {
+// The first bytes of the file, enough to tell whose it is.
+Status read_start_of(Env& env, const std::string& path, std::string* bytes) {
   std::unique_ptr<SequentialFile> file;
-  if (!env.open_sequential(path, &file).ok()) return "";
-  std::string bytes(kSniffBytes, '\0');
+  if (const Status opened = env.open_sequential(path, &file); !opened.ok()) return opened;
+  bytes->assign(kSniffBytes, '\0');
   size_t got = 0;
-  while (got < bytes.size()) {
-    const size_t n = file->read(bytes.data() + got, bytes.size() - got);
+  while (got < bytes->size()) {
+    size_t n = 0;
+    if (const Status read = file->read(bytes->data() + got, bytes->size() - got, &n); !read.ok()) {
+      return read;
+    }
     if (n == 0) break;
     got += n;
   }
-  bytes.resize(got);
-  return bytes;
+  bytes->resize(got);
+  return Status();
 }
 
 bool is_own_page(const std::string& start) {
@@ -51,17 +55,20 @@ void check_report_file(Program& program, const std::string& name, const char* wh
       break;
     case FileType::directory:
       refuse(name, "it is a directory", ScratchCleanup::keep);
-    case FileType::regular:
+    case FileType::regular: {
       if (target.size == 0) break;
-      if (page ? is_own_page(start_of(program.env, name))
-               : is_own_document(start_of(program.env, name))) {
-        break;
+      std::string start;
+      if (const Status read = read_start_of(program.env, name, &start); !read.ok()) {
+        refuse(name, "it cannot be read to see whose it is (" + read.reason() + ")",
+               ScratchCleanup::keep);
       }
+      if (page ? is_own_page(start) : is_own_document(start)) break;
       refuse(name,
              std::string("it holds something other than ") +
                  (page ? "a report page" : "a JSON document") +
                  " of Brental; remove it or name another file",
              ScratchCleanup::keep);
+    }
     default:
       refuse(name, "it is no regular file (a device or a FIFO)", ScratchCleanup::keep);
   }

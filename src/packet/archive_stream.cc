@@ -18,10 +18,17 @@ constexpr size_t kReadSize = size_t{256} << 10;
 
 // The file seen through libarchive's read, skip and seek callbacks.
 struct ArchiveCallbacks {
-  static la_ssize_t read(struct archive*, void* data, const void** buffer) {
+  static la_ssize_t read(struct archive* archive, void* data, const void** buffer) {
     auto* stream = static_cast<ArchiveStream*>(data);
     stream->buffer_.resize(kReadSize);
-    const size_t got = stream->file_.read_at(stream->position_, stream->buffer_.data(), kReadSize);
+    size_t got = 0;
+    const Status read =
+        stream->file_.read_at(stream->position_, stream->buffer_.data(), kReadSize, &got);
+    if (!read.ok()) {
+      stream->read_status_ = read;
+      archive_set_error(archive, read.error_number(), "%s", read.reason().c_str());
+      return -1;
+    }
     stream->position_ += got;
     *buffer = stream->buffer_.data();
     return static_cast<la_ssize_t>(got);
@@ -75,12 +82,14 @@ void enable_zip_from_the_front(archive* reader) {
 ArchiveStream::ArchiveStream(RandomAccessFile& file) : file_(file), size_(file.size()) {
   std::string reason;
   if (open(&enable_packet_formats, &reason)) return;
+  check_file_read();
   if (open(&enable_zip_from_the_front, nullptr)) {
     archive_read_free(archive_);
     throw ArchiveError(
         "the end of the ZIP archive's central directory is missing: the file is cut short or "
         "damaged");
   }
+  check_file_read();
   throw ArchiveError(reason);
 }
 
@@ -106,7 +115,12 @@ ArchiveStream::~ArchiveStream() {
   archive_read_free(archive_);
 }
 
+void ArchiveStream::check_file_read() const {
+  if (!read_status_.ok()) throw ArchiveFileError(read_status_);
+}
+
 void ArchiveStream::fail(const char* what) const {
+  check_file_read();
   const char* reason = archive_error_string(archive_);
   throw ArchiveError(reason != nullptr && reason[0] != '\0' ? reason : what);
 }

@@ -28,6 +28,15 @@ class ArchiveError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The archive file itself could not be read (an I/O error): no fault of
+// the archive, so no other archiver would do better.
+class ArchiveFileError : public ArchiveError {
+ public:
+  explicit ArchiveFileError(const Status& failure)
+      : ArchiveError(failure.reason()), status(failure) {}
+  Status status;
+};
+
 class ArchiveStream {
  public:
   // Requires: file outlives the stream.
@@ -37,7 +46,8 @@ class ArchiveStream {
   ArchiveStream& operator=(const ArchiveStream&) = delete;
 
   // Moves to the next entry, skipping what was not read of the last one.
-  // False after the last entry. Throws ArchiveError.
+  // False after the last entry. Throws ArchiveError, or ArchiveFileError
+  // when the file could not be read (as every call below may).
   bool next_entry();
   // The entry's name as stored; empty when it has none.
   std::string_view name() const { return name_; }
@@ -58,6 +68,8 @@ class ArchiveStream {
   // libarchive's reason in *reason (when not null) and archive_ null.
   bool open(void (*enable_formats)(archive*), std::string* reason);
   [[noreturn]] void fail(const char* what) const;
+  // Throws ArchiveFileError when a read of file_ failed.
+  void check_file_read() const;
 
   RandomAccessFile& file_;
   // The file's size, asked once: libarchive skips over every entry it does
@@ -65,6 +77,7 @@ class ArchiveStream {
   uint64_t size_;
   uint64_t position_ = 0;  // where libarchive reads next
   std::string buffer_;     // what it was given last
+  Status read_status_;     // the first failed read of file_, which libarchive only sees as fatal
   archive* archive_ = nullptr;
   std::string name_;
   FileType type_ = FileType::other;

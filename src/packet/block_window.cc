@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "util/fatal_error.h"
+
 namespace brental {
 
 const char* BlockWindow::view(uint64_t offset, size_t n) {
@@ -26,7 +28,8 @@ const char* BlockWindow::view(uint64_t offset, size_t n) {
     capacity_ = wanted;
   }
   start_ = offset;
-  length_ = file_.read_at(offset, buffer_.get(), wanted);
+  const Status read = file_.read_at(offset, buffer_.get(), wanted, &length_);
+  if (!read.ok()) throw read_failure(file_name_, read);
   return length_ >= n ? buffer_.get() : nullptr;
 }
 

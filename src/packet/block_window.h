@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "util/env.h"
 
@@ -13,10 +14,12 @@ namespace brental {
 
 class BlockWindow {
  public:
-  // Requires: file outlives the window.
-  explicit BlockWindow(RandomAccessFile& file) : file_(file) {}
+  // Requires: file outlives the window. file_name is what an error names.
+  explicit BlockWindow(RandomAccessFile& file, std::string file_name = "MESSAGES.DAT")
+      : file_(file), file_name_(std::move(file_name)) {}
 
   // Copies n bytes at offset into out; false when the file holds fewer.
+  // Both throw FatalError when a read fails: that is no end of the file.
   bool read(uint64_t offset, char* out, size_t n);
   // A pointer to n bytes at offset, valid until the next call, or nullptr
   // when the file holds fewer. Requires: n <= kWindowSize.
@@ -26,6 +29,7 @@ class BlockWindow {
 
  private:
   RandomAccessFile& file_;
+  std::string file_name_;
   // Not zero-filled: it only ever holds what was read into it.
   std::unique_ptr<char[]> buffer_;
   size_t capacity_ = 0;

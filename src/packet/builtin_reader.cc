@@ -439,6 +439,8 @@ std::shared_ptr<const StoredPacket> read_packet_builtin(Env& env, const std::str
                                                         const BuiltinOptions& options) {
   try {
     return PacketLoader(env, path, options).load();
+  } catch (const ArchiveFileError& error) {
+    throw read_failure(path, error.status);
   } catch (const ArchiveError& error) {
     throw FatalError("Error: Could not open MESSAGES.DAT !\r\nThe built-in reader could not read " +
                      path + ": " + error.what() +

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "util/fatal_error.h"
+
 namespace brental {
 
 bool IndexReader::at_end() {
@@ -14,7 +16,9 @@ bool IndexReader::at_end() {
   position_ = 0;
   length_ = left;
   while (length_ < kIndexRecordSize) {
-    const size_t got = file_->read(buffer_ + length_, sizeof buffer_ - length_);
+    size_t got = 0;
+    const Status read = file_->read(buffer_ + length_, sizeof buffer_ - length_, &got);
+    if (!read.ok()) throw read_failure(file_name_, read);
     if (got == 0) return true;
     length_ += got;
   }
@@ -50,7 +54,7 @@ std::unique_ptr<HeaderSource> IndexFileHeaders::open_conference(int number) {
     if (path.empty()) continue;
     std::unique_ptr<SequentialFile> file;
     if (env_.open_sequential(path, &file).ok()) {
-      return std::make_unique<IndexHeaderSource>(std::move(file), messages_, message_blocks_);
+      return std::make_unique<IndexHeaderSource>(std::move(file), path, messages_, message_blocks_);
     }
   }
   return nullptr;

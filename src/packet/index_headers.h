@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "packet/block_window.h"
@@ -17,14 +18,18 @@ namespace brental {
 // no whole record are ignored.
 class IndexReader {
  public:
-  explicit IndexReader(std::unique_ptr<SequentialFile> file) : file_(std::move(file)) {}
-  // True when no whole record is left.
+  // file_name is what an error names.
+  IndexReader(std::unique_ptr<SequentialFile> file, std::string file_name)
+      : file_(std::move(file)), file_name_(std::move(file_name)) {}
+  // True when no whole record is left. Throws FatalError when a read
+  // fails.
   bool at_end();
   // Requires: !at_end().
   IndexRecord next();
 
  private:
   std::unique_ptr<SequentialFile> file_;
+  std::string file_name_;
   char buffer_[kIndexRecordSize * 4096];
   size_t position_ = 0;
   size_t length_ = 0;
@@ -35,9 +40,11 @@ class IndexReader {
 class IndexHeaderSource : public HeaderSource {
  public:
   // Requires: messages outlives the source.
-  IndexHeaderSource(std::unique_ptr<SequentialFile> index, BlockWindow& messages,
-                    uint64_t message_blocks)
-      : index_(std::move(index)), messages_(messages), message_blocks_(message_blocks) {}
+  IndexHeaderSource(std::unique_ptr<SequentialFile> index, std::string index_name,
+                    BlockWindow& messages, uint64_t message_blocks)
+      : index_(std::move(index), std::move(index_name)),
+        messages_(messages),
+        message_blocks_(message_blocks) {}
 
   bool next(MessageHeader& header) override;
   int damaged_records() const override { return damaged_; }
@@ -60,7 +67,7 @@ class IndexFileHeaders : public PacketHeaders {
   IndexFileHeaders(Env& env, const ScratchFiles& files, RandomAccessFile& messages)
       : env_(env),
         files_(files),
-        messages_(messages),
+        messages_(messages, files.path_of("MESSAGES.DAT")),
         message_blocks_(messages.size() / kHeaderSize) {}
 
   std::unique_ptr<HeaderSource> open_conference(int number) override;

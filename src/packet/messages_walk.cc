@@ -79,10 +79,10 @@ class WalkedHeaderSource : public HeaderSource {
 
 }  // namespace
 
-MessagePositions walk_messages(RandomAccessFile& messages) {
+MessagePositions walk_messages(RandomAccessFile& messages, const std::string& file_name) {
   MessagePositions positions;
   const uint64_t total_blocks = messages.size() / kHeaderSize;
-  BlockWindow window(messages);
+  BlockWindow window(messages, file_name);
   for (uint64_t block = 2; block <= total_blocks;) {
     const char* header = window.view((block - 1) * kHeaderSize, kHeaderSize);
     if (header == nullptr) break;

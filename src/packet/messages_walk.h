@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -32,8 +33,9 @@ struct MessagePositions {
   int64_t blocks_stepped_over = 0;  // blocks that were no plausible header
 };
 
-// Walks the whole file once.
-MessagePositions walk_messages(RandomAccessFile& messages);
+// Walks the whole file once. file_name is what an error names.
+MessagePositions walk_messages(RandomAccessFile& messages,
+                               const std::string& file_name = "MESSAGES.DAT");
 
 // The walk's readings of a block: the length in blocks of the message
 // whose header it is (0 when it is no plausible header), and its conference.
@@ -55,8 +57,9 @@ WalkStep walk_step(const char* block);
 class WalkedHeaders : public PacketHeaders {
  public:
   // Requires: messages outlives this.
-  WalkedHeaders(RandomAccessFile& messages, std::shared_ptr<const MessagePositions> positions)
-      : messages_(messages), positions_(std::move(positions)) {}
+  WalkedHeaders(RandomAccessFile& messages, std::shared_ptr<const MessagePositions> positions,
+                const std::string& file_name = "MESSAGES.DAT")
+      : messages_(messages, file_name), positions_(std::move(positions)) {}
 
   std::unique_ptr<HeaderSource> open_conference(int number) override;
   const std::shared_ptr<const MessagePositions>& positions() const { return positions_; }

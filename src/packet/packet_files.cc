@@ -1,12 +1,18 @@
 #include "packet/packet_files.h"
 
+#include "util/fatal_error.h"
+
 namespace brental {
 namespace {
 
 class ScratchFullNameInput : public FullNameInput {
  public:
-  ScratchFullNameInput(Env& env, std::string headers_path, RandomAccessFile& messages)
-      : env_(env), headers_path_(std::move(headers_path)), messages_(messages) {}
+  ScratchFullNameInput(Env& env, std::string headers_path, RandomAccessFile& messages,
+                       std::string messages_path)
+      : env_(env),
+        headers_path_(std::move(headers_path)),
+        messages_(messages),
+        messages_path_(std::move(messages_path)) {}
 
   bool headers_dat(size_t max_bytes, std::string& bytes, bool& longer) override {
     bytes.clear();
@@ -14,7 +20,11 @@ class ScratchFullNameInput : public FullNameInput {
     std::unique_ptr<SequentialFile> file;
     if (headers_path_.empty() || !env_.open_sequential(headers_path_, &file).ok()) return false;
     char buffer[1 << 16];
-    while (size_t got = file->read(buffer, sizeof buffer)) {
+    for (;;) {
+      size_t got = 0;
+      const Status read = file->read(buffer, sizeof buffer, &got);
+      if (!read.ok()) throw read_failure(headers_path_, read);
+      if (got == 0) break;
       const size_t room = max_bytes - bytes.size();
       if (got > room) {
         bytes.append(buffer, room);
@@ -29,7 +39,9 @@ class ScratchFullNameInput : public FullNameInput {
   size_t read_messages(uint64_t offset, char* out, size_t n) override {
     size_t total = 0;
     while (total < n) {
-      const size_t got = messages_.read_at(offset + total, out + total, n - total);
+      size_t got = 0;
+      const Status read = messages_.read_at(offset + total, out + total, n - total, &got);
+      if (!read.ok()) throw read_failure(messages_path_, read);
       if (got == 0) break;
       total += got;
     }
@@ -40,6 +52,7 @@ class ScratchFullNameInput : public FullNameInput {
   Env& env_;
   std::string headers_path_;
   RandomAccessFile& messages_;
+  std::string messages_path_;
 };
 
 // The packet's file name is not in the packet, or it is there and would
@@ -70,25 +83,26 @@ PacketFiles::PacketFiles(Env& env, const ScratchFiles& files, ScratchCleanup cle
   if (!control_opened.ok()) {
     fail_to_open("CONTROL.DAT", control_path, control_opened, cleanup_on_failure);
   }
-  control_ = std::make_unique<LineReader>(*control_file_);
+  control_ = std::make_unique<LineReader>(*control_file_, control_path);
 
   header_block_ = read_header_block(*control_);
   if (has_numbered_index_files(files)) {
     headers_ = std::make_unique<IndexFileHeaders>(env, files, *messages_);
   } else {
-    positions_ = known_positions
-                     ? std::move(known_positions)
-                     : std::make_shared<const MessagePositions>(walk_messages(*messages_));
-    headers_ = std::make_unique<WalkedHeaders>(*messages_, positions_);
+    positions_ =
+        known_positions
+            ? std::move(known_positions)
+            : std::make_shared<const MessagePositions>(walk_messages(*messages_, messages_path));
+    headers_ = std::make_unique<WalkedHeaders>(*messages_, positions_, messages_path);
   }
   walk_ = std::make_unique<ConferenceWalk>(*control_, header_block_.entry_count, *headers_);
-  full_name_input_ =
-      std::make_unique<ScratchFullNameInput>(env, files.path_of("HEADERS.DAT"), *messages_);
+  full_name_input_ = std::make_unique<ScratchFullNameInput>(env, files.path_of("HEADERS.DAT"),
+                                                            *messages_, messages_path);
 }
 
 PacketFiles::PacketFiles(std::shared_ptr<const StoredPacket> packet) : stored_(std::move(packet)) {
   control_file_ = stored_->open_control();
-  control_ = std::make_unique<LineReader>(*control_file_);
+  control_ = std::make_unique<LineReader>(*control_file_, "CONTROL.DAT");
   header_block_ = read_header_block(*control_);
   headers_ = stored_->open_headers();
   walk_ = std::make_unique<ConferenceWalk>(*control_, header_block_.entry_count, *headers_);

@@ -10,11 +10,11 @@ namespace {
 class StoredFile : public SequentialFile {
  public:
   explicit StoredFile(std::string_view bytes) : bytes_(bytes) {}
-  size_t read(char* buffer, size_t n) override {
-    const size_t count = std::min(n, bytes_.size());
-    std::memcpy(buffer, bytes_.data(), count);
-    bytes_.remove_prefix(count);
-    return count;
+  Status read(char* buffer, size_t n, size_t* count) override {
+    *count = std::min(n, bytes_.size());
+    std::memcpy(buffer, bytes_.data(), *count);
+    bytes_.remove_prefix(*count);
+    return Status();
   }
 
  private:

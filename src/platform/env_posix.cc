@@ -72,25 +72,33 @@ class FileDescriptor {
   int fd_;
 };
 
-size_t read_fully_at(int fd, uint64_t offset, char* buffer, size_t n) {
+// Reads until n bytes are in or the file ends, so that a short count means
+// the end of the file.
+Status read_fully_at(int fd, uint64_t offset, char* buffer, size_t n, size_t* count) {
+  *count = 0;
   size_t done = 0;
   while (done < n) {
     const ssize_t got = ::pread(fd, buffer + done, n - done, static_cast<off_t>(offset + done));
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
+    if (got < 0) return Status::from_errno();
+    if (got == 0) break;
     done += static_cast<size_t>(got);
   }
-  return done;
+  *count = done;
+  return Status();
 }
 
 class PosixSequentialFile : public SequentialFile {
  public:
   explicit PosixSequentialFile(int fd) : fd_(fd) {}
-  size_t read(char* buffer, size_t n) override {
+  Status read(char* buffer, size_t n, size_t* count) override {
+    *count = 0;
     for (;;) {
       const ssize_t got = ::read(fd_.get(), buffer, n);
       if (got < 0 && errno == EINTR) continue;
-      return got < 0 ? 0 : static_cast<size_t>(got);
+      if (got < 0) return Status::from_errno();
+      *count = static_cast<size_t>(got);
+      return Status();
     }
   }
 
@@ -113,12 +121,11 @@ class PosixRandomAccessFile : public RandomAccessFile {
     if (map_ != nullptr) ::munmap(const_cast<char*>(map_), static_cast<size_t>(size_));
   }
   uint64_t size() const override { return size_; }
-  size_t read_at(uint64_t offset, char* buffer, size_t n) override {
-    if (map_ == nullptr) return read_fully_at(fd_.get(), offset, buffer, n);
-    if (offset >= size_) return 0;
-    const size_t count = static_cast<size_t>(std::min<uint64_t>(n, size_ - offset));
-    std::memcpy(buffer, map_ + offset, count);
-    return count;
+  Status read_at(uint64_t offset, char* buffer, size_t n, size_t* count) override {
+    if (map_ == nullptr) return read_fully_at(fd_.get(), offset, buffer, n, count);
+    *count = offset >= size_ ? 0 : static_cast<size_t>(std::min<uint64_t>(n, size_ - offset));
+    if (*count > 0) std::memcpy(buffer, map_ + offset, *count);
+    return Status();
   }
   std::string_view mapped() const override {
     return map_ == nullptr ? std::string_view()
@@ -161,8 +168,8 @@ class PosixReadWriteFile : public ReadWriteFile {
     struct stat st {};
     return ::fstat(fd_.get(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
   }
-  size_t read_at(uint64_t offset, char* buffer, size_t n) override {
-    return read_fully_at(fd_.get(), offset, buffer, n);
+  Status read_at(uint64_t offset, char* buffer, size_t n, size_t* count) override {
+    return read_fully_at(fd_.get(), offset, buffer, n, count);
   }
   Status write_at(uint64_t offset, std::string_view data) override {
     size_t done = 0;

@@ -7,9 +7,10 @@
 //
 // Every call that can fail returns a Status: done, or the errno value of
 // the failure. A file it opens goes to the out-parameter, which is left
-// empty when it fails. Reads return the bytes they got (fewer at the end of
-// the file); a query (status, link_target, is_executable_file) says what it
-// found.
+// empty when it fails. A read gives a Status too, and the count of bytes
+// it got through an out-parameter (fewer at the end of the file, 0 past
+// it): a read that fails says so and never reads as the end of the file. A
+// query (status, link_target, is_executable_file) says what it found.
 #pragma once
 
 #include <cstddef>
@@ -27,8 +28,9 @@ namespace brental {
 class SequentialFile {
  public:
   virtual ~SequentialFile() = default;
-  // Up to n bytes into buffer; 0 at the end of the file or on a read error.
-  virtual size_t read(char* buffer, size_t n) = 0;
+  // Up to n bytes into buffer; *count gets how many (0 at the end of the
+  // file, and on a failure).
+  virtual Status read(char* buffer, size_t n, size_t* count) = 0;
 };
 
 // Reads a file at any 64-bit offset.
@@ -36,8 +38,9 @@ class RandomAccessFile {
  public:
   virtual ~RandomAccessFile() = default;
   virtual uint64_t size() const = 0;
-  // Up to n bytes at offset; fewer at the end of the file, 0 on error.
-  virtual size_t read_at(uint64_t offset, char* buffer, size_t n) = 0;
+  // Up to n bytes at offset; *count gets how many (fewer only at the end
+  // of the file; 0 on a failure).
+  virtual Status read_at(uint64_t offset, char* buffer, size_t n, size_t* count) = 0;
   // The whole file in memory when it is mapped there (read without a
   // copy), or empty.
   virtual std::string_view mapped() const { return {}; }
@@ -60,7 +63,8 @@ class ReadWriteFile {
  public:
   virtual ~ReadWriteFile() = default;
   virtual uint64_t size() const = 0;
-  virtual size_t read_at(uint64_t offset, char* buffer, size_t n) = 0;
+  // As RandomAccessFile::read_at.
+  virtual Status read_at(uint64_t offset, char* buffer, size_t n, size_t* count) = 0;
   virtual Status write_at(uint64_t offset, std::string_view data) = 0;
 };
 

@@ -64,6 +64,14 @@ inline FatalError write_failure(const std::string& purpose, const std::string& f
                     ScratchCleanup::remove);
 }
 
+// A read of an input file failed (an I/O error): what it holds cannot be
+// known, so the run ends before anything is written, rather than count a
+// part of the file as if it were all of it.
+inline FatalError read_failure(const std::string& file_name, const Status& failure) {
+  return FatalError("\r\nERROR reading " + file_name + ": " + failure.reason() + " !\r\n",
+                    ScratchCleanup::remove);
+}
+
 // Ctrl-C (or a termination signal): ends the run like a fatal error, with
 // the scratch directory removed and the conventional status 128 + signal.
 inline FatalError interrupted_error(int signal_number) {

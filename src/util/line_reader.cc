@@ -1,11 +1,14 @@
 #include "util/line_reader.h"
 
+#include "util/fatal_error.h"
+
 namespace brental {
 
 int LineReader::peek_byte() {
   if (position_ == length_) {
-    length_ = file_.read(buffer_, sizeof buffer_);
     position_ = 0;
+    const Status read = file_.read(buffer_, sizeof buffer_, &length_);
+    if (!read.ok()) throw read_failure(file_name_, read);
     if (length_ == 0) return -1;
   }
   return static_cast<unsigned char>(buffer_[position_]);

@@ -15,11 +15,11 @@ std::string parent_of(const std::string& path) {
 class MemSequentialFile : public SequentialFile {
  public:
   explicit MemSequentialFile(std::string contents) : contents_(std::move(contents)) {}
-  size_t read(char* buffer, size_t n) override {
-    const size_t count = std::min(n, contents_.size() - position_);
-    std::memcpy(buffer, contents_.data() + position_, count);
-    position_ += count;
-    return count;
+  Status read(char* buffer, size_t n, size_t* count) override {
+    *count = std::min(n, contents_.size() - position_);
+    std::memcpy(buffer, contents_.data() + position_, *count);
+    position_ += *count;
+    return Status();
   }
 
  private:
@@ -31,11 +31,12 @@ class MemRandomAccessFile : public RandomAccessFile {
  public:
   explicit MemRandomAccessFile(std::string contents) : contents_(std::move(contents)) {}
   uint64_t size() const override { return contents_.size(); }
-  size_t read_at(uint64_t offset, char* buffer, size_t n) override {
-    if (offset >= contents_.size()) return 0;
-    const size_t count = std::min<uint64_t>(n, contents_.size() - offset);
-    std::memcpy(buffer, contents_.data() + offset, count);
-    return count;
+  Status read_at(uint64_t offset, char* buffer, size_t n, size_t* count) override {
+    *count = 0;
+    if (offset >= contents_.size()) return Status();
+    *count = std::min<uint64_t>(n, contents_.size() - offset);
+    std::memcpy(buffer, contents_.data() + offset, *count);
+    return Status();
   }
 
  private:
@@ -65,11 +66,12 @@ class MemReadWriteFile : public ReadWriteFile {
  public:
   MemReadWriteFile(std::string* contents, bool failing) : contents_(contents), failing_(failing) {}
   uint64_t size() const override { return contents_->size(); }
-  size_t read_at(uint64_t offset, char* buffer, size_t n) override {
-    if (offset >= contents_->size()) return 0;
-    const size_t count = std::min<uint64_t>(n, contents_->size() - offset);
-    std::memcpy(buffer, contents_->data() + offset, count);
-    return count;
+  Status read_at(uint64_t offset, char* buffer, size_t n, size_t* count) override {
+    *count = 0;
+    if (offset >= contents_->size()) return Status();
+    *count = std::min<uint64_t>(n, contents_->size() - offset);
+    std::memcpy(buffer, contents_->data() + offset, *count);
+    return Status();
   }
   Status write_at(uint64_t offset, std::string_view data) override {
     if (failing_) return data.empty() ? Status() : Status::failed(ENOSPC);

@@ -17,12 +17,11 @@ class CountingFile : public RandomAccessFile {
  public:
   CountingFile(std::string bytes, bool mapped) : bytes_(std::move(bytes)), mapped_(mapped) {}
   uint64_t size() const override { return bytes_.size(); }
-  size_t read_at(uint64_t offset, char* buffer, size_t n) override {
+  Status read_at(uint64_t offset, char* buffer, size_t n, size_t* count) override {
     ++reads;
-    if (offset >= bytes_.size()) return 0;
-    const size_t got = std::min<size_t>(n, bytes_.size() - offset);
-    std::memcpy(buffer, bytes_.data() + offset, got);
-    return got;
+    *count = offset >= bytes_.size() ? 0 : std::min<size_t>(n, bytes_.size() - offset);
+    if (*count > 0) std::memcpy(buffer, bytes_.data() + offset, *count);
+    return Status();
   }
   std::string_view mapped() const override {
     return mapped_ ? std::string_view(bytes_) : std::string_view();

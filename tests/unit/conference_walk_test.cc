@@ -62,7 +62,7 @@ std::vector<std::string> walk_over(const std::string& list, int entry_count, Fak
   testing::MemEnv env;
   env.add_file("CONTROL.DAT", list);
   const std::unique_ptr<SequentialFile> file = env.sequential("CONTROL.DAT");
-  LineReader control(*file);
+  LineReader control(*file, "CONTROL.DAT");
   ConferenceWalk walk(control, entry_count, headers);
   std::vector<std::string> met;
   while (walk.next()) {

@@ -15,7 +15,7 @@ PacketHeaderBlock header_block_of(const std::string& control_text) {
   testing::MemEnv env;
   env.add_file("CONTROL.DAT", control_text);
   const std::unique_ptr<SequentialFile> file = env.sequential("CONTROL.DAT");
-  LineReader control(*file);
+  LineReader control(*file, "CONTROL.DAT");
   return read_header_block(control);
 }
 

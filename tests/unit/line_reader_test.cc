@@ -15,11 +15,11 @@ namespace {
 class MemoryFile : public SequentialFile {
  public:
   MemoryFile(std::string content, size_t chunk) : content_(std::move(content)), chunk_(chunk) {}
-  size_t read(char* buffer, size_t n) override {
-    const size_t count = std::min({n, chunk_, content_.size() - position_});
-    std::memcpy(buffer, content_.data() + position_, count);
-    position_ += count;
-    return count;
+  Status read(char* buffer, size_t n, size_t* count) override {
+    *count = std::min({n, chunk_, content_.size() - position_});
+    std::memcpy(buffer, content_.data() + position_, *count);
+    position_ += *count;
+    return Status();
   }
 
  private:
@@ -73,7 +73,7 @@ TEST(LineReader, KeepsTheFirstCharactersOfEachWholeLine) {
   for (const Case& c : cases) {
     for (size_t chunk : {size_t{1}, size_t{7}, size_t{100000}}) {
       MemoryFile file(c.content, chunk);
-      LineReader reader(file);
+      LineReader reader(file, "TEXT");
       std::vector<std::string> lines;
       std::string line;
       while (reader.read_line(line, c.limit)) lines.push_back(line);
