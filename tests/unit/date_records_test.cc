@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/env_posix.h"
+#include "support/mem_env.h"
 #include "support/store_records.h"
 
 namespace brental {
@@ -114,14 +114,10 @@ TEST(FatTime, PacksLocalTimes) {
   }
 }
 
-// Local time from a fixed table, so the stamp does not depend on the zone.
-class FixedClockEnv : public PosixEnv {
- public:
-  LocalTime local_time(int64_t) override { return LocalTime{2026, 12, 22, 16, 4, 6}; }
-};
-
 TEST(PacketStampOf, ExtensionLengthAndChange) {
-  FixedClockEnv env;
+  // Local time from a fixed clock, so the stamp does not depend on the zone.
+  testing::MemEnv env;
+  env.today = LocalTime{2026, 12, 22, 16, 4, 6};
   FileStatus regular;
   regular.type = FileType::regular;
   regular.size = 0x1'0000'0005;  // beyond 32 bits: the low 32 are kept

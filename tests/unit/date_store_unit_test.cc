@@ -19,6 +19,7 @@
 #include "dates/date_records.h"
 #include "dates/date_store.h"
 #include "platform/env_posix.h"
+#include "support/fault_env.h"
 #include "support/screen_model.h"
 #include "support/store_records.h"
 #include "tools/temp_dir.h"
@@ -29,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::day_number_record;
+using testing::FaultEnv;
 using testing::ScreenModel;
 using tools::TempDir;
 
@@ -391,54 +393,9 @@ TEST_F(StoreTest, ProgramDirectoryNotWritable) {
 // ---------------------------------------------------------------------------
 // The lock and the write-back under a failing Env
 
-// Fails or dies at one numbered step of the write-back (each file written,
-// each rename, the directory sync count as one), and reports a busy lock a
-// number of times before it takes it.
-class FaultyEnv : public PosixEnv {
- public:
-  enum class Fault { none, fail, die };
-
-  int steps = 0;
-  std::set<int> fault_steps;
-  Fault fault = Fault::none;
-  int fault_errno = ENOSPC;
-  int busy_times = 0;
-  int sleeps = 0;
-  std::vector<std::string> log;  // "write PATH", "rename FROM", "sync DIR"
-
-  Status write_file_synced(const std::string& path, std::string_view contents) override {
-    log.push_back("write " + fs::path(path).filename().string());
-    if (at_fault()) {
-      // Like a full disk: part of the contents made it.
-      PosixEnv::write_file_synced(path, contents.substr(0, contents.size() / 2));
-      return Status::failed(fault_errno);
-    }
-    return PosixEnv::write_file_synced(path, contents);
-  }
-  Status rename_file(const std::string& from, const std::string& to) override {
-    log.push_back("rename " + fs::path(from).filename().string());
-    return at_fault() ? Status::failed(fault_errno) : PosixEnv::rename_file(from, to);
-  }
-  Status sync_directory(const std::string& path) override {
-    log.push_back("sync");
-    return at_fault() ? Status::failed(fault_errno) : PosixEnv::sync_directory(path);
-  }
-  Status try_lock(const std::string& path, std::unique_ptr<FileLock>* lock) override {
-    if (busy_times > 0) {
-      --busy_times;
-      return Status::failed(EWOULDBLOCK);
-    }
-    return PosixEnv::try_lock(path, lock);
-  }
-  void sleep_milliseconds(int) override { ++sleeps; }
-
- private:
-  bool at_fault() {
-    if (fault_steps.count(++steps) == 0 || fault == Fault::none) return false;
-    if (fault == Fault::die) ::_exit(77);
-    return true;
-  }
-};
+// The steps of the write-back, counted together: each file written, each
+// rename, the directory sync.
+constexpr unsigned kWriteBackSteps = FaultEnv::kWrite | FaultEnv::kRename | FaultEnv::kSync;
 
 class WriteBackTest : public StoreTest {
  protected:
@@ -450,7 +407,7 @@ class WriteBackTest : public StoreTest {
 
   // Opens the store, adds a day and a count to an old day, and writes it
   // back through env.
-  void run_once(FaultyEnv& env) {
+  void run_once(Env& env) {
     DateStore store;
     open_date_store(store, env, screen_, program_dir_, packet_, "");
     add_day_count(store, 2449519, 1);
@@ -477,7 +434,8 @@ class WriteBackTest : public StoreTest {
 };
 
 TEST_F(WriteBackTest, EveryFileIsWrittenBeforeAnyIsReplaced) {
-  FaultyEnv env;
+  FaultEnv env(env_);
+  env.logged = kWriteBackSteps;
   run_once(env);
   EXPECT_EQ(env.log,
             (std::vector<std::string>{"write MYBBS.BR2.tmp", "write MYBBS.BR1.tmp",
@@ -543,10 +501,8 @@ TEST_F(WriteBackTest, AFailedStepSaysSoAndKeepsTheOldStore) {
                  std::to_string(c.steps.size()));
     write_file(br1, old_days_);
     write_file(br2, old_register_);
-    FaultyEnv env;
-    env.fault = FaultyEnv::Fault::fail;
-    env.fault_steps = c.steps;
-    env.fault_errno = c.error;
+    FaultEnv env(env_);
+    for (int step : c.steps) env.fail(kWriteBackSteps, step, c.error);
     try {
       run_once(env);
       ADD_FAILURE() << "written";
@@ -567,7 +523,7 @@ TEST_F(WriteBackTest, AFailedStepSaysSoAndKeepsTheOldStore) {
 // days; a failure after them puts the register back and takes the new
 // file of counted messages away again, so the packet counts later.
 TEST_F(WriteBackTest, TheMessagesCountedGoBetweenTheRegisterAndTheDays) {
-  const auto count_numbered = [&](FaultyEnv& env) {
+  const auto count_numbered = [&](Env& env) {
     DateStore store;
     open_date_store(store, env, screen_, program_dir_, packet_, "");
     store.start_packet(packet_);
@@ -578,7 +534,8 @@ TEST_F(WriteBackTest, TheMessagesCountedGoBetweenTheRegisterAndTheDays) {
     store.count_message(header, 2449600);
     write_date_store(store, env);
   };
-  FaultyEnv env;
+  FaultEnv env(env_);
+  env.logged = kWriteBackSteps;
   count_numbered(env);
   EXPECT_EQ(env.log,
             (std::vector<std::string>{"write MYBBS.BR2.tmp", "write MYBBS.BR3.tmp",
@@ -593,10 +550,8 @@ TEST_F(WriteBackTest, TheMessagesCountedGoBetweenTheRegisterAndTheDays) {
     write_file(br1, old_days_);
     write_file(store_file(".BR2"), old_register_);
     fs::remove(store_file(".BR3"));
-    FaultyEnv failing;
-    failing.fault = FaultyEnv::Fault::fail;
-    failing.fault_steps = {step};
-    failing.fault_errno = EIO;
+    FaultEnv failing(env_);
+    failing.fail(kWriteBackSteps, step, EIO);
     try {
       count_numbered(failing);
       ADD_FAILURE() << "written";
@@ -622,9 +577,8 @@ TEST_F(WriteBackTest, AKillAtAnyStepLeavesEachFileOldOrNew) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      FaultyEnv env;
-      env.fault = FaultyEnv::Fault::die;
-      env.fault_steps = {step};
+      FaultEnv env(env_);
+      env.die_at(kWriteBackSteps, step);
       try {
         run_once(env);
       } catch (...) {
@@ -635,7 +589,7 @@ TEST_F(WriteBackTest, AKillAtAnyStepLeavesEachFileOldOrNew) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), step <= 5 ? 77 : 0);
+    EXPECT_EQ(WEXITSTATUS(status), step <= 5 ? FaultEnv::kDiedStatus : 0);
     const std::string days = read_file(br1);
     const std::string stamps = read_file(br2);
     EXPECT_TRUE(days == old_days_ || days == new_days_);
@@ -653,8 +607,8 @@ TEST_F(WriteBackTest, AKillAtAnyStepLeavesEachFileOldOrNew) {
 }
 
 TEST_F(StoreTest, WaitsWhileAnotherRunHoldsTheStore) {
-  FaultyEnv env;
-  env.busy_times = 3;
+  FaultEnv env(env_);
+  env.fail(FaultEnv::kLock, 1, EWOULDBLOCK, "", 3);
   DateStore store;
   open_date_store(store, env, screen_, program_dir_, packet_, "");
   EXPECT_EQ(screen_.written,

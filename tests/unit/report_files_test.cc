@@ -12,25 +12,13 @@
 
 #include "driver/program.h"
 #include "platform/env_posix.h"
+#include "support/fault_env.h"
 #include "support/screen_model.h"
 #include "tools/temp_dir.h"
 #include "util/fatal_error.h"
 
 namespace brental {
 namespace {
-
-class FailingEnv : public PosixEnv {
- public:
-  bool fail_rename = false;
-  bool fail_sync = false;
-
-  Status rename_file(const std::string& from, const std::string& to) override {
-    return fail_rename ? Status::failed(EIO) : PosixEnv::rename_file(from, to);
-  }
-  Status sync_directory(const std::string& path) override {
-    return fail_sync ? Status::failed(EIO) : PosixEnv::sync_directory(path);
-  }
-};
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -57,9 +45,10 @@ TEST(ReportFiles, AFailureAtTheEndSaysWhatIsInPlace) {
     tools::TempDir dir;
     const std::string path = (dir / "r.json").string();
     dir.write("r.json", "");
-    FailingEnv env;
-    env.fail_rename = c.fail_rename;
-    env.fail_sync = c.fail_sync;
+    PosixEnv posix;
+    testing::FaultEnv env(posix);
+    if (c.fail_rename) env.fail(testing::FaultEnv::kRename, 1, EIO);
+    if (c.fail_sync) env.fail(testing::FaultEnv::kSync, 1, EIO);
     testing::ScreenModel screen;
     Program program(env, screen);
     program.settings.long_options.json_file = path;
