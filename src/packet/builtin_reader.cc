@@ -445,6 +445,10 @@ std::shared_ptr<const StoredPacket> read_packet_builtin(Env& env, const std::str
     throw FatalError("Error: Could not open MESSAGES.DAT !\r\nThe built-in reader could not read " +
                      path + ": " + error.what() +
                      "; an external archiver named in BRENTAL.CFG may read it.\r\n");
+  } catch (const PacketTooBig&) {
+    throw FatalError("ERROR: " + path +
+                     " holds more message headers or names than one run can keep (over 2 "
+                     "billion) -> packet too big !\r\n");
   } catch (const std::bad_alloc&) {
     throw FatalError("ERROR: Not enough memory to keep the headers of " + path + ".\r\n");
   } catch (const std::length_error&) {

@@ -38,7 +38,7 @@ NamePool::NamePool() : numbering_(new_numbering()) { table_.assign(1024, Slot{})
 
 uint32_t NamePool::append(const char* field) {
   // References are 31 bits: two billion names is far beyond any packet.
-  if (names_in_table_ >= kUnlisted - 1) throw std::length_error("too many names");
+  if (names_in_table_ >= kUnlisted - 1) throw PacketTooBig("too many names");
   const auto reference = static_cast<uint32_t>(names_in_table_);
   // Each name takes the next 25 bytes, or starts the next chunk: where
   // offset_of finds it.
@@ -50,7 +50,7 @@ uint32_t NamePool::append_unlisted(const char* field) {
   size_t length = kNameWidth;
   while (length > 0 && field[length - 1] == ' ') --length;
   const uint64_t offset = unlisted_.reserve(1 + length);
-  if (offset >= kUnlisted - 1 - kNameWidth) throw std::length_error("too many names");
+  if (offset >= kUnlisted - 1 - kNameWidth) throw PacketTooBig("too many names");
   char* out = unlisted_.at(offset);
   out[0] = static_cast<char>(length);
   std::memcpy(out + 1, field, length);
@@ -94,7 +94,7 @@ uint32_t NamePool::add(const char* field) {
 }
 
 uint32_t HeaderStore::add(const char* block) {
-  if (count_ == UINT32_MAX) throw std::length_error("too many headers");
+  if (count_ == UINT32_MAX) throw PacketTooBig("too many headers");
   char* record = records_.at(records_.reserve(kRecordSize));
   std::memcpy(record, block, kRawBytes);
   std::memcpy(record + kRawBytes, block + kBlocksOffset, kBlocksWidth);

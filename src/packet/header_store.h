@@ -24,6 +24,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -32,6 +33,13 @@
 #include "packet/message_header.h"
 
 namespace brental {
+
+// More headers or names than the store's 32-bit numbers can tell apart:
+// the packet is too big to keep, which is no shortage of memory.
+class PacketTooBig : public std::length_error {
+ public:
+  using std::length_error::length_error;
+};
 
 // Fixed-size pieces that never move once written: growing never copies
 // what is kept, so memory stays at what is used.
