@@ -1,4 +1,7 @@
-// The real Env: POSIX files, directories and processes.
+// The real Env: POSIX files, directories and processes. Its parts lie in
+// files of their own: files_posix.cc (files and directories),
+// tree_removal_posix.cc, file_lock_posix.cc, programs_posix.cc (programs
+// and the environment) and clock_posix.cc.
 #pragma once
 
 #include "util/env.h"

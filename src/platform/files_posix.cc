@@ -1,9 +1,7 @@
-// POSIX implementation of the Env seam.
-#include "platform/env_posix.h"
-
+// The POSIX Env's files and directories: reading, writing, renaming,
+// listing, and the names a path leads to.
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,65 +10,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
-#include "platform/child_process_posix.h"
 #include "platform/descriptor_posix.h"
-#include "util/interrupt.h"
+#include "platform/env_posix.h"
+#include "platform/file_descriptor_posix.h"
 
 namespace brental {
 namespace {
-
-FileStatus status_from_stat(const struct stat& st) {
-  FileStatus status;
-  if (S_ISREG(st.st_mode)) {
-    status.type = FileType::regular;
-  } else if (S_ISDIR(st.st_mode)) {
-    status.type = FileType::directory;
-  } else if (S_ISLNK(st.st_mode)) {
-    status.type = FileType::symlink;
-  } else if (S_ISCHR(st.st_mode)) {
-    status.type = FileType::device;
-  } else {
-    status.type = FileType::other;
-  }
-  status.size = static_cast<uint64_t>(st.st_size);
-  status.writable = (st.st_mode & S_IWUSR) != 0;
-  status.modified_seconds = static_cast<int64_t>(st.st_mtime);
-  status.device = static_cast<uint64_t>(st.st_dev);
-  status.inode = static_cast<uint64_t>(st.st_ino);
-  return status;
-}
-
-// Opens a regular file. O_NONBLOCK keeps open() itself from waiting on a
-// pipe; anything but a regular file is refused right after.
-int open_regular(const std::string& path, int flags) {
-  const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int reason = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    ::close(fd);
-    errno = reason;
-    return -1;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
-}
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Reads until n bytes are in or the file ends, so that a short count means
 // the end of the file.
@@ -188,19 +134,6 @@ class PosixReadWriteFile : public ReadWriteFile {
   FileDescriptor fd_;
 };
 
-class PosixFileLock : public FileLock {
- public:
-  explicit PosixFileLock(int fd) : fd_(fd) {}
-
- private:
-  FileDescriptor fd_;  // closing it releases the lock
-};
-
-// Done when a call returned 0, otherwise the reason in errno.
-Status status_of(int result) {
-  return result == 0 ? Status() : Status::from_errno();
-}
-
 // Writes contents to fd and waits until they are on the disk.
 Status write_and_sync(int fd, std::string_view contents) {
   errno = 0;
@@ -209,19 +142,6 @@ Status write_and_sync(int fd, std::string_view contents) {
     if (errno != EINTR) return Status::from_errno();
   }
   return Status();
-}
-
-LocalTime to_local_time(std::time_t seconds) {
-  struct tm broken {};
-  LocalTime result;
-  if (::localtime_r(&seconds, &broken) == nullptr) return result;
-  result.year = broken.tm_year + 1900;
-  result.month = broken.tm_mon + 1;
-  result.day = broken.tm_mday;
-  result.hour = broken.tm_hour;
-  result.minute = broken.tm_min;
-  result.second = broken.tm_sec;
-  return result;
 }
 
 }  // namespace
@@ -428,166 +348,6 @@ Status PosixEnv::remove_file(const std::string& path) {
 
 Status PosixEnv::remove_directory(const std::string& path) {
   return status_of(::rmdir(path.c_str()));
-}
-
-namespace {
-
-// Opens the directory called name in the directory dir_fd for reading,
-// never through a link. One without read or search permission (an archive
-// may store such a mode) is given them first: it is ours to remove.
-int open_own_directory(int dir_fd, const char* name) {
-  const int fd = ::openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd >= 0 || errno != EACCES) return fd;
-  // Through an O_PATH descriptor, so the mode change cannot be sent
-  // through a link put in the directory's place meanwhile.
-  const int path_fd = ::openat(dir_fd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (path_fd < 0) return -1;
-  const std::string self = "/proc/self/fd/" + std::to_string(path_fd);
-  ::chmod(self.c_str(), S_IRWXU);
-  const int opened = ::openat(path_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ::close(path_fd);
-  return opened;
-}
-
-// Removes everything in the directory open as dir_fd.
-void remove_contents(int dir_fd) {
-  // The names first, so only one descriptor a level stays open.
-  std::vector<std::string> names;
-  {
-    const int list_fd = ::dup(dir_fd);
-    if (list_fd < 0) return;
-    DIR* dir = ::fdopendir(list_fd);
-    if (dir == nullptr) {
-      ::close(list_fd);
-      return;
-    }
-    while (const struct dirent* entry = ::readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
-  }
-  // A directory without write permission cannot lose its entries.
-  struct stat own {};
-  if (::fstat(dir_fd, &own) == 0 && (own.st_mode & S_IRWXU) != S_IRWXU) {
-    ::fchmod(dir_fd, own.st_mode | S_IRWXU);
-  }
-  for (const std::string& name : names) {
-    struct stat st {};
-    if (::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
-      const int sub = open_own_directory(dir_fd, name.c_str());
-      if (sub >= 0) {
-        remove_contents(sub);
-        ::close(sub);
-      }
-      ::unlinkat(dir_fd, name.c_str(), AT_REMOVEDIR);
-    } else {
-      ::unlinkat(dir_fd, name.c_str(), 0);
-    }
-  }
-}
-
-// A lock file is never opened through a link (a dangling one would create
-// its target), and a new one is created only where no file of that name is.
-int open_lock_file(const std::string& path) {
-  for (;;) {
-    const int fd = open_regular(path, O_RDWR | O_NOFOLLOW);
-    if (fd >= 0 || errno != ENOENT) return fd;
-    const int created =
-        ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (created >= 0 || errno != EEXIST) return created;
-    // Made by another run meanwhile: open that one.
-  }
-}
-
-}  // namespace
-
-Status PosixEnv::remove_tree(const std::string& path) {
-  const int fd = open_own_directory(AT_FDCWD, path.c_str());
-  if (fd < 0) return Status::from_errno();
-  remove_contents(fd);
-  ::close(fd);
-  return status_of(::rmdir(path.c_str()));
-}
-
-Status PosixEnv::try_lock(const std::string& path, std::unique_ptr<FileLock>* lock) {
-  // Bounded, so that a file replaced over and over cannot hold us here:
-  // whoever keeps replacing it is using it.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const int fd = open_lock_file(path);
-    if (fd < 0) return Status::from_errno();
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      if (errno == EINTR) continue;
-      const Status failed = Status::from_errno();
-      ::close(fd);
-      return failed;  // EWOULDBLOCK: another process holds it
-    }
-    // The holder before us may have removed the file between our open and
-    // our lock: a lock on a file that no name leads to any more keeps
-    // nobody out, so try again on the file the name now gives.
-    struct stat held {
-    }, named{};
-    if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
-        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-      *lock = std::make_unique<PosixFileLock>(fd);
-      return Status();
-    }
-    ::close(fd);
-  }
-  return Status::failed(EWOULDBLOCK);
-}
-
-bool PosixEnv::is_executable_file(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-ProgramExit PosixEnv::run_program(const std::string& path, const std::vector<std::string>& argv) {
-  ProgramExit result;
-  int start_error = 0;
-  const pid_t child = start_child(path, argv, ChildOptions{}, &start_error);
-  if (child < 0) {
-    result.start = Status::failed(start_error);
-    return result;
-  }
-  result = wait_for_child(child);
-  // A Ctrl-C reached the archiver too; act on it now that it has ended.
-  check_interrupt();
-  return result;
-}
-
-std::string PosixEnv::search_path() {
-  const char* path = std::getenv("PATH");
-  return path != nullptr ? path : "";
-}
-
-std::string PosixEnv::environment_variable(const std::string& name) {
-  const char* value = std::getenv(name.c_str());
-  return value == nullptr ? "" : value;
-}
-
-std::string PosixEnv::executable_path() {
-  std::string buffer(4096, '\0');
-  const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-  if (length <= 0 || static_cast<size_t>(length) >= buffer.size()) return "";
-  buffer.resize(static_cast<size_t>(length));
-  return buffer;
-}
-
-LocalTime PosixEnv::now() {
-  return to_local_time(std::time(nullptr));
-}
-
-LocalTime PosixEnv::local_time(int64_t seconds_since_epoch) {
-  return to_local_time(static_cast<std::time_t>(seconds_since_epoch));
-}
-
-void PosixEnv::sleep_milliseconds(int milliseconds) {
-  struct timespec pause {};
-  pause.tv_sec = milliseconds / 1000;
-  pause.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
-  ::nanosleep(&pause, nullptr);
 }
 
 }  // namespace brental
