@@ -54,8 +54,8 @@ std::vector<std::string> path_directories(const std::string& search) {
 
 }  // namespace
 
-std::string found_along_path(Env& env, const std::string& name) {
-  if (name.empty() || name.find('/') != std::string::npos) return "";
+std::optional<std::string> found_along_path(Env& env, const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
   const std::string executable = env.executable_path();
   const FileStatus running = executable.empty() ? FileStatus{} : env.target_status(executable);
   // An empty entry is the current directory, for the shell that ran us.
@@ -70,15 +70,16 @@ std::string found_along_path(Env& env, const std::string& name) {
     if (running.type == FileType::missing || same_file(running, env.target_status(candidate))) {
       return candidate;
     }
-    return "";
+    return std::nullopt;
   }
-  return "";
+  return std::nullopt;
 }
 
 std::string program_directory(Env& env, const std::string& argv0) {
   std::string path = argv0;
-  if (path.find('/') == std::string::npos) path = found_along_path(env, argv0);
-  if (path.empty()) path = env.executable_path();
+  if (path.find('/') == std::string::npos) {
+    path = found_along_path(env, argv0).value_or(env.executable_path());
+  }
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
@@ -108,7 +109,7 @@ std::string missing_config_help(Env& env, const std::string& argv0,
                 "  (that is a symbolic link: the link's own directory counts, not the one it "
                 "points into)\r\n";
           }
-        } else if (!found_along_path(env, argv0).empty()) {
+        } else if (found_along_path(env, argv0)) {
           help += "  " + directory + ", where PATH led to " + argv0 +
                   " (a link to the program counts where the link lies)\r\n";
         } else {
@@ -210,9 +211,10 @@ ArchiverWords split_archiver_line(const std::string& line) {
           " " + (name_end < line.size() ? line.substr(name_end + 1) : "")};
 }
 
-// The first regular, executable file the name leads to; "" when none.
+// The first regular, executable file the name leads to, if any.
 // found_not_executable tells whether a regular file was passed over.
-std::string find_archiver(Env& env, const std::string& name, bool& found_not_executable) {
+std::optional<std::string> find_archiver(Env& env, const std::string& name,
+                                         bool& found_not_executable) {
   found_not_executable = false;
   auto usable = [&](const std::string& candidate) {
     if (env.target_status(candidate).type != FileType::regular) return false;
@@ -222,14 +224,17 @@ std::string find_archiver(Env& env, const std::string& name, bool& found_not_exe
     }
     return true;
   };
-  if (name.empty()) return "";
-  if (name.find('/') != std::string::npos) return usable(name) ? name : "";
+  if (name.empty()) return std::nullopt;
+  if (name.find('/') != std::string::npos) {
+    if (usable(name)) return name;
+    return std::nullopt;
+  }
   for (const std::string& directory : path_directories(env.search_path())) {
     // An empty entry would mean the current directory: never searched.
     if (directory.empty()) continue;
     if (usable(directory + name)) return directory + name;
   }
-  return "";
+  return std::nullopt;
 }
 
 // Where the archiver was looked for, and what to do about it.
@@ -259,8 +264,8 @@ void resolve_archiver(Env& env, Config& config) {
   if (config.builtin_reader) return;
   const ArchiverWords words = split_archiver_line(config.archiver_line);
   bool found_not_executable = false;
-  const std::string resolved = find_archiver(env, words.name, found_not_executable);
-  if (resolved.empty()) {
+  const std::optional<std::string> resolved = find_archiver(env, words.name, found_not_executable);
+  if (!resolved) {
     if (found_not_executable) {
       throw FatalError("ERROR: Archiver specified in config file is not executable: " + words.name +
                        "\r\nMake it executable (chmod +x) or name another archiver.\r\n");
@@ -268,9 +273,9 @@ void resolve_archiver(Env& env, Config& config) {
     throw FatalError("ERROR: Archiver specified in config file not found !\r\n" +
                      archiver_not_found_help(config, words.name));
   }
-  config.archiver_path = resolved;
+  config.archiver_path = *resolved;
   config.archiver_rest = words.rest;
-  config.archiver_line = resolved + words.rest;
+  config.archiver_line = *resolved + words.rest;
 }
 
 }  // namespace brental

@@ -8,6 +8,7 @@
 // in any case; later lines are ignored.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "config/config_locations.h"
@@ -31,9 +32,9 @@ struct Config {
 
 // The file a shell ran for the bare name argv[0]: the first executable
 // file of that name along PATH (an empty entry is the current directory),
-// when it is the running executable, by any link; "" otherwise (a name
+// when it is the running executable, by any link; none otherwise (a name
 // with a '/', none found, or the first one found is another program).
-std::string found_along_path(Env& env, const std::string& name);
+std::optional<std::string> found_along_path(Env& env, const std::string& name);
 
 // The directory the program lies in: that of argv[0] when it names one,
 // else that of the file PATH led to for it (a link where the link lies),

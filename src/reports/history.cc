@@ -1,6 +1,7 @@
 #include "reports/history.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "console/styled_text.h"
 #include "packet/full_names.h"
@@ -82,25 +83,25 @@ const std::string& compared_form(std::string& work, const MessageHeader& header,
   return normalize_name(work, blank_quotes);
 }
 
-// The matched field (an offset into the header), or -1 when none matches.
-int64_t matched_field(const HistoryFamily& family, const MessageHeader& header,
-                      const std::string& query, bool blank_quotes, SearchWork& work) {
+// The matched field (an offset into the header), if one matches.
+std::optional<size_t> matched_field(const HistoryFamily& family, const MessageHeader& header,
+                                    const std::string& query, bool blank_quotes, SearchWork& work) {
   for (size_t i = 0; i < family.field_count; ++i) {
     const size_t field = family.fields[i];
     const std::string& compared =
         work.full_names != nullptr
             ? compared_full_form(work, full_value(work.full, field), blank_quotes)
             : compared_form(work.field, header, field, blank_quotes);
-    if (equal_ignoring_ascii_case(compared, query)) return static_cast<int64_t>(field);
+    if (equal_ignoring_ascii_case(compared, query)) return field;
   }
-  return -1;
+  return std::nullopt;
 }
 
 // "From To - date time (#number)": From, To, date and time as they stand in
 // the header, blanks included, so that they line up under the column
 // header; the message number tidied.
 void print_match_line(Printer& printer, const HistoryFamily& family, const MessageHeader& header,
-                      int64_t matched, bool blank_quotes, SearchWork& work) {
+                      size_t matched, bool blank_quotes, SearchWork& work) {
   copy_field(work.from, header.field(MessageHeader::kFrom), MessageHeader::kNameWidth);
   copy_field(work.to, header.field(MessageHeader::kTo), MessageHeader::kNameWidth);
   copy_field(work.date, header.field(MessageHeader::kDate), MessageHeader::kDateWidth);
@@ -120,7 +121,7 @@ void print_match_line(Printer& printer, const HistoryFamily& family, const Messa
     shown(work.to, work.full.to);
     const int base = family.marks_match ? 2 : printer.console().attribute();
     const auto colour_of = [&](size_t field) {
-      return family.marks_match && matched == static_cast<int64_t>(field) ? 10 : base;
+      return family.marks_match && matched == field ? 10 : base;
     };
     LineBuilder line(base);
     line.attribute(colour_of(MessageHeader::kFrom)).utf8_text(work.from).attribute(base).text(" ");
@@ -142,9 +143,7 @@ void print_match_line(Printer& printer, const HistoryFamily& family, const Messa
   }
   // Green, the matched name in light green. Built as runs, not as marked
   // text, so that a '~' in a name is shown as a tilde.
-  const auto colour_of = [&](size_t field) {
-    return matched == static_cast<int64_t>(field) ? 10 : 2;
-  };
+  const auto colour_of = [&](size_t field) { return matched == field ? 10 : 2; };
   LineBuilder line(2);
   line.attribute(colour_of(MessageHeader::kFrom)).text(work.from).attribute(2).text(" ");
   line.attribute(colour_of(MessageHeader::kTo)).text(work.to).attribute(2).text(" - ");
@@ -221,14 +220,15 @@ void show_history(Pager& pager, const SearchInput& input, const SearchText& type
       ++headers_read;
       if (full_names) full_names->read(header, headers.block(), work.full);
       // A text that code page 437 cannot hold matches no header field.
-      const int64_t matched = full_names || typed.fits_cp437
-                                  ? matched_field(family, header, query, input.blank_quotes, work)
-                                  : -1;
-      if (matched >= 0) {
+      const std::optional<size_t> matched =
+          full_names || typed.fits_cp437
+              ? matched_field(family, header, query, input.blank_quotes, work)
+              : std::nullopt;
+      if (matched) {
         progress.erase();
         // Escape at a pause leaves the search; the pager closed it.
         if (!pager.make_room(kMatchLineWidth)) return;
-        print_match_line(printer, family, header, matched, input.blank_quotes, work);
+        print_match_line(printer, family, header, *matched, input.blank_quotes, work);
         if (++matches == kMatchesPerPage) {
           matches = 0;
           if (!pager.page_break()) return;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "util/calendar_rules.h"
 #include "util/fatal_error.h"
@@ -33,23 +34,23 @@ struct MessageFields {
 constexpr const char* kNoLimitsHint =
     "\r\nRun 'brental --no-limits PACKET' to let the name tables grow as needed.";
 
-// The text of the first limit passed, or "" for none. The name tables
-// have none with no_limits.
-std::string limit_passed(const Statistics& statistics, bool memory_low, bool no_limits) {
+// The text of the first limit passed: a name table's (they have none with
+// no_limits), else the memory's. Requires: some limit was passed.
+std::string limit_passed(const Statistics& statistics, bool no_limits) {
   if (!no_limits) {
     if (statistics.senders.over_capacity() || statistics.receivers.over_capacity()) {
       return std::string(kPeopleLimitText) + kNoLimitsHint;
     }
     if (statistics.subjects.over_capacity()) return std::string(kSubjectLimitText) + kNoLimitsHint;
   }
-  if (memory_low) return kMemoryText;
-  return "";
+  return kMemoryText;
 }
 
-// The digits of a two-digit field, or -1.
-int two_digits(const char* field) {
+// The number of a two-digit field; none when it holds anything else.
+std::optional<int> two_digits(const char* field) {
   const bool digits = field[0] >= '0' && field[0] <= '9' && field[1] >= '0' && field[1] <= '9';
-  return digits ? (field[0] - '0') * 10 + (field[1] - '0') : -1;
+  if (!digits) return std::nullopt;
+  return (field[0] - '0') * 10 + (field[1] - '0');
 }
 
 // What the accounting needs of a header's date field: its day number and
@@ -62,12 +63,12 @@ struct HeaderDate {
 HeaderDate read_header_date(const char* date_field, const LocalTime& today, std::string& work) {
   // Month, day and a two-digit year; "MM-DD-YY" is read at once, anything
   // else field by field.
-  const int mm = two_digits(date_field), dd = two_digits(date_field + 3),
-            year_digits = two_digits(date_field + 6);
+  const std::optional<int> mm = two_digits(date_field), dd = two_digits(date_field + 3),
+                           year_digits = two_digits(date_field + 6);
   DateFields fields;
-  if (mm >= 0 && dd >= 0 && year_digits >= 0 && date_field[2] == '-' && date_field[5] == '-') {
-    fields = DateFields{static_cast<int16_t>(mm), static_cast<int16_t>(dd),
-                        static_cast<int16_t>(year_digits)};
+  if (mm && dd && year_digits && date_field[2] == '-' && date_field[5] == '-') {
+    fields = DateFields{static_cast<int16_t>(*mm), static_cast<int16_t>(*dd),
+                        static_cast<int16_t>(*year_digits)};
   } else {
     copy_field(work, date_field, MessageHeader::kDateWidth);
     fields = read_date_fields(work, "-");
@@ -183,8 +184,10 @@ void count_conference(const Conference& conference, HeaderSource& headers,
     }
 
     // The hour is the first two characters of the time.
-    int32_t hour = two_digits(header_buffer.field(MessageHeader::kTime));
-    if (hour < 0) {
+    int32_t hour = 0;
+    if (const std::optional<int> digits = two_digits(header_buffer.field(MessageHeader::kTime))) {
+      hour = *digits;
+    } else {
       copy_field(fields.hour, header_buffer.field(MessageHeader::kTime), 2);
       hour = parse_leading_int(fields.hour);
     }
@@ -210,7 +213,7 @@ void count_conference(const Conference& conference, HeaderSource& headers,
                                             statistics.receivers.over_capacity() ||
                                             statistics.subjects.over_capacity()))) {
       progress.show();  // the text stands right after the counter
-      throw FatalError(limit_passed(statistics, memory_low, rules.no_limits));
+      throw FatalError(limit_passed(statistics, rules.no_limits));
     }
   }
   statistics.conferences.add(conference.number, conference.name, read, counted);
