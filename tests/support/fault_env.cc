@@ -58,8 +58,7 @@ class FaultRandomAccessFile : public RandomAccessFile {
   Status read_at(uint64_t offset, char* buffer, size_t n, size_t* count) override {
     *count = 0;
     if (Status fault = env_.strike(FaultEnv::kRead, path_); !fault.ok()) return fault;
-    return file_->read_at(offset, buffer, env_.read_limit > 0 ? std::min(n, env_.read_limit) : n,
-                          count);
+    return file_->read_at(offset, buffer, n, count);
   }
 
  private:
@@ -96,8 +95,7 @@ class FaultReadWriteFile : public ReadWriteFile {
   Status read_at(uint64_t offset, char* buffer, size_t n, size_t* count) override {
     *count = 0;
     if (Status fault = env_.strike(FaultEnv::kRead, path_); !fault.ok()) return fault;
-    return file_->read_at(offset, buffer, env_.read_limit > 0 ? std::min(n, env_.read_limit) : n,
-                          count);
+    return file_->read_at(offset, buffer, n, count);
   }
   Status write_at(uint64_t offset, std::string_view data) override {
     if (Status fault = env_.strike(FaultEnv::kWrite, path_); !fault.ok()) {

@@ -2,8 +2,9 @@
 // fail on purpose: the Nth call of a kind (or of several kinds counted
 // together, as the steps of a write-back), on any file or on the file of
 // one name, with a chosen errno; or the process ends there, as if killed.
-// Reads may be made short, and a write that fails writes part of its data
-// first, as on a full disk. So every fault of a file or process call is
+// Sequential reads may be made short (as a pipe or a slow file system
+// gives them), and a write that fails writes part of its data first, as on
+// a full disk. So every fault of a file or process call is
 // reachable in-process, on a real file system or on a MemEnv.
 #pragma once
 
@@ -44,7 +45,9 @@ class FaultEnv : public Env {
   void die_at(unsigned calls, int nth);
   static constexpr int kDiedStatus = 77;
 
-  // Each read gets at most this many bytes (0: as many as asked).
+  // Each read of a SequentialFile gets at most this many bytes (0: as many
+  // as asked). A random-access read is whole but at the end of the file,
+  // as its contract says, and stays so.
   size_t read_limit = 0;
   // The calls of the kinds in logged, in order: "write NAME", "rename
   // NAME" (of the file renamed), "sync", "lock NAME", ... with the last

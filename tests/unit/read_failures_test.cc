@@ -80,12 +80,15 @@ class ReadFailures : public ::testing::Test {
     fs::remove_all(dir_ / "files");
   }
 
-  // Runs brental MYBBS.QWK --json, /C and /Q; the exit status.
-  int run(Env& env, testing::ScreenModel& screen) {
+  // Runs brental --json out.json MYBBS.QWK /Q, with /C when count_it; the
+  // exit status.
+  int run(Env& env, testing::ScreenModel& screen, bool count_it = true) {
     Program program(env, screen, (dir_ / "TEMPDIR.QWK").string());
-    return run_main(program, {(dir_ / "prog" / "brental").string(), "--json",
-                              (dir_ / "out.json").string(), (dir_ / "MYBBS.QWK").string(), "/C",
-                              "/Q"});
+    std::vector<std::string> arguments{(dir_ / "prog" / "brental").string(), "--json",
+                                       (dir_ / "out.json").string(), (dir_ / "MYBBS.QWK").string(),
+                                       "/Q"};
+    if (count_it) arguments.push_back("/C");
+    return run_main(program, arguments);
   }
 
   tools::TempDir temp_;
@@ -151,6 +154,30 @@ TEST_F(ReadFailures, EndTheRunNamingTheFileAndWriteNothing) {
     // Nothing written: the store as it was, no JSON, no scratch directory.
     EXPECT_EQ(changed_since(before, snapshot(dir_)), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(dir_ / "TEMPDIR.QWK"));
+    fs::remove_all(dir_ / "prog");
+    fs::remove(dir_ / "MYBBS.QWK");
+  }
+}
+
+// Reads that give a few bytes at a time, as a pipe or a network file
+// system may, read the same as whole ones: a read is short, not the end.
+TEST_F(ReadFailures, ShortReadsReadTheSame) {
+  for (const bool with_index : {true, false}) {
+    SCOPED_TRACE(with_index ? "with index files" : "without index files");
+    write_config(false);
+    write_packet(with_index);
+    testing::ScreenModel whole;
+    ASSERT_EQ(run(places_, whole, false), 0) << whole.written;
+    const std::string expected = read_file(dir_ / "out.json");
+    for (const size_t limit : {1, 3, 5, 7}) {
+      SCOPED_TRACE("at most " + std::to_string(limit) + " bytes a read");
+      FaultEnv env(places_);
+      env.read_limit = limit;
+      testing::ScreenModel screen;
+      EXPECT_EQ(run(env, screen, false), 0) << screen.written;
+      EXPECT_EQ(screen.written, whole.written);
+      EXPECT_EQ(read_file(dir_ / "out.json"), expected);
+    }
     fs::remove_all(dir_ / "prog");
     fs::remove(dir_ / "MYBBS.QWK");
   }
