@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_changes.h"
 #include "support/json_value.h"
 #include "support/sandbox.h"
 #include "support/test_text.h"
@@ -32,21 +33,6 @@ std::set<std::string> names_in(const std::string& directory) {
     names.insert(fs::relative(entry.path(), directory).string());
   }
   return names;
-}
-
-// The paths that differ between two snapshots: named, not printed whole,
-// since a packet's bytes make a diff too large to show.
-std::vector<std::string> changed_files(const std::map<std::string, std::string>& before,
-                                       const std::map<std::string, std::string>& after) {
-  std::vector<std::string> changed;
-  for (const auto& [path, contents] : after) {
-    const auto old = before.find(path);
-    if (old == before.end() || old->second != contents) changed.push_back(path);
-  }
-  for (const auto& [path, contents] : before) {
-    if (after.count(path) == 0) changed.push_back(path + " (gone)");
-  }
-  return changed;
 }
 
 class OutputNames : public ::testing::Test {

@@ -140,45 +140,46 @@ Status FaultEnv::strike(Call call, const std::string& path) {
   return result;
 }
 
-Status FaultEnv::open_sequential(const std::string& path, std::unique_ptr<SequentialFile>* file) {
-  if (Status fault = strike(kOpen, path); !fault.ok()) return fault;
-  std::unique_ptr<SequentialFile> opened;
-  const Status status = base_.open_sequential(path, &opened);
-  if (status.ok()) *file = std::make_unique<FaultSequentialFile>(*this, path, std::move(opened));
+namespace {
+
+// An open that can fail first, and whose file, once open, passes the
+// faults too.
+template <typename Wrapper, typename File, typename Open>
+Status open_through(FaultEnv& env, const std::string& path, std::unique_ptr<File>* file,
+                    Open open) {
+  if (Status fault = env.strike(FaultEnv::kOpen, path); !fault.ok()) return fault;
+  std::unique_ptr<File> opened;
+  const Status status = open(&opened);
+  if (status.ok()) *file = std::make_unique<Wrapper>(env, path, std::move(opened));
   return status;
+}
+
+}  // namespace
+
+Status FaultEnv::open_sequential(const std::string& path, std::unique_ptr<SequentialFile>* file) {
+  return open_through<FaultSequentialFile>(
+      *this, path, file, [&](auto* opened) { return base_.open_sequential(path, opened); });
 }
 
 Status FaultEnv::open_random_access(const std::string& path,
                                     std::unique_ptr<RandomAccessFile>* file) {
-  if (Status fault = strike(kOpen, path); !fault.ok()) return fault;
-  std::unique_ptr<RandomAccessFile> opened;
-  const Status status = base_.open_random_access(path, &opened);
-  if (status.ok()) *file = std::make_unique<FaultRandomAccessFile>(*this, path, std::move(opened));
-  return status;
+  return open_through<FaultRandomAccessFile>(
+      *this, path, file, [&](auto* opened) { return base_.open_random_access(path, opened); });
 }
 
 Status FaultEnv::open_unmapped(const std::string& path, std::unique_ptr<RandomAccessFile>* file) {
-  if (Status fault = strike(kOpen, path); !fault.ok()) return fault;
-  std::unique_ptr<RandomAccessFile> opened;
-  const Status status = base_.open_unmapped(path, &opened);
-  if (status.ok()) *file = std::make_unique<FaultRandomAccessFile>(*this, path, std::move(opened));
-  return status;
+  return open_through<FaultRandomAccessFile>(
+      *this, path, file, [&](auto* opened) { return base_.open_unmapped(path, opened); });
 }
 
 Status FaultEnv::create_writable(const std::string& path, std::unique_ptr<WritableFile>* file) {
-  if (Status fault = strike(kOpen, path); !fault.ok()) return fault;
-  std::unique_ptr<WritableFile> opened;
-  const Status status = base_.create_writable(path, &opened);
-  if (status.ok()) *file = std::make_unique<FaultWritableFile>(*this, path, std::move(opened));
-  return status;
+  return open_through<FaultWritableFile>(
+      *this, path, file, [&](auto* opened) { return base_.create_writable(path, opened); });
 }
 
 Status FaultEnv::open_read_write(const std::string& path, std::unique_ptr<ReadWriteFile>* file) {
-  if (Status fault = strike(kOpen, path); !fault.ok()) return fault;
-  std::unique_ptr<ReadWriteFile> opened;
-  const Status status = base_.open_read_write(path, &opened);
-  if (status.ok()) *file = std::make_unique<FaultReadWriteFile>(*this, path, std::move(opened));
-  return status;
+  return open_through<FaultReadWriteFile>(
+      *this, path, file, [&](auto* opened) { return base_.open_read_write(path, opened); });
 }
 
 Status FaultEnv::write_file_synced(const std::string& path, std::string_view contents) {

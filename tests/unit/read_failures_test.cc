@@ -18,6 +18,7 @@
 #include "driver/program.h"
 #include "support/fake_places_env.h"
 #include "support/fault_env.h"
+#include "support/file_changes.h"
 #include "support/sandbox.h"
 #include "support/screen_model.h"
 #include "tools/packet_builder.h"
@@ -41,20 +42,6 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
     if (entry.is_regular_file()) files[entry.path().string()] = read_file(entry.path());
   }
   return files;
-}
-
-// The names of the files made, changed or removed since before.
-std::vector<std::string> changed_since(const std::map<std::string, std::string>& before,
-                                       const std::map<std::string, std::string>& after) {
-  std::vector<std::string> changed;
-  for (const auto& [name, bytes] : after) {
-    const auto old = before.find(name);
-    if (old == before.end() || old->second != bytes) changed.push_back(name);
-  }
-  for (const auto& [name, bytes] : before) {
-    if (after.count(name) == 0) changed.push_back(name);
-  }
-  return changed;
 }
 
 // A program directory with its BRENTAL.CFG, where the date store lies too,
@@ -152,7 +139,7 @@ TEST_F(ReadFailures, EndTheRunNamingTheFileAndWriteNothing) {
     EXPECT_EQ(run(env, screen), 1);
     EXPECT_NE(screen.written.find(c.says), std::string::npos) << screen.written;
     // Nothing written: the store as it was, no JSON, no scratch directory.
-    EXPECT_EQ(changed_since(before, snapshot(dir_)), std::vector<std::string>{});
+    EXPECT_EQ(testing::changed_files(before, snapshot(dir_)), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(dir_ / "TEMPDIR.QWK"));
     fs::remove_all(dir_ / "prog");
     fs::remove(dir_ / "MYBBS.QWK");
