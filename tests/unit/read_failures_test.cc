@@ -56,6 +56,10 @@ class ReadFailures : public ::testing::Test {
 
   void write_packet(bool with_index) {
     tools::PacketPlan plan = testing::one_message_packet();
+    // A full name in HEADERS.DAT, which --full-names reads.
+    tools::MessagePlan& first = plan.conferences[0].messages[0];
+    first.full_form = tools::MessagePlan::FullForm::headers_dat;
+    first.full_from = "Alice Longname-Of-The-Board-Itself";
     plan.conferences.push_back(testing::conference_of(
         5, "Chat", {testing::message("12-21-26", "09:00", "Carol", "Dave", "Hi there")}));
     for (auto& conference : plan.conferences) conference.write_index = with_index;
@@ -67,12 +71,15 @@ class ReadFailures : public ::testing::Test {
     fs::remove_all(dir_ / "files");
   }
 
-  // Runs brental --json out.json MYBBS.QWK /Q, with /C when count_it; the
-  // exit status.
+  // Runs brental --full-names --json out.json MYBBS.QWK /Q, with /C when
+  // count_it; the exit status.
   int run(Env& env, testing::ScreenModel& screen, bool count_it = true) {
     Program program(env, screen, (dir_ / "TEMPDIR.QWK").string());
-    std::vector<std::string> arguments{(dir_ / "prog" / "brental").string(), "--json",
-                                       (dir_ / "out.json").string(), (dir_ / "MYBBS.QWK").string(),
+    std::vector<std::string> arguments{(dir_ / "prog" / "brental").string(),
+                                       "--full-names",
+                                       "--json",
+                                       (dir_ / "out.json").string(),
+                                       (dir_ / "MYBBS.QWK").string(),
                                        "/Q"};
     if (count_it) arguments.push_back("/C");
     return run_main(program, arguments);
@@ -110,6 +117,8 @@ TEST_F(ReadFailures, EndTheRunNamingTheFileAndWriteNothing) {
        "ERROR reading " + scratch + "MESSAGES.DAT: Input/output error !\r\n"},
       {"MESSAGES.DAT's second read", false, false, "MESSAGES.DAT", 2,
        "ERROR reading " + scratch + "MESSAGES.DAT: Input/output error !\r\n"},
+      {"HEADERS.DAT", false, true, "HEADERS.DAT", 1,
+       "ERROR reading " + scratch + "HEADERS.DAT: Input/output error !\r\n"},
       {"the day counts", false, true, "MYBBS.BR1", 1,
        store_error + store + ".BR1: Input/output error\r\n"},
       {"the register", false, true, "MYBBS.BR2", 1,
@@ -156,6 +165,7 @@ TEST_F(ReadFailures, ShortReadsReadTheSame) {
     testing::ScreenModel whole;
     ASSERT_EQ(run(places_, whole, false), 0) << whole.written;
     const std::string expected = read_file(dir_ / "out.json");
+    ASSERT_NE(expected.find("Alice Longname-Of-The-Board-Itself"), std::string::npos) << expected;
     for (const size_t limit : {1, 3, 5, 7}) {
       SCOPED_TRACE("at most " + std::to_string(limit) + " bytes a read");
       FaultEnv env(places_);
