@@ -60,8 +60,9 @@ class ReadFailures : public ::testing::Test {
     tools::MessagePlan& first = plan.conferences[0].messages[0];
     first.full_form = tools::MessagePlan::FullForm::headers_dat;
     first.full_from = "Alice Longname-Of-The-Board-Itself";
-    plan.conferences.push_back(testing::conference_of(
-        5, "Chat", {testing::message("12-21-26", "09:00", "Carol", "Dave", "Hi there")}));
+    // A numbered message, which /C keeps among the messages counted.
+    plan.conferences.push_back(
+        testing::conference_of(5, "Chat", {testing::numbered_message("7", "Carol", "Dave", "Hi")}));
     for (auto& conference : plan.conferences) conference.write_index = with_index;
     std::string error;
     ASSERT_TRUE(tools::write_packet_files(plan, (dir_ / "files").string(), &error)) << error;
@@ -123,6 +124,8 @@ TEST_F(ReadFailures, EndTheRunNamingTheFileAndWriteNothing) {
        store_error + store + ".BR1: Input/output error\r\n"},
       {"the register", false, true, "MYBBS.BR2", 1,
        store_error + store + ".BR2: Input/output error\r\n"},
+      {"the messages counted", false, true, "MYBBS.BR3", 1,
+       store_error + store + ".BR3: Input/output error\r\n"},
       // The built-in reader reads the packet file itself.
       {"the packet, first read", true, true, "MYBBS.QWK", 1,
        "ERROR reading " + packet + ": Input/output error !\r\n"},
