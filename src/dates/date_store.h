@@ -28,7 +28,7 @@
 #include "console/console.h"
 #include "dates/counted_messages.h"
 #include "dates/date_records.h"
-#include "packet/message_sink.h"
+#include "stats/message_sink.h"
 #include "util/env.h"
 #include "util/file_replacement.h"
 
