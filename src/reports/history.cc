@@ -5,7 +5,6 @@
 #include "console/styled_text.h"
 #include "packet/full_names.h"
 #include "packet/message_header.h"
-#include "packet/packet_files.h"
 #include "reports/progress_display.h"
 #include "util/interrupt.h"
 #include "util/text_helpers.h"
@@ -185,12 +184,7 @@ void show_history(Pager& pager, const SearchInput& input, const SearchText& type
     query.clear();
     append_clean_utf8(query, typed_utf8, BidiControls::kept);
   }
-  // Files of the search's own; a packet file gone from the scratch
-  // directory ends the run, and the directory is removed after it.
-  std::unique_ptr<PacketFiles> files =
-      input.stored ? std::make_unique<PacketFiles>(input.stored)
-                   : std::make_unique<PacketFiles>(input.env, input.files, ScratchCleanup::remove,
-                                                   input.walked_positions);
+  const std::unique_ptr<PacketFiles> files = input.open_packet();
   PacketFiles& packet = *files;
 
   Printer& printer = pager.printer();
