@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ansi_console_posix.h"
 #include "platform/plain_console_posix.h"
-#include "platform/terminal_posix.h"
 #include "util/file_search.h"
 
 namespace brental {
