@@ -9,7 +9,7 @@
 #include "driver/options.h"
 #include "driver/program.h"
 #include "driver/report_files.h"
-#include "reports/packet_header.h"
+#include "reports/bbs_block.h"
 #include "reports/progress_display.h"
 #include "stats/accounting.h"
 #include "util/cp437.h"
@@ -93,7 +93,7 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
                             "registered, so that it can be counted once it unpacks whole.\r\n");
     }
     std::vector<StyledLine> header =
-        packet_header_lines(files.header_block(), program.console.attribute());
+        bbs_block_lines(files.header_block(), program.console.attribute());
     if (packet_names.size() > 1) {
       // Which header belongs to which file: on the screen only, after the
       // block's empty first line, so the log stays as it was.

@@ -136,7 +136,7 @@ void print_match_line(Printer& printer, const HistoryFamily& family, const Messa
     line.clear();
     line.append(work.from).append(" ").append(work.to).append(" - ").append(work.date);
     line.append(" ").append(work.time).append(" (#").append(work.number).append(")\r\n");
-    printer.log_printf("%s", line.c_str());
+    printer.screen_and_log_printf("%s", line.c_str());
     return;
   }
   // Green, the matched name in light green. Built as runs, not as marked
@@ -188,12 +188,12 @@ void show_history(Pager& pager, const SearchInput& input, const SearchText& type
   PacketFiles& packet = *files;
 
   Printer& printer = pager.printer();
-  printer.log_printf("\r\n");
+  printer.screen_and_log_printf("\r\n");
   printer.console().set_colour(7);
   print_heading(printer, family, query,
                 input.full_names || !typed.fits_cp437 ? &typed_utf8 : nullptr);
-  printer.log_printf("%-25s %-25s - %-8s %-6s\r\n", "From", "To", "Date", "Time");
-  printer.log_printf("%s\r\n", std::string(76, '\xC4').c_str());
+  printer.screen_and_log_printf("%-25s %-25s - %-8s %-6s\r\n", "From", "To", "Date", "Time");
+  printer.screen_and_log_printf("%s\r\n", std::string(76, '\xC4').c_str());
 
   ProgressDisplay progress(printer);
   SearchWork work;
