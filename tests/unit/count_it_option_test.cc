@@ -6,55 +6,30 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "dates/date_store.h"
-#include "platform/env_posix.h"
 #include "support/screen_model.h"
+#include "support/store_dir.h"
 #include "support/store_records.h"
-#include "tools/temp_dir.h"
 
 namespace brental {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::day_number_record;
+using testing::read_file;
 using testing::ScreenModel;
-using tools::TempDir;
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_file(const std::string& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
+using testing::write_file;
 
 // One packet, MYBBS.QWK, whose store lies beside it.
-class CountItOptionTest : public ::testing::Test {
+class CountItOptionTest : public testing::StoreDirTest {
  protected:
-  void SetUp() override {
-    program_dir_ = dir_.path() + "/";
-    packet_ = program_dir_ + "MYBBS.QWK";
-    write_file(packet_, "packet bytes");
-  }
-
-  std::string store_file(const char* extension) const { return program_dir_ + "MYBBS" + extension; }
-
   // One /C option with text after "/C", as the command line gives it.
   void open(DateStore& store, Console& console, std::string_view text) {
     apply_count_it_option(store, env_, console, program_dir_, packet_, {packet_}, text);
   }
-
-  TempDir dir_;
-  std::string program_dir_;
-  std::string packet_;
-  PosixEnv env_;
-  ScreenModel screen_;
 };
 
 TEST_F(CountItOptionTest, OptionForms) {

@@ -20,6 +20,7 @@
 #include "dates/date_store.h"
 #include "platform/env_posix.h"
 #include "support/screen_model.h"
+#include "support/store_dir.h"
 #include "support/store_records.h"
 #include "tools/temp_dir.h"
 #include "util/fatal_error.h"
@@ -29,38 +30,17 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::day_number_record;
+using testing::read_file;
 using testing::ScreenModel;
-using tools::TempDir;
+using testing::write_file;
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_file(const std::string& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
 // ---------------------------------------------------------------------------
 // The per-day table
 
 // A store opened on an empty program directory.
-class StoreTest : public ::testing::Test {
+class StoreTest : public testing::StoreDirTest {
  protected:
-  void SetUp() override {
-    program_dir_ = dir_.path() + "/";
-    packet_ = program_dir_ + "MYBBS.QWK";
-    write_file(packet_, "packet bytes");
-  }
-
-  std::string store_file(const char* extension) const { return program_dir_ + "MYBBS" + extension; }
-
   void open(DateStore& store) { open_date_store(store, env_, screen_, program_dir_, packet_); }
-
-  TempDir dir_;
-  std::string program_dir_;
-  std::string packet_;
-  PosixEnv env_;
-  ScreenModel screen_;
 };
 
 TEST_F(StoreTest, NewDaysAppendInTheOrderOfTheirFirstMessage) {
