@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "dates/date_store.h"
+#include "driver/count_it_option.h"
 #include "support/mem_env.h"
 #include "support/screen_model.h"
 #include "util/fatal_error.h"
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   testing::ScreenModel screen(pieces[2]);  // answers to the question, if asked
   DateStore store;
   try {
-    open_date_store(store, env, screen, "bin/", "MYBBS.QWK", pieces[2]);
+    apply_count_it_option(store, env, screen, "bin/", "MYBBS.QWK", {"MYBBS.QWK"}, pieces[2]);
     store.start_packet("MYBBS.QWK");
     store.set_registration("0,FUZZ");
     // Numbered messages meet the ranges read; a blank number always counts.

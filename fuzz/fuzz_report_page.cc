@@ -10,6 +10,7 @@
 
 #include "dates/date_records.h"
 #include "dates/date_store.h"
+#include "driver/count_it_option.h"
 #include "driver/program.h"
 #include "driver/report_files.h"
 #include "support/mem_env.h"
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   program.settings.long_options.html_file = "page.html";
   program.settings.long_options.json_file = "page.json";
   try {
-    open_date_store(program.date_store, env, screen, "bin/", "MYBBS.QWK", "!");
+    apply_count_it_option(program.date_store, env, screen, "bin/", "MYBBS.QWK", {"MYBBS.QWK"}, "!");
     write_report_files(program);
   } catch (const FatalError&) {
     return 0;

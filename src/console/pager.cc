@@ -64,13 +64,13 @@ bool Pager::pause() {
   console().clear_to_end_of_line();
   // A script whose input has ended gets the rest of the report, as ever.
   if (key != kEscapeKey || console().input_ended()) return true;
-  printer_.log_printf("\r\n");
+  printer_.screen_and_log_printf("\r\n");
   return false;
 }
 
 void Pager::finish() {
   prompt("Press any key...");
-  printer_.log_printf("\r\n");
+  printer_.screen_and_log_printf("\r\n");
 }
 
 }  // namespace brental

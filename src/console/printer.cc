@@ -88,7 +88,7 @@ void Printer::print_marked(int base, int highlight, bool logged) {
   console_.set_attribute(builder.attribute());
 }
 
-void Printer::log_printf(const char* format_text, ...) {
+void Printer::screen_and_log_printf(const char* format_text, ...) {
   va_list args;
   va_start(args, format_text);
   const bool formatted = format(format_text, args);
@@ -99,7 +99,7 @@ void Printer::log_printf(const char* format_text, ...) {
   check_log();
 }
 
-void Printer::log_printf_marked(int base, int highlight, const char* format_text, ...) {
+void Printer::screen_and_log_printf_marked(int base, int highlight, const char* format_text, ...) {
   va_list args;
   va_start(args, format_text);
   const bool formatted = format(format_text, args);

@@ -43,9 +43,10 @@ class Printer {
   void flush_log();
 
   // A formatted text on the screen in the current attribute, and in the log.
-  void log_printf(const char* format, ...) BRENTAL_PRINTF(2, 3);
+  void screen_and_log_printf(const char* format, ...) BRENTAL_PRINTF(2, 3);
   // A formatted marked text on the screen, and its plain copy in the log.
-  void log_printf_marked(int base, int highlight, const char* format, ...) BRENTAL_PRINTF(4, 5);
+  void screen_and_log_printf_marked(int base, int highlight, const char* format, ...)
+      BRENTAL_PRINTF(4, 5);
   // A formatted marked text on the screen only.
   void screen_printf_marked(int base, int highlight, const char* format, ...) BRENTAL_PRINTF(4, 5);
   // A formatted text on the screen only, in the current attribute, no marks.

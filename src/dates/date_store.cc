@@ -108,22 +108,6 @@ StoreFile read_counted_file(Env& env, Console& console, const StorePaths& paths,
                    ScratchCleanup::remove);
 }
 
-// The answer holds for this packet alone; named is set when the run reads
-// more than one, so that the user knows which one is meant.
-void ask_about_registered_packet(StorePacket& packet, Console& console, bool named) {
-  const std::string which = named ? " (" + packet.path + ")" : "";
-  console.write("Warning!!! This packet has probably been counted already!" + which + "\r\n");
-  console.write("Do you want to count it again? [y/N]\r\n");
-  const int key = console.read_key();
-  if (key == 'y' || key == 'Y') {
-    console.write("Ok. It was your choice...\r\n");
-  } else {
-    packet.counted = false;
-    console.write(named ? "Allright. I will NOT count the dates of " + packet.path + "...\r\n"
-                        : std::string("Allright. I will NOT count any dates...\r\n"));
-  }
-}
-
 bool is_registered(const std::string& register_records, const PacketStamp& stamp) {
   std::string stamp_bytes;
   append_packet_stamp(stamp_bytes, stamp);
@@ -131,41 +115,6 @@ bool is_registered(const std::string& register_records, const PacketStamp& stamp
     if (register_records.compare(at, kPacketStampSize, stamp_bytes) == 0) return true;
   }
   return false;
-}
-
-// The forms "!" and "from-to" of the option text, and the question about a
-// packet found in the register. register_records is null for a second /C
-// option: the first one checked the register, and its answer stands.
-void read_option_text(DateStore& store, Console& console, std::string_view option_text,
-                      const std::string* register_records) {
-  if (!option_text.empty() && option_text[0] == '!') {
-    store.skip_register = true;
-    console.write("Date mode on, but I will NOT count any dates (again)...\r\n");
-    store.counted_conferences = ConferenceRange::none();
-    return;
-  }
-  if (register_records != nullptr) {
-    bool any_new = false, any_counted = false;
-    for (StorePacket& packet : store.packets) {
-      packet.registered = is_registered(*register_records, packet.stamp);
-      if (packet.registered) {
-        ask_about_registered_packet(packet, console, store.packets.size() > 1);
-      }
-      any_new = any_new || !packet.registered;
-      any_counted = any_counted || packet.counted;
-    }
-    store.skip_register = !any_new;
-    if (!any_counted) store.counted_conferences = ConferenceRange::none();
-  }
-  if (option_text.empty() || store.counted_conferences == ConferenceRange::none()) return;
-  // "3-7"; a run of '-' counts as one and a leading one is skipped, and a
-  // missing or digitless field reads as 0 ("5" is 5 to 0).
-  std::string_view fields[2];
-  const int found = split_fields(option_text, "-", fields, 2);
-  const int32_t from = found > 0 ? parse_leading_int(fields[0]) : 0;
-  const int32_t to = found > 1 ? parse_leading_int(fields[1]) : 0;
-  store.counted_conferences = ConferenceRange::between(from, to);
-  console.write(string_printf("Will count dates for conference #%d-%d\r\n", from, to));
 }
 
 constexpr const char* kStoreUnchanged = "The date store was not changed.";
@@ -336,20 +285,13 @@ std::vector<std::string> store_files(const StorePaths& paths) {
 }
 
 void open_date_store(DateStore& store, Env& env, Console& console, const std::string& program_dir,
-                     const std::string& packet_argument, std::string_view option_text) {
-  open_date_store(store, env, console, program_dir, packet_argument, {packet_argument},
-                  option_text);
+                     const std::string& packet_argument, StoreUse use) {
+  open_date_store(store, env, console, program_dir, packet_argument, {packet_argument}, use);
 }
 
 void open_date_store(DateStore& store, Env& env, Console& console, const std::string& program_dir,
                      const std::string& packet_argument,
-                     const std::vector<std::string>& packet_paths, std::string_view option_text) {
-  // A second /C option: the same store, its lock and its table; only its
-  // own option text is read.
-  if (store.is_open()) {
-    read_option_text(store, console, option_text, nullptr);
-    return;
-  }
+                     const std::vector<std::string>& packet_paths, StoreUse use) {
   console.write("Opening date data files...\r\n");
   const StorePaths paths = store_paths(program_dir, packet_argument);
   // Held until the program ends: the files are read only once no other run
@@ -371,13 +313,14 @@ void open_date_store(DateStore& store, Env& env, Console& console, const std::st
                               store.register_file_.records.size() / kPacketStampSize));
   warn_of_trailing_bytes(console, store.day_file_);
   warn_of_trailing_bytes(console, store.register_file_);
-  store.counted_file_ = read_counted_file(
-      env, console, paths, !option_text.empty() && option_text[0] == '!', store.counted_);
+  store.counted_file_ =
+      read_counted_file(env, console, paths, use == StoreUse::count_nothing, store.counted_);
 
   for (const std::string& path : packet_paths) {
-    store.packets.push_back(StorePacket{path, packet_stamp_of(path, env.target_status(path), env)});
+    StorePacket packet{path, packet_stamp_of(path, env.target_status(path), env)};
+    packet.registered = is_registered(store.register_file_.records, packet.stamp);
+    store.packets.push_back(std::move(packet));
   }
-  read_option_text(store, console, option_text, &store.register_file_.records);
 }
 
 void add_day_count(DateStore& store, int32_t day_number, int32_t count) {

@@ -28,7 +28,7 @@
 #include "console/console.h"
 #include "dates/counted_messages.h"
 #include "dates/date_records.h"
-#include "packet/message_sink.h"
+#include "stats/message_sink.h"
 #include "util/env.h"
 #include "util/file_replacement.h"
 
@@ -79,6 +79,10 @@ struct ConferenceRange {
   }
   friend bool operator==(const ConferenceRange&, const ConferenceRange&) = default;
 };
+
+// What a run asks of the store: /C! counts nothing, so that a damaged
+// .BR3 file is then only a warning.
+enum class StoreUse { count, count_nothing };
 
 class PendingStoreWrite;
 struct StoreFileWrite;
@@ -139,7 +143,7 @@ class DateStore : public MessageSink {
 
  private:
   friend void open_date_store(DateStore&, Env&, Console&, const std::string&, const std::string&,
-                              const std::vector<std::string>&, std::string_view);
+                              const std::vector<std::string>&, StoreUse);
   friend void add_day_count(DateStore&, int32_t, int32_t);
   friend std::unique_ptr<PendingStoreWrite> prepare_date_store(DateStore&, Env&);
   friend void abandon_date_store(DateStore&, Env&);
@@ -167,22 +171,22 @@ class DateStore : public MessageSink {
   StoreFile counted_file_;
 };
 
-// Opens and loads the store for the packet argument and reads the /C
-// option's text (after "/C"). The files lie in program_dir. Waits while
-// another run holds the store. A second call (a second /C option) uses the
-// store already open and only reads its option text. Throws FatalError when
-// the files cannot be opened or read, or when the .BR3 file is damaged
-// (with /C!, which counts nothing, that is only a warning).
+// Opens and loads the store for the packet argument. The files lie in
+// program_dir. Waits while another run holds the store. Throws FatalError
+// when the files cannot be opened or read, or when the .BR3 file is damaged
+// (with StoreUse::count_nothing that is only a warning).
 //
 // Every packet of packet_paths (in name order) is checked against the
-// register by the stamp of its own file, and the question about a
-// registered one is asked for each, naming it when there are several.
+// register by the stamp of its own file; whether a registered one is
+// counted again, and which conferences count, the caller settles in
+// packets and counted_conferences before the first packet starts.
+// Requires: the store is not open.
 void open_date_store(DateStore& store, Env& env, Console& console, const std::string& program_dir,
                      const std::string& packet_argument,
-                     const std::vector<std::string>& packet_paths, std::string_view option_text);
+                     const std::vector<std::string>& packet_paths, StoreUse use);
 // The same for a run of one packet, the file that packet_argument names.
 void open_date_store(DateStore& store, Env& env, Console& console, const std::string& program_dir,
-                     const std::string& packet_argument, std::string_view option_text);
+                     const std::string& packet_argument, StoreUse use = StoreUse::count);
 // Adds count messages to a day, in constant time.
 void add_day_count(DateStore& store, int32_t day_number, int32_t count);
 // The store's new files, each written whole and on the disk beside the old

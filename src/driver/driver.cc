@@ -9,7 +9,7 @@
 #include "driver/options.h"
 #include "driver/program.h"
 #include "driver/report_files.h"
-#include "reports/packet_header.h"
+#include "reports/bbs_block.h"
 #include "reports/progress_display.h"
 #include "stats/accounting.h"
 #include "util/cp437.h"
@@ -93,7 +93,7 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
                             "registered, so that it can be counted once it unpacks whole.\r\n");
     }
     std::vector<StyledLine> header =
-        packet_header_lines(files.header_block(), program.console.attribute());
+        bbs_block_lines(files.header_block(), program.console.attribute());
     if (packet_names.size() > 1) {
       // Which header belongs to which file: on the screen only, after the
       // block's empty first line, so the log stays as it was.
@@ -170,44 +170,45 @@ void shut_down(Program& program) {
   if (!program.config.builtin_reader) program.console.write("\r\n");
 }
 
-int run_brental(Program& program, const std::vector<std::string>& command_line) {
-  Console& console = program.console;
-  Settings& settings = program.settings;
-  settings.cutoff_date = 0;
-  program.statistics.hour_counts.fill(0);
-  console.set_background(0);
-  console.set_colour(7);
-  std::vector<std::string> arguments;
+// The command line without its long options, which settings then hold.
+// An error in one ends the run below the banner.
+std::vector<std::string> parse_command_line(Program& program,
+                                            const std::vector<std::string>& command_line) {
   try {
-    arguments = take_long_options(program.env, command_line, settings.long_options);
+    return take_long_options(program.env, command_line, program.settings.long_options);
   } catch (const FatalError&) {
     show_banner(program);
     throw;
   }
-  // Help and version, as a Linux user expects them: no banner, status 0.
-  if (settings.long_options.help || settings.long_options.version) {
-    if (!settings.long_options.help) {
-      console.write(kVersionText);
-      return 0;
-    }
-    // The places in use, since they depend on the environment.
-    Config& config = program.config;
-    const bool found = read_config(program.env, arguments[0], config);
-    console.write(std::string(kHelpText) + "Configuration file: " +
-                  (found ? config.config_file : "none found") + "\r\n" + "Date store directory: " +
-                  (config.store_dir.empty() ? "none (HOME is not set)" : config.store_dir) +
-                  "\r\n");
-    return 0;
-  }
-  show_banner(program);
+}
 
+// --help or --version, as a Linux user expects them: no banner, status 0.
+// The help names the places in use, since they depend on the environment.
+void show_help_or_version(Program& program, const std::string& program_name) {
+  if (!program.settings.long_options.help) {
+    program.console.write(kVersionText);
+    return;
+  }
+  Config& config = program.config;
+  const bool found = read_config(program.env, program_name, config);
+  program.console.write(std::string(kHelpText) +
+                        "Configuration file: " + (found ? config.config_file : "none found") +
+                        "\r\n" + "Date store directory: " +
+                        (config.store_dir.empty() ? "none (HOME is not set)" : config.store_dir) +
+                        "\r\n");
+}
+
+// The packets that the packet argument names, in name order, then the
+// configuration and the archiver it names: a run without them ends here.
+std::vector<std::string> find_packets(Program& program, const std::vector<std::string>& arguments) {
+  Settings& settings = program.settings;
   if (arguments.size() < 2) {
     throw FatalError(std::string(kUsage) + "\r\nRun 'brental --help' for the options.");
   }
   settings.packet_argument = arguments[1];
   // The files are listed once: a list or log file that the options create
   // later is never taken for a packet.
-  const std::vector<std::string> packet_names =
+  std::vector<std::string> packet_names =
       find_matching_files(program.env, settings.packet_argument);
   if (packet_names.empty()) {
     std::string text = "ERROR: File '" + settings.packet_argument + "' not found !\r\n";
@@ -226,8 +227,16 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
   // The built-in reader keeps what the full names are read from only when
   // they are asked for.
   if (settings.long_options.full_names) program.reader.set_builtin_options(full_name_options());
+  return packet_names;
+}
+
+// Checks the names of the report files and opens what the options after
+// the packet ask for (the list, the log, the date store), the scratch
+// directory's lock first. Nothing has been read yet.
+void open_outputs(Program& program, const std::vector<std::string>& arguments,
+                  const std::vector<std::string>& packet_names) {
   // The packets, which no output may name: writing it would destroy it.
-  const std::string directory = split_path(settings.packet_argument).directory;
+  const std::string directory = split_path(program.settings.packet_argument).directory;
   std::vector<std::string> packet_paths;
   for (const std::string& name : packet_names) packet_paths.push_back(directory + name);
   // The page and the document are written at the end: a name that cannot
@@ -240,7 +249,7 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
     program.scratch_lock =
         std::make_unique<ScratchLock>(program.env, program.console, program.scratch_dir);
   }
-  program.list_writer.set_packet_file_name(settings.packet_argument);
+  program.list_writer.set_packet_file_name(program.settings.packet_argument);
   program.list_writer.set_list_template(program.config.list_template, program.config.blank_quotes);
   for (size_t i = 2; i < arguments.size() && i < 4; ++i) {
     apply_option(program, arguments[i], packet_paths);
@@ -248,14 +257,34 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
   for (size_t i = 4; i < arguments.size(); ++i) {
     show_ignored_argument(program, arguments[i], "only two options are read");
   }
+}
 
-  program.statistics.full_names = settings.long_options.full_names;
+// Reads the packets, runs the menu (unless /Q) and writes what the run
+// leaves; returns the exit status.
+int count_and_report(Program& program, const std::vector<std::string>& packet_names) {
+  program.statistics.full_names = program.settings.long_options.full_names;
   run_packet_loop(program, packet_names);
   program.statistics.max_hour_count = largest_hour_count(program.statistics);
-  if (!settings.quick_quit) run_menu_loop(program);
+  if (!program.settings.quick_quit) run_menu_loop(program);
   shut_down(program);
   // A script sees that the counts may come from a damaged packet.
   return program.reader.archiver_failed() ? kDamagedPacketStatus : 0;
+}
+
+int run_brental(Program& program, const std::vector<std::string>& command_line) {
+  program.settings.cutoff_date = 0;
+  program.statistics.hour_counts.fill(0);
+  program.console.set_background(0);
+  program.console.set_colour(7);
+  const std::vector<std::string> arguments = parse_command_line(program, command_line);
+  if (program.settings.long_options.help || program.settings.long_options.version) {
+    show_help_or_version(program, arguments[0]);
+    return 0;
+  }
+  show_banner(program);
+  const std::vector<std::string> packet_names = find_packets(program, arguments);
+  open_outputs(program, arguments, packet_names);
+  return count_and_report(program, packet_names);
 }
 
 // A screen text as lines for a plain stream: UTF-8, no carriage returns,

@@ -1,28 +1,15 @@
 // Wires the real terminal, file system and process runner to the program.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <string>
 #include <vector>
 
 #include "driver/driver.h"
 #include "driver/program.h"
+#include "platform/console_posix.h"
 #include "platform/descriptor_posix.h"
 #include "platform/env_posix.h"
-#include "platform/terminal_posix.h"
+#include "platform/stdin_keys_posix.h"
 #include "util/interrupt.h"
-
-namespace {
-
-bool same_file(int a, int b) {
-  struct stat first {
-  }, second{};
-  return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   // First of all: a file opened on a closed descriptor 1 would get the
@@ -31,9 +18,9 @@ int main(int argc, char** argv) {
   if (closed.output) {
     // The screen is all a run shows; with none, it ends before it has made
     // any file.
-    brental::write_all(STDERR_FILENO,
-                       "brental: standard output is closed; nothing was done. Send it to a file "
-                       "or to /dev/null (> /dev/null).\n");
+    brental::write_standard_error(
+        "brental: standard output is closed; nothing was done. Send it to a file "
+        "or to /dev/null (> /dev/null).\n");
     return 1;
   }
   // A closed output pipe ends the output, not the program: the scratch
@@ -41,23 +28,22 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   brental::install_interrupt_handlers();
 
+  const brental::StandardOutput output = brental::inspect_standard_output();
   brental::PosixEnv env;
-  brental::StdinKeys keys;
+  brental::StdinKeys keys(output.is_terminal);
   int status = 0;
   {
-    std::unique_ptr<brental::Console> console = brental::make_console(keys);
+    std::unique_ptr<brental::Console> console = brental::make_console(keys, output.is_terminal);
     brental::Program program(env, *console);
     // A script that sends the reports to a file still sees why a run failed;
     // on a terminal, or where both streams lead to one place (2>&1), the
     // text is shown once.
-    if (::isatty(STDOUT_FILENO) != 1 && !same_file(STDOUT_FILENO, STDERR_FILENO)) {
+    if (!output.is_terminal && !output.same_as_error) {
       program.fatal_text_echo = [](const std::string& text) {
-        brental::write_all(STDERR_FILENO, text);
+        brental::write_standard_error(text);
       };
     }
-    program.standard_error = [](const std::string& text) {
-      brental::write_all(STDERR_FILENO, text);
-    };
+    program.standard_error = [](const std::string& text) { brental::write_standard_error(text); };
     status = brental::run_main(program, std::vector<std::string>(argv, argv + argc));
   }
   keys.restore_terminal();

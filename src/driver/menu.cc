@@ -1,13 +1,14 @@
 #include "driver/menu.h"
 
+#include <memory>
 #include <string>
 
-#include "util/typed_text.h"
 #include "driver/program.h"
 #include "reports/history.h"
 #include "reports/hour_graphs.h"
 #include "reports/top_lists.h"
 #include "reports/weekday_graph.h"
+#include "util/typed_text.h"
 
 namespace brental {
 namespace {
@@ -74,6 +75,17 @@ void show_top_list(Program& program, TopList list) {
   program.pager.show(top_list_lines(program.statistics, list, program.console.attribute()));
 }
 
+// A reading of the packet read last for a search: from memory when the
+// built-in reader holds it, else from the scratch directory, where a file
+// gone ends the run and the directory is removed after it.
+std::unique_ptr<PacketFiles> open_packet_again(Program& program) {
+  if (program.reader.stored_packet()) {
+    return std::make_unique<PacketFiles>(program.reader.stored_packet());
+  }
+  return std::make_unique<PacketFiles>(program.env, program.reader.scratch_files(),
+                                       ScratchCleanup::remove, program.reader.walked_positions());
+}
+
 }  // namespace
 
 MenuChoice show_menu(Program& program) {
@@ -92,9 +104,8 @@ MenuChoice show_menu(Program& program) {
 void run_menu_loop(Program& program) {
   Statistics& statistics = program.statistics;
   Pager& pager = program.pager;
-  const SearchInput search{program.env, program.reader.scratch_files(), program.config.blank_quotes,
-                           program.reader.walked_positions(),
-                           program.settings.long_options.full_names, program.reader.stored_packet()};
+  const SearchInput search{[&program] { return open_packet_again(program); },
+                           program.config.blank_quotes, program.settings.long_options.full_names};
   for (;;) {
     const MenuChoice choice = show_menu(program);
     if (choice == MenuChoice::quit) return;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "driver/count_it_option.h"
 #include "driver/program.h"
 #include "util/calendar_rules.h"
 #include "util/fatal_error.h"
@@ -122,13 +123,9 @@ void apply_option(Program& program, std::string argument,
     case 'C':
       program.settings.count_it_mode = true;
       program.printer.screen_printf("Count-it mode on\r\n");
-      // Made on first use, so that a run without /C writes nothing.
-      if (!program.date_store.is_open()) {
-        prepare_store_directory(program.env, program.config.store_dir);
-      }
-      open_date_store(program.date_store, program.env, program.console, program.config.store_dir,
-                      program.settings.packet_argument, packet_paths,
-                      std::string_view(argument).substr(2));
+      apply_count_it_option(program.date_store, program.env, program.console,
+                            program.config.store_dir, program.settings.packet_argument,
+                            packet_paths, std::string_view(argument).substr(2));
       break;
     default:
       break;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "packet/control_file.h"
-#include "packet/message_sink.h"
+#include "stats/message_sink.h"
 #include "util/env.h"
 
 namespace brental {

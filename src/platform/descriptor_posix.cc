@@ -1,6 +1,7 @@
 #include "platform/descriptor_posix.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +22,20 @@ ClosedStreams fill_closed_standard_streams() {
     if (opened >= 0 && opened != fd) ::close(opened);
   }
   return closed;
+}
+
+StandardOutput inspect_standard_output() {
+  StandardOutput output;
+  output.is_terminal = ::isatty(STDOUT_FILENO) == 1;
+  struct stat out {
+  }, error{};
+  output.same_as_error = ::fstat(STDOUT_FILENO, &out) == 0 && ::fstat(STDERR_FILENO, &error) == 0 &&
+                         out.st_dev == error.st_dev && out.st_ino == error.st_ino;
+  return output;
+}
+
+void write_standard_error(std::string_view text) {
+  write_all(STDERR_FILENO, text);
 }
 
 bool write_all(int fd, std::string_view data) {

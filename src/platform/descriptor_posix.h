@@ -17,9 +17,19 @@ struct ClosedStreams {
 // text with it). Requires: nothing else opened yet.
 ClosedStreams fill_closed_standard_streams();
 
+// What standard output leads to, asked once at start-up: whether it is a
+// terminal, and whether standard error leads to the same file (2>&1).
+struct StandardOutput {
+  bool is_terminal = false;
+  bool same_as_error = false;
+};
+StandardOutput inspect_standard_output();
+
 // Writes all of data, going on after interrupted and partial writes. False
 // when the descriptor refuses more (a closed pipe, a full disk).
 bool write_all(int fd, std::string_view data);
+// The same to standard error, where a failure has nowhere to be told.
+void write_standard_error(std::string_view text);
 
 // Standard output for the consoles. A write that fails ends the run (see
 // output_failure); from then on nothing more is written, so the ending

@@ -6,7 +6,6 @@
 #include "console/styled_text.h"
 #include "packet/full_names.h"
 #include "packet/message_header.h"
-#include "packet/packet_files.h"
 #include "reports/progress_display.h"
 #include "util/interrupt.h"
 #include "util/text_helpers.h"
@@ -138,7 +137,7 @@ void print_match_line(Printer& printer, const HistoryFamily& family, const Messa
     line.clear();
     line.append(work.from).append(" ").append(work.to).append(" - ").append(work.date);
     line.append(" ").append(work.time).append(" (#").append(work.number).append(")\r\n");
-    printer.log_printf("%s", line.c_str());
+    printer.screen_and_log_printf("%s", line.c_str());
     return;
   }
   // Green, the matched name in light green. Built as runs, not as marked
@@ -184,21 +183,16 @@ void show_history(Pager& pager, const SearchInput& input, const SearchText& type
     query.clear();
     append_clean_utf8(query, typed_utf8, BidiControls::kept);
   }
-  // Files of the search's own; a packet file gone from the scratch
-  // directory ends the run, and the directory is removed after it.
-  std::unique_ptr<PacketFiles> files =
-      input.stored ? std::make_unique<PacketFiles>(input.stored)
-                   : std::make_unique<PacketFiles>(input.env, input.files, ScratchCleanup::remove,
-                                                   input.walked_positions);
+  const std::unique_ptr<PacketFiles> files = input.open_packet();
   PacketFiles& packet = *files;
 
   Printer& printer = pager.printer();
-  printer.log_printf("\r\n");
+  printer.screen_and_log_printf("\r\n");
   printer.console().set_colour(7);
   print_heading(printer, family, query,
                 input.full_names || !typed.fits_cp437 ? &typed_utf8 : nullptr);
-  printer.log_printf("%-25s %-25s - %-8s %-6s\r\n", "From", "To", "Date", "Time");
-  printer.log_printf("%s\r\n", std::string(76, '\xC4').c_str());
+  printer.screen_and_log_printf("%-25s %-25s - %-8s %-6s\r\n", "From", "To", "Date", "Time");
+  printer.screen_and_log_printf("%s\r\n", std::string(76, '\xC4').c_str());
 
   ProgressDisplay progress(printer);
   SearchWork work;

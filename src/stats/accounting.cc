@@ -102,6 +102,86 @@ class DateCache {
   std::array<Entry, size_t{1} << kBits> entries_{};
 };
 
+// Counts the messages of one conference, one at a time, with the work
+// buffers and the date cache kept from one to the next.
+class MessageCounter {
+ public:
+  MessageCounter(const CountingRules& rules, Statistics& statistics, MessageSink& sink,
+                 ProgressLine& progress, FullNameReader* full_names)
+      : rules_(rules),
+        statistics_(statistics),
+        sink_(sink),
+        progress_(progress),
+        full_names_(full_names),
+        dates_(std::make_unique<DateCache>()) {}
+
+  // Adds a header read (the message total); one that passes the cut-off
+  // goes to the sink, the hours, the weekdays and the name tables, and
+  // true is returned. headers is the source it came from, for its block
+  // and its field numbers. Throws FatalError at a name table's limit.
+  bool count_message(const MessageHeader& header, HeaderSource& headers) {
+    ++statistics_.message_total;
+
+    const HeaderDate date =
+        dates_->read(header.field(MessageHeader::kDate), rules_.today, fields_.date);
+    if (date.day_number < rules_.cutoff_date.day_number()) {
+      if (full_names_ != nullptr) full_names_->pass_over(headers.block());
+      return false;
+    }
+
+    if (full_names_ != nullptr) {
+      full_names_->read(header, headers.block(), fields_.full);
+      sink_.count_full_message(header, date.day_number, fields_.full);
+    } else {
+      sink_.count_message(header, date.day_number);
+    }
+
+    // The hour is the first two characters of the time.
+    int32_t hour = 0;
+    if (const std::optional<int> digits = two_digits(header.field(MessageHeader::kTime))) {
+      hour = *digits;
+    } else {
+      copy_field(fields_.hour, header.field(MessageHeader::kTime), 2);
+      hour = parse_leading_int(fields_.hour);
+    }
+    if (hour >= 0 && hour <= 23) ++statistics_.hour_counts[static_cast<size_t>(hour)];
+
+    progress_.count(statistics_.message_total);
+
+    ++statistics_.weekday_counts[static_cast<size_t>(date.weekday)];
+
+    bool memory_low = false;
+    try {
+      if (full_names_ != nullptr) {
+        tally_full_names(statistics_, fields_.full, rules_.blank_quotes, fields_.name,
+                         fields_.inner);
+      } else {
+        tally_names(statistics_, header, rules_.blank_quotes, fields_.name,
+                    headers.field_numbers());
+      }
+    } catch (const std::bad_alloc&) {
+      memory_low = true;
+    }
+    // Three flag reads per message; the text is built only when one is set.
+    if (memory_low || (!rules_.no_limits && (statistics_.senders.over_capacity() ||
+                                             statistics_.receivers.over_capacity() ||
+                                             statistics_.subjects.over_capacity()))) {
+      progress_.show();  // the text stands right after the counter
+      throw FatalError(limit_passed(statistics_, rules_.no_limits));
+    }
+    return true;
+  }
+
+ private:
+  const CountingRules& rules_;
+  Statistics& statistics_;
+  MessageSink& sink_;
+  ProgressLine& progress_;
+  FullNameReader* full_names_;
+  MessageFields fields_;
+  std::unique_ptr<DateCache> dates_;
+};
+
 }  // namespace
 
 void tally_names(Statistics& statistics, const MessageHeader& header, bool blank_quotes,
@@ -156,65 +236,16 @@ void count_conference(const Conference& conference, HeaderSource& headers,
   progress.start(conference);
   sink.start_conference(conference);
 
-  MessageFields fields;
+  MessageCounter counter{rules, statistics, sink, progress, full_names};
   MessageHeader header_buffer;
-  auto dates = std::make_unique<DateCache>();
   int32_t read = 0, counted = 0;
   while (headers.next(header_buffer)) {
     if (pending_interrupt() != 0) {
       progress.show();
       check_interrupt();
     }
-    ++statistics.message_total;
     ++read;
-
-    const HeaderDate date =
-        dates->read(header_buffer.field(MessageHeader::kDate), rules.today, fields.date);
-    if (date.day_number < rules.cutoff_date.day_number()) {
-      if (full_names != nullptr) full_names->pass_over(headers.block());
-      continue;
-    }
-
-    ++counted;
-    if (full_names != nullptr) {
-      full_names->read(header_buffer, headers.block(), fields.full);
-      sink.count_full_message(header_buffer, date.day_number, fields.full);
-    } else {
-      sink.count_message(header_buffer, date.day_number);
-    }
-
-    // The hour is the first two characters of the time.
-    int32_t hour = 0;
-    if (const std::optional<int> digits = two_digits(header_buffer.field(MessageHeader::kTime))) {
-      hour = *digits;
-    } else {
-      copy_field(fields.hour, header_buffer.field(MessageHeader::kTime), 2);
-      hour = parse_leading_int(fields.hour);
-    }
-    if (hour >= 0 && hour <= 23) ++statistics.hour_counts[static_cast<size_t>(hour)];
-
-    progress.count(statistics.message_total);
-
-    ++statistics.weekday_counts[static_cast<size_t>(date.weekday)];
-
-    bool memory_low = false;
-    try {
-      if (full_names != nullptr) {
-        tally_full_names(statistics, fields.full, rules.blank_quotes, fields.name, fields.inner);
-      } else {
-        tally_names(statistics, header_buffer, rules.blank_quotes, fields.name,
-                    headers.field_numbers());
-      }
-    } catch (const std::bad_alloc&) {
-      memory_low = true;
-    }
-    // Three flag reads per message; the text is built only when one is set.
-    if (memory_low || (!rules.no_limits && (statistics.senders.over_capacity() ||
-                                            statistics.receivers.over_capacity() ||
-                                            statistics.subjects.over_capacity()))) {
-      progress.show();  // the text stands right after the counter
-      throw FatalError(limit_passed(statistics, rules.no_limits));
-    }
+    if (counter.count_message(header_buffer, headers)) ++counted;
   }
   statistics.conferences.add(conference.number, conference.name, read, counted);
   progress.finish(headers.damaged_records());

@@ -9,7 +9,7 @@
 #include "packet/conference_walk.h"
 #include "packet/full_names.h"
 #include "packet/header_source.h"
-#include "packet/message_sink.h"
+#include "stats/message_sink.h"
 #include "stats/progress_line.h"
 #include "stats/statistics.h"
 #include "util/env.h"

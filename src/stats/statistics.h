@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "stats/conference_table.h"
-#include "stats/name_tally.h"
+#include "stats/name_table.h"
 
 namespace brental {
 

@@ -1,5 +1,5 @@
-// The date store in-process: the per-day table, the opening texts and the /C
-// option forms on the screen model, and the write-back under an Env that
+// The date store in-process: the per-day table, the opening texts on the
+// screen model, and the write-back under an Env that
 // fails, or dies, at a chosen step.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -21,6 +21,7 @@
 #include "platform/env_posix.h"
 #include "support/fault_env.h"
 #include "support/screen_model.h"
+#include "support/store_dir.h"
 #include "support/store_records.h"
 #include "tools/temp_dir.h"
 #include "util/fatal_error.h"
@@ -31,40 +32,17 @@ namespace {
 namespace fs = std::filesystem;
 using testing::day_number_record;
 using testing::FaultEnv;
+using testing::read_file;
 using testing::ScreenModel;
-using tools::TempDir;
+using testing::write_file;
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_file(const std::string& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
 // ---------------------------------------------------------------------------
 // The per-day table
 
 // A store opened on an empty program directory.
-class StoreTest : public ::testing::Test {
+class StoreTest : public testing::StoreDirTest {
  protected:
-  void SetUp() override {
-    program_dir_ = dir_.path() + "/";
-    packet_ = program_dir_ + "MYBBS.QWK";
-    write_file(packet_, "packet bytes");
-  }
-
-  std::string store_file(const char* extension) const { return program_dir_ + "MYBBS" + extension; }
-
-  void open(DateStore& store, std::string_view option = "") {
-    open_date_store(store, env_, screen_, program_dir_, packet_, option);
-  }
-
-  TempDir dir_;
-  std::string program_dir_;
-  std::string packet_;
-  PosixEnv env_;
-  ScreenModel screen_;
+  void open(DateStore& store) { open_date_store(store, env_, screen_, program_dir_, packet_); }
 };
 
 TEST_F(StoreTest, NewDaysAppendInTheOrderOfTheirFirstMessage) {
@@ -155,97 +133,6 @@ TEST_F(StoreTest, FirstOpeningCreatesBothFilesAndTheLock) {
   EXPECT_FALSE(store.skip_register);
 }
 
-TEST_F(StoreTest, OptionForms) {
-  using Range = ConferenceRange;
-  const Range all = Range::all(), none = Range::none();
-  const struct {
-    const char* option;  // the text after "/C"
-    bool registered;     // the packet is in the register already
-    const char* keys;
-    ConferenceRange range;
-    bool skip_register;
-    const char* shown;  // after the line of counts
-  } cases[] = {
-      {"", false, "", all, false, ""},
-      {"3-7", false, "", Range::between(3, 7), false, "Will count dates for conference #3-7\r\n"},
-      // A missing second field reads as 0: no conference fits 5 to 0.
-      {"5", false, "", Range::between(5, 0), false, "Will count dates for conference #5-0\r\n"},
-      {"5-", false, "", Range::between(5, 0), false, "Will count dates for conference #5-0\r\n"},
-      // A leading '-' is skipped, a run of them is one.
-      {"-5", false, "", Range::between(5, 0), false, "Will count dates for conference #5-0\r\n"},
-      {"--3---7--", false, "", Range::between(3, 7), false,
-       "Will count dates for conference #3-7\r\n"},
-      // Junk reads as far as it goes, as atoi does.
-      {"3x-7y", false, "", Range::between(3, 7), false, "Will count dates for conference #3-7\r\n"},
-      {"x-y", false, "", Range::between(0, 0), false, "Will count dates for conference #0-0\r\n"},
-      {"3-7-9", false, "", Range::between(3, 7), false, "Will count dates for conference #3-7\r\n"},
-      // /COUNT is /C with the text OUNT.
-      {"OUNT", false, "", Range::between(0, 0), false, "Will count dates for conference #0-0\r\n"},
-      {"!", false, "", none, true, "Date mode on, but I will NOT count any dates (again)...\r\n"},
-      // /C! asks nothing, even for a registered packet.
-      {"!x", true, "y", none, true, "Date mode on, but I will NOT count any dates (again)...\r\n"},
-      {"", true, "y", all, true,
-       "Warning!!! This packet has probably been counted already!\r\n"
-       "Do you want to count it again? [y/N]\r\n"
-       "Ok. It was your choice...\r\n"},
-      {"3-7", true, "Y", Range::between(3, 7), true,
-       "Warning!!! This packet has probably been counted already!\r\n"
-       "Do you want to count it again? [y/N]\r\n"
-       "Ok. It was your choice...\r\n"
-       "Will count dates for conference #3-7\r\n"},
-      // Any other key, and the end of input, refuse; a refused range is no
-      // range.
-      {"3-7", true, "n", none, true,
-       "Warning!!! This packet has probably been counted already!\r\n"
-       "Do you want to count it again? [y/N]\r\n"
-       "Allright. I will NOT count any dates...\r\n"},
-      {"", true, "", none, true,
-       "Warning!!! This packet has probably been counted already!\r\n"
-       "Do you want to count it again? [y/N]\r\n"
-       "Allright. I will NOT count any dates...\r\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string("/C") + c.option + (c.registered ? " registered" : ""));
-    fs::remove(store_file(".BR2"));
-    if (c.registered) {
-      DateStore first;
-      open(first);
-      write_date_store(first, env_);
-    }
-    ScreenModel screen(c.keys);
-    DateStore store;
-    open_date_store(store, env_, screen, program_dir_, packet_, c.option);
-    const std::string counts = c.registered
-                                   ? "Reading date datas...0 dates logged already, 1 QWK-s "
-                                     "processed so far.\r\n"
-                                   : "Reading date datas...0 dates logged already, 0 QWK-s "
-                                     "processed so far.\r\n";
-    EXPECT_EQ(screen.written, "Opening date data files...\r\n" + counts + c.shown);
-    EXPECT_EQ(store.counted_conferences, c.range);
-    EXPECT_EQ(store.skip_register, c.skip_register);
-  }
-}
-
-TEST_F(StoreTest, SecondOptionUsesTheStoreAlreadyOpen) {
-  write_file(store_file(".BR1"), day_number_record(5, 2449519));
-  DateStore store;
-  open(store, "3-7");
-  screen_.written.clear();
-  open(store, "!");
-  // Only the second option's own line: no second opening, no second table.
-  EXPECT_EQ(screen_.written, "Date mode on, but I will NOT count any dates (again)...\r\n");
-  EXPECT_EQ(store.day_table(), (std::vector<DayCount>{{5, 2449519}}));
-  EXPECT_EQ(store.counted_conferences, ConferenceRange::none());
-  // Once none, a later range does not count again.
-  screen_.written.clear();
-  open(store, "1-9");
-  EXPECT_EQ(screen_.written, "");
-  EXPECT_EQ(store.counted_conferences, ConferenceRange::none());
-  write_date_store(store, env_);
-  EXPECT_EQ(read_file(store_file(".BR1")), day_number_record(5, 2449519));
-  EXPECT_EQ(read_file(store_file(".BR2")), "");
-}
-
 TEST_F(StoreTest, TrailingBytesAreToldAndKeptInABackup) {
   const std::string days = day_number_record(5, 2449519) + "\x01\x02\x03";
   const std::string stamps = std::string(12, 'S') + "\x04\x05";
@@ -324,7 +211,7 @@ TEST_F(StoreTest, FilesThatCannotBeUsed) {
     const std::string before = fs::is_regular_file(br1) ? read_file(br1) : "";
     DateStore store;
     try {
-      open_date_store(store, env_, screen_, c.program_dir, packet_, "");
+      open_date_store(store, env_, screen_, c.program_dir, packet_);
       ADD_FAILURE() << "opened";
     } catch (const FatalError& error) {
       EXPECT_EQ(error.screen_text(), open_error(c.program_dir + "MYBBS.BR1",
@@ -409,7 +296,7 @@ class WriteBackTest : public StoreTest {
   // back through env.
   void run_once(Env& env) {
     DateStore store;
-    open_date_store(store, env, screen_, program_dir_, packet_, "");
+    open_date_store(store, env, screen_, program_dir_, packet_);
     add_day_count(store, 2449519, 1);
     add_day_count(store, 2449600, 2);
     write_date_store(store, env);
@@ -525,7 +412,7 @@ TEST_F(WriteBackTest, AFailedStepSaysSoAndKeepsTheOldStore) {
 TEST_F(WriteBackTest, TheMessagesCountedGoBetweenTheRegisterAndTheDays) {
   const auto count_numbered = [&](Env& env) {
     DateStore store;
-    open_date_store(store, env, screen_, program_dir_, packet_, "");
+    open_date_store(store, env, screen_, program_dir_, packet_);
     store.start_packet(packet_);
     store.set_registration("0,MYBBS");
     store.start_conference(Conference{0, "Main"});
@@ -601,7 +488,7 @@ TEST_F(WriteBackTest, AKillAtAnyStepLeavesEachFileOldOrNew) {
     // The next run reads a whole store, whatever was left behind.
     DateStore next;
     ScreenModel screen("n");
-    open_date_store(next, env_, screen, program_dir_, packet_, "");
+    open_date_store(next, env_, screen, program_dir_, packet_);
     EXPECT_EQ(next.days_logged(), days == old_days_ ? 2u : 3u);
   }
 }
@@ -610,7 +497,7 @@ TEST_F(StoreTest, WaitsWhileAnotherRunHoldsTheStore) {
   FaultEnv env(env_);
   env.fail(FaultEnv::kLock, 1, EWOULDBLOCK, "", 3);
   DateStore store;
-  open_date_store(store, env, screen_, program_dir_, packet_, "");
+  open_date_store(store, env, screen_, program_dir_, packet_);
   EXPECT_EQ(screen_.written,
             "Opening date data files...\r\n"
             "Waiting for another run of Brental to finish with " +

@@ -67,13 +67,17 @@ class HistoryTest : public ::testing::Test {
     files_.scan(env_, scratch_dir_);
   }
 
+  // The packet read from the scratch directory, as the external reader has it.
+  SearchInput search_input() {
+    return SearchInput{
+        [this] { return std::make_unique<PacketFiles>(env_, files_, ScratchCleanup::remove); },
+        false};
+  }
   void subject_history(const std::string& query) {
-    show_subject_history(pager_, SearchInput{env_, files_, false, nullptr},
-                         search_text_of(query, TypedEncoding::stream));
+    show_subject_history(pager_, search_input(), search_text_of(query, TypedEncoding::stream));
   }
   void person_history(const std::string& query) {
-    show_person_history(pager_, SearchInput{env_, files_, false, nullptr},
-                        search_text_of(query, TypedEncoding::stream));
+    show_person_history(pager_, search_input(), search_text_of(query, TypedEncoding::stream));
   }
 
   // The attributes of the cells [from, to) of a row, as one value when they

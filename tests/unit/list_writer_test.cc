@@ -257,16 +257,16 @@ TEST(LogFile, AFailedWriteIsShownOnce) {
   Printer printer(screen);
   std::string log;
   printer.set_log_file(std::make_unique<FullDeviceFile>(&log, 8), "LOG");
-  printer.log_printf("first\r\n");
+  printer.screen_and_log_printf("first\r\n");
   try {
-    printer.log_printf_marked(7, 15, "~second~\r\n");
+    printer.screen_and_log_printf_marked(7, 15, "~second~\r\n");
     ADD_FAILURE() << "the log did not take the line, and nothing was said";
   } catch (const FatalError& error) {
     expect_write_failure(error, "log", "LOG");
   }
   // The screen still shows everything; the log takes nothing more, and the
   // failure is not thrown a second time while the run ends.
-  EXPECT_NO_THROW(printer.log_printf("third\r\n"));
+  EXPECT_NO_THROW(printer.screen_and_log_printf("third\r\n"));
   EXPECT_NO_THROW(printer.flush_log());
   EXPECT_EQ(screen.text(0), "first");
   EXPECT_EQ(screen.text(1), "second");
@@ -279,7 +279,7 @@ TEST(LogFile, AFailureFoundAtTheLastFlush) {
   Printer printer(screen);
   std::string log;
   printer.set_log_file(std::make_unique<FullDeviceFile>(&log, 8, true), "LOG");
-  printer.log_printf("first\r\nsecond\r\n");
+  printer.screen_and_log_printf("first\r\nsecond\r\n");
   try {
     printer.flush_log();
     ADD_FAILURE() << "the log was cut short, and nothing was said";

@@ -29,7 +29,7 @@ class PrinterTest : public ::testing::Test {
 
 TEST_F(PrinterTest, MarkedWordInHighlight) {
   open_log();
-  printer.log_printf_marked(7, 15, "one ~two~ three\r\n");
+  printer.screen_and_log_printf_marked(7, 15, "one ~two~ three\r\n");
   EXPECT_EQ(screen.text(0), "one two three");
   EXPECT_EQ(attributes(0, 9), (std::vector<int>{7, 7, 7, 7, 15, 15, 15, 7, 7}));
   EXPECT_EQ(log, "one two three\n");
@@ -38,21 +38,21 @@ TEST_F(PrinterTest, MarkedWordInHighlight) {
 
 TEST_F(PrinterTest, DoubledMarkShowsOneTilde) {
   open_log();
-  printer.log_printf_marked(7, 15, "a~~b");
+  printer.screen_and_log_printf_marked(7, 15, "a~~b");
   EXPECT_EQ(screen.text(0), "a~b");
   EXPECT_EQ(attributes(0, 3), (std::vector<int>{7, 7, 7}));
   EXPECT_EQ(log, "a~b");
 }
 
 TEST_F(PrinterTest, OddMarksLeaveTailHighlightedThenBase) {
-  printer.log_printf_marked(7, 15, "a~bc");
+  printer.screen_and_log_printf_marked(7, 15, "a~bc");
   EXPECT_EQ(attributes(0, 3), (std::vector<int>{7, 15, 15}));
   EXPECT_EQ(screen.attribute(), 7);
 }
 
 TEST_F(PrinterTest, BaseMinusOneKeepsTheAttributeInUse) {
   screen.set_attribute(0x1E);
-  printer.log_printf_marked(kCurrentAttribute, 12, "x~y~");
+  printer.screen_and_log_printf_marked(kCurrentAttribute, 12, "x~y~");
   EXPECT_EQ(attributes(0, 2), (std::vector<int>{0x1E, 12}));
   EXPECT_EQ(screen.attribute(), 0x1E);
   printer.screen_printf_marked(7, 15, "z");
@@ -67,8 +67,8 @@ TEST_F(PrinterTest, MarksFromValuesAreMarkup) {
 
 TEST_F(PrinterTest, LogLosesCarriageReturnsOnly) {
   open_log();
-  printer.log_printf("line\r\r\nnext~\r\n");
-  EXPECT_EQ(log, "line\nnext~\n");  // log_printf has no markup
+  printer.screen_and_log_printf("line\r\r\nnext~\r\n");
+  EXPECT_EQ(log, "line\nnext~\n");  // screen_and_log_printf has no markup
   EXPECT_EQ(screen.text(0), "line");
   EXPECT_EQ(screen.text(1), "next~");
 }
@@ -82,8 +82,8 @@ TEST_F(PrinterTest, ScreenOnlyPrintersNeverLog) {
 }
 
 TEST_F(PrinterTest, WithoutLogOnlyTheScreen) {
-  printer.log_printf("a");
-  printer.log_printf_marked(7, 15, "b");
+  printer.screen_and_log_printf("a");
+  printer.screen_and_log_printf_marked(7, 15, "b");
   EXPECT_EQ(screen.text(0), "ab");
 }
 
@@ -94,8 +94,8 @@ TEST_F(PrinterTest, NullFormatDoesNothing) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-security"
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  printer.log_printf(no_format);
-  printer.log_printf_marked(7, 15, no_format);
+  printer.screen_and_log_printf(no_format);
+  printer.screen_and_log_printf_marked(7, 15, no_format);
   printer.screen_printf_marked(7, 15, no_format);
 #pragma GCC diagnostic pop
   EXPECT_EQ(screen.rows(), 0);
@@ -106,13 +106,13 @@ TEST_F(PrinterTest, NullFormatDoesNothing) {
 TEST_F(PrinterTest, LongTextIsNotCut) {
   open_log();
   const std::string long_text(5000, 'x');
-  printer.log_printf("%s|", long_text.c_str());
+  printer.screen_and_log_printf("%s|", long_text.c_str());
   EXPECT_EQ(log, long_text + "|");
 }
 
 TEST_F(PrinterTest, LogIsUtf8) {
   open_log();
-  printer.log_printf("\xC4\xB3 \x1B\xDB");
+  printer.screen_and_log_printf("\xC4\xB3 \x1B\xDB");
   EXPECT_EQ(log, "\u2500\u2502 \u2190\u2588");  // ESC shows as its arrow glyph
   EXPECT_EQ(screen.cell(0, 4).character, 0xDB);
 }

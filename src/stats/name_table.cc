@@ -1,4 +1,4 @@
-#include "stats/name_tally.h"
+#include "stats/name_table.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Tests of the name tables: how the header's names are cut and tidied before
 // they are counted, the case rule of the comparison, the order of entries,
 // the top-list order and the tables' capacities.
-#include "stats/name_tally.h"
+#include "stats/name_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "reports/packet_header.h"
+#include "reports/bbs_block.h"
 
 #include "util/text_helpers.h"
 
 namespace brental {
 
-std::vector<StyledLine> packet_header_lines(const PacketHeaderBlock& block, int attribute) {
+std::vector<StyledLine> bbs_block_lines(const PacketHeaderBlock& block, int attribute) {
   const std::string separator = std::string(78, '\xC4') + "\r\n";
   LineBuilder lines(attribute);
   lines.end_line();

@@ -11,6 +11,6 @@ namespace brental {
 // An empty line, then between two separators of 78 box-drawing lines, in
 // white: the labelled lines of the BBS name, city, phone, sysop, time and
 // user, each value and one blank highlighted.
-std::vector<StyledLine> packet_header_lines(const PacketHeaderBlock& block, int attribute);
+std::vector<StyledLine> bbs_block_lines(const PacketHeaderBlock& block, int attribute);
 
 }  // namespace brental

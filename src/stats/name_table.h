@@ -71,8 +71,8 @@ class NameTable {
         return;
       }
     } else {
-      entry_by_number_.resize(std::max<size_t>(size_t{number.value} + 1,
-                                               entry_by_number_.size() * 2), -1);
+      entry_by_number_.resize(
+          std::max<size_t>(size_t{number.value} + 1, entry_by_number_.size() * 2), -1);
     }
     entry_by_number_[number.value] = count_field(field, prepare);
   }
