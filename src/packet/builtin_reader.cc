@@ -141,9 +141,7 @@ class MessagesCollector {
       kept_blocks_.push_back(static_cast<uint32_t>(number));
       if (walked_length > 0) slots_of_conference(conference_of(bytes)).push_back(slot);
       if (text_blocks_ > 0) {
-        MessageHeader header;
-        std::memcpy(header.bytes, bytes, kHeaderSize);
-        const uint64_t length = blocks_of(header);
+        const uint64_t length = block_count_of(bytes);
         text_.emplace_back();
         if (length > 1) {
           // It wants the next block, as every capture under way does.

@@ -35,7 +35,7 @@ struct BuiltinOptions {
   std::vector<std::string> whole_files;
   size_t whole_file_bytes = 0;
   // The first text blocks (0 to 4) after each kept header, as far as the
-  // header's length in blocks reaches (blocks_of): StoredPacket::text_blocks.
+  // header's length in blocks reaches (block_count_of): StoredPacket::text_blocks.
   int text_blocks = 0;
 };
 

@@ -9,8 +9,6 @@
 namespace brental {
 namespace {
 
-constexpr size_t kBlockCountOffset = 116, kBlockCountWidth = 6;
-
 std::string_view trim_blanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -52,22 +50,6 @@ int64_t heading_offset(std::string_view line) {
   if (offset < static_cast<int64_t>(kHeaderSize) || offset % kHeaderSize != 0) return -1;
   return offset;
 }
-
-// The length in blocks that the header gives, its own block included; 0
-// when the field holds no number.
-}  // namespace
-
-uint64_t blocks_of(const MessageHeader& header) {
-  uint64_t count = 0;
-  for (size_t i = 0; i < kBlockCountWidth; ++i) {
-    const char c = header.bytes[kBlockCountOffset + i];
-    if (c < '0' || c > '9') break;
-    count = count * 10 + static_cast<uint64_t>(c - '0');
-  }
-  return count;
-}
-
-namespace {
 
 void append_utf8_form(std::string& out, std::string_view bytes, bool utf8, BidiControls bidi) {
   if (utf8) {
@@ -230,7 +212,7 @@ void FullNameReader::read(const MessageHeader& header, uint64_t block, FullValue
   // The kludge lines, when a value is still missing: block by block, while
   // the lines read so far are all kludge lines.
   const bool complete = values.from.present && values.to.present && values.subject.present;
-  const uint64_t length = blocks_of(header);
+  const uint64_t length = block_count_of(header.bytes);
   const uint64_t text_blocks =
       complete || length < 2 ? 0 : std::min<uint64_t>(length - 1, kMaxKludgeBlocks);
   FullValues kludges;

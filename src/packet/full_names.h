@@ -48,11 +48,6 @@ struct FullValues {
   RawValue from, to, subject;
 };
 
-// The message's length in blocks as its header gives it (offset 116, the
-// digits from the field's start; 0 when there are none), which bounds the
-// text blocks read for its QWKE lines.
-uint64_t blocks_of(const MessageHeader& header);
-
 // Appends bytes in the program's inner form of full names: clean UTF-8
 // (util/utf8_text.h), from UTF-8 or from code page 437, bidirectional
 // controls kept.

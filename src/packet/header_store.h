@@ -133,8 +133,8 @@ class HeaderStore {
 
  private:
   static constexpr size_t kRawBytes = MessageHeader::kTo;  // 0-20, kept as they are
-  static constexpr size_t kBlocksOffset = 116, kBlocksWidth = 6;  // kept too
-  static constexpr size_t kRecordSize = kRawBytes + kBlocksWidth + 3 * sizeof(uint32_t);
+  static constexpr size_t kRecordSize =
+      kRawBytes + MessageHeader::kBlocksWidth + 3 * sizeof(uint32_t);  // blocks kept too
   static uint64_t record_offset(uint32_t slot) {
     return ChunkedBytes::offset_of_item(slot, kRecordSize);
   }

@@ -3,8 +3,6 @@
 namespace brental {
 namespace {
 
-constexpr size_t kBlockCountOffset = 116, kBlockCountWidth = 6;
-constexpr size_t kConferenceOffset = 123;
 constexpr char kVoteStatus = 'V';
 
 }  // namespace
@@ -15,27 +13,7 @@ uint64_t plausible_header_blocks(const char* block) {
   const char* date = block + MessageHeader::kDate;
   if (date[2] != '-' || date[5] != '-') return 0;
   if (block[MessageHeader::kTime + 2] != ':') return 0;
-  // Digits, blank padded on either side; nothing else.
-  uint64_t count = 0;
-  bool digits = false, ended = false;
-  for (size_t i = 0; i < kBlockCountWidth; ++i) {
-    const char c = block[kBlockCountOffset + i];
-    if (c >= '0' && c <= '9' && !ended) {
-      count = count * 10 + static_cast<uint64_t>(c - '0');
-      digits = true;
-    } else if (c == ' ' || c == '\0') {
-      ended = digits;
-    } else {
-      return 0;
-    }
-  }
-  return digits ? count : 0;
-}
-
-uint16_t conference_of(const char* block) {
-  const auto low = static_cast<unsigned char>(block[kConferenceOffset]);
-  const auto high = static_cast<unsigned char>(block[kConferenceOffset + 1]);
-  return high == 0x20 ? low : static_cast<uint16_t>(low | high << 8);
+  return block_count_of(block);
 }
 
 WalkStep walk_step(const char* block) {

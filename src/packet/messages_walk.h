@@ -2,10 +2,8 @@
 // numbered index files (the index files are optional on many systems).
 //
 // From block 2 on, each message is a header block followed by its text
-// blocks; the header gives the message's length in blocks (offset 116, six
-// decimal digits, the header included) and its conference number (offset
-// 123, 16-bit little-endian; a writer that stores one byte pads the second
-// with a blank, 0x20, which then counts as the low byte alone). A block that
+// blocks; the header gives the message's length in blocks and its
+// conference number (message_header.h). A block that
 // is no plausible header (status byte outside the printable range, a block
 // count that is no number from 1 up, a date or time field without its
 // separators) is stepped over one block at a time, so the walk always
@@ -35,10 +33,9 @@ struct MessagePositions {
 // Walks the whole file once.
 MessagePositions walk_messages(RandomAccessFile& messages);
 
-// The walk's readings of a block: the length in blocks of the message
-// whose header it is (0 when it is no plausible header), and its conference.
+// The length in blocks of the message whose header the block is (0 when
+// it is no plausible header).
 uint64_t plausible_header_blocks(const char* block);
-uint16_t conference_of(const char* block);
 
 // What the walk makes of the block it stands on, for every reader that
 // walks: how far on it looks next, and whether the block is a message's
