@@ -1,8 +1,4 @@
 // Wires the real terminal, file system and process runner to the program.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -13,17 +9,6 @@
 #include "platform/terminal_posix.h"
 #include "util/interrupt.h"
 
-namespace {
-
-bool same_file(int a, int b) {
-  struct stat first {
-  }, second{};
-  return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   // First of all: a file opened on a closed descriptor 1 would get the
   // screen text.
@@ -31,14 +16,12 @@ int main(int argc, char** argv) {
   if (closed.output) {
     // The screen is all a run shows; with none, it ends before it has made
     // any file.
-    brental::write_all(STDERR_FILENO,
-                       "brental: standard output is closed; nothing was done. Send it to a file "
-                       "or to /dev/null (> /dev/null).\n");
+    brental::write_standard_error(
+        "brental: standard output is closed; nothing was done. Send it to a file "
+        "or to /dev/null (> /dev/null).\n");
     return 1;
   }
-  // A closed output pipe ends the output, not the program: the scratch
-  // directory must still be removed.
-  std::signal(SIGPIPE, SIG_IGN);
+  brental::ignore_broken_pipe();
   brental::install_interrupt_handlers();
 
   brental::PosixEnv env;
@@ -50,14 +33,12 @@ int main(int argc, char** argv) {
     // A script that sends the reports to a file still sees why a run failed;
     // on a terminal, or where both streams lead to one place (2>&1), the
     // text is shown once.
-    if (::isatty(STDOUT_FILENO) != 1 && !same_file(STDOUT_FILENO, STDERR_FILENO)) {
+    if (brental::standard_output_apart_from_errors()) {
       program.fatal_text_echo = [](const std::string& text) {
-        brental::write_all(STDERR_FILENO, text);
+        brental::write_standard_error(text);
       };
     }
-    program.standard_error = [](const std::string& text) {
-      brental::write_all(STDERR_FILENO, text);
-    };
+    program.standard_error = [](const std::string& text) { brental::write_standard_error(text); };
     status = brental::run_main(program, std::vector<std::string>(argv, argv + argc));
   }
   keys.restore_terminal();

@@ -10,7 +10,8 @@
 
 #include "packet/archive_listing.h"
 #include "packet/archive_stream.h"
-#include "packet/full_names.h"
+#include "packet/full_name_reader.h"
+#include "packet/header_picker.h"
 #include "packet/index_headers.h"
 #include "packet/message_header.h"
 #include "packet/messages_walk.h"
@@ -20,9 +21,6 @@
 
 namespace brental {
 namespace {
-
-constexpr size_t kMaxTextBlocks = 4;
-constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 
 bool is_top_level_name(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
@@ -36,179 +34,15 @@ bool takes_place(const std::string& chosen, std::string_view name) {
   return chosen.empty() || name <= chosen;
 }
 
-// The headers of MESSAGES.DAT as its bytes stream past: those of the wanted
-// blocks, or those the walk finds.
-class MessagesCollector {
- public:
-  // wanted: block numbers in increasing order, or null; walk: keep the
-  // headers that the walk of the file finds.
-  MessagesCollector(const std::vector<uint32_t>* wanted, bool walk, size_t text_blocks)
-      : wanted_(wanted), walking_(walk), text_blocks_(std::min(text_blocks, kMaxTextBlocks)) {
-    update_next_block();
-  }
-
-  void feed(std::string_view piece) {
-    const char* bytes = piece.data();
-    size_t n = piece.size();
-    if (partial_length_ > 0) {
-      const size_t take = std::min(kHeaderSize - partial_length_, n);
-      std::memcpy(partial_ + partial_length_, bytes, take);
-      partial_length_ += take;
-      bytes += take;
-      n -= take;
-      size_ += take;
-      if (partial_length_ < kHeaderSize) return;
-      partial_length_ = 0;
-      if (size_ / kHeaderSize >= next_block_) block(size_ / kHeaderSize, partial_);
-    }
-    while (n >= kHeaderSize) {
-      const uint64_t number = size_ / kHeaderSize + 1;
-      if (number < next_block_) {
-        // Straight to the next block of interest, or the end of the piece.
-        const uint64_t skipped = std::min<uint64_t>(next_block_ - number, n / kHeaderSize);
-        bytes += skipped * kHeaderSize;
-        n -= static_cast<size_t>(skipped * kHeaderSize);
-        size_ += skipped * kHeaderSize;
-        continue;
-      }
-      block(number, bytes);
-      bytes += kHeaderSize;
-      n -= kHeaderSize;
-      size_ += kHeaderSize;
-    }
-    std::memcpy(partial_, bytes, n);
-    partial_length_ = n;
-    size_ += n;
-  }
-
-  // After the last piece: the text a header's blocks would hold, as far as
-  // a last, partial block reaches.
-  void finish() {
-    keeper_.finish();
-    if (!captures_.empty() && size_ / kHeaderSize + 1 == capture_next_) {
-      for (const TextCapture& capture : captures_) {
-        text_[capture.slot].append(partial_, partial_length_);
-      }
-    }
-  }
-
-  uint64_t size() const { return size_; }
-  // The block number of each kept header, by slot: increasing.
-  const std::vector<uint32_t>& kept_blocks() const { return kept_blocks_; }
-
-  // Moves what was kept into the packet.
-  void store_into(StoredPacket& packet) {
-    packet.headers = std::move(store_);
-    packet.header_blocks = std::move(kept_blocks_);
-    packet.slots_by_conference = std::move(slots_by_conference_);
-    packet.text_blocks = std::move(text_);
-  }
-
- private:
-  void block(uint64_t number, const char* bytes) {
-    uint64_t walked_length = 0;  // of a message's header the walk stands on
-    if (walking_ && number >= walk_next_ && number >= 2) {
-      // Block numbers beyond 32 bits lie past any file this program reads.
-      if (number > UINT32_MAX) {
-        walking_ = false;
-      } else {
-        const WalkStep step = walk_step(bytes);
-        walk_next_ = number + step.blocks;
-        if (step.message) walked_length = step.blocks;
-      }
-    }
-    bool keep = walked_length > 0;
-    if (wanted_ != nullptr && next_wanted_ < wanted_->size() &&
-        (*wanted_)[next_wanted_] == number) {
-      ++next_wanted_;
-      keep = true;
-    }
-    if (!captures_.empty() && number == capture_next_) {
-      // Before a header on this block is kept: it is the text of those
-      // before, also when a damaged index names this block as a header.
-      for (TextCapture& capture : captures_) {
-        text_[capture.slot].append(bytes, kHeaderSize);
-        --capture.left;
-      }
-      captures_.erase(std::remove_if(captures_.begin(), captures_.end(),
-                                     [](const TextCapture& capture) { return capture.left == 0; }),
-                      captures_.end());
-      ++capture_next_;
-    }
-    if (keep) {
-      const auto slot = static_cast<uint32_t>(kept_blocks_.size());
-      keeper_.add(bytes);
-      kept_blocks_.push_back(static_cast<uint32_t>(number));
-      if (walked_length > 0) slots_of_conference(conference_of(bytes)).push_back(slot);
-      if (text_blocks_ > 0) {
-        const uint64_t length = block_count_of(bytes);
-        text_.emplace_back();
-        if (length > 1) {
-          // It wants the next block, as every capture under way does.
-          captures_.push_back(TextCapture{slot, std::min<uint64_t>(length - 1, text_blocks_)});
-          capture_next_ = number + 1;
-        }
-      }
-    }
-    update_next_block();
-  }
-
-  // Messages come in runs of one conference: the last one's list is kept
-  // at hand (the map's elements never move).
-  std::vector<uint32_t>& slots_of_conference(uint16_t conference) {
-    if (last_slots_ == nullptr || conference != last_conference_) {
-      last_conference_ = conference;
-      last_slots_ = &slots_by_conference_[conference];
-    }
-    return *last_slots_;
-  }
-
-  void update_next_block() {
-    next_block_ = kNever;
-    if (walking_) next_block_ = std::max<uint64_t>(walk_next_, 2);
-    if (wanted_ != nullptr && next_wanted_ < wanted_->size()) {
-      next_block_ = std::min<uint64_t>(next_block_, (*wanted_)[next_wanted_]);
-    }
-    if (!captures_.empty()) next_block_ = std::min(next_block_, capture_next_);
-  }
-
-  const std::vector<uint32_t>* wanted_;
-  size_t next_wanted_ = 0;
-  bool walking_;
-  uint64_t walk_next_ = 2;
-  size_t text_blocks_;
-  // The text blocks still wanted of each header kept in the last few
-  // blocks (at most text_blocks_ of them); all of them want capture_next_.
-  struct TextCapture {
-    uint32_t slot;
-    uint64_t left;
-  };
-  std::vector<TextCapture> captures_;
-  uint64_t capture_next_ = 0;
-  uint64_t next_block_ = 1;  // blocks before it are of no interest
-
-  uint64_t size_ = 0;
-  char partial_[kHeaderSize];
-  size_t partial_length_ = 0;
-
-  HeaderStore store_;
-  HeaderKeeper keeper_{store_};  // fills store_
-  std::vector<uint32_t> kept_blocks_;
-  std::unordered_map<uint16_t, std::vector<uint32_t>> slots_by_conference_;
-  uint16_t last_conference_ = 0;
-  std::vector<uint32_t>* last_slots_ = nullptr;
-  std::vector<std::string> text_;
-};
-
-void stream_messages(ArchiveStream& stream, MessagesCollector& collector) {
+void stream_messages(ArchiveStream& stream, HeaderPicker& picker) {
   std::string_view piece;
   while (stream.read_piece(&piece)) {
     // Ctrl-C is noticed while a large archive streams past, as it is while
     // an external archiver runs.
     check_interrupt();
-    collector.feed(piece);
+    picker.feed(piece);
   }
-  collector.finish();
+  picker.finish();
 }
 
 struct SmallFile {
@@ -334,7 +168,7 @@ class PacketLoader {
       // the walk finds them.
       const bool index_first = has_index_files(small_);
       wanted_ = wanted_blocks(small_, UINT32_MAX);
-      messages_.emplace(index_first ? &wanted_ : nullptr, !index_first, options_.text_blocks);
+      messages_.emplace(env_, index_first ? &wanted_ : nullptr, !index_first, options_.text_blocks);
       stream_messages(stream, *messages_);
       return;
     }
@@ -379,7 +213,7 @@ class PacketLoader {
     const std::vector<uint32_t> needed = wanted_blocks(small_, message_blocks);
     const std::vector<uint32_t>& kept = messages_->kept_blocks();
     if (std::includes(kept.begin(), kept.end(), needed.begin(), needed.end())) return;
-    messages_.emplace(&needed, false, options_.text_blocks);
+    messages_.emplace(env_, &needed, false, options_.text_blocks);
     ArchiveStream stream(file);
     for (uint64_t entry = 0; entry <= messages_entry_; ++entry) {
       if (!stream.next_entry()) throw ArchiveError("the archive changed while it was read");
@@ -418,7 +252,7 @@ class PacketLoader {
   std::string messages_name_;
   uint64_t messages_entry_ = 0;
   std::vector<uint32_t> wanted_;
-  std::optional<MessagesCollector> messages_;
+  std::optional<HeaderPicker> messages_;
   bool index_after_messages_ = false;  // an index file taken after MESSAGES.DAT
   ArchiveListing listing_;             // what the archive holds, should it hold no packet
 };

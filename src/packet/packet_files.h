@@ -13,7 +13,7 @@
 
 #include "packet/conference_walk.h"
 #include "packet/control_file.h"
-#include "packet/full_names.h"
+#include "packet/full_name_reader.h"
 #include "packet/index_headers.h"
 #include "packet/messages_walk.h"
 #include "packet/scratch_dir.h"

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "packet/full_names.h"
+#include "packet/full_name_reader.h"
 #include "packet/header_source.h"
 #include "packet/header_store.h"
 #include "util/env.h"

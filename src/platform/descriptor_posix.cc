@@ -1,6 +1,7 @@
 #include "platform/descriptor_posix.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,6 +46,19 @@ void ConsoleOutput::write(std::string_view data) {
 void ConsoleOutput::write_quietly(std::string_view data) noexcept {
   if (broken_ || data.empty()) return;
   if (!write_all(fd_, data)) broken_ = true;
+}
+
+void write_standard_error(std::string_view data) {
+  (void)write_all(STDERR_FILENO, data);
+}
+
+bool standard_output_apart_from_errors() {
+  if (::isatty(STDOUT_FILENO) == 1) return false;
+  struct stat output {};
+  struct stat error {};
+  const bool same = ::fstat(STDOUT_FILENO, &output) == 0 && ::fstat(STDERR_FILENO, &error) == 0 &&
+                    output.st_dev == error.st_dev && output.st_ino == error.st_ino;
+  return !same;
 }
 
 }  // namespace brental

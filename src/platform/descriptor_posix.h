@@ -21,6 +21,14 @@ ClosedStreams fill_closed_standard_streams();
 // when the descriptor refuses more (a closed pipe, a full disk).
 bool write_all(int fd, std::string_view data);
 
+// Writes to standard error, as far as it takes the text.
+void write_standard_error(std::string_view data);
+
+// Whether standard output is neither a terminal nor where standard error
+// leads (2>&1): a script that sends the screen to a file would not see an
+// error that ends the run unless it goes to standard error too.
+bool standard_output_apart_from_errors();
+
 // Standard output for the consoles. A write that fails ends the run (see
 // output_failure); from then on nothing more is written, so the ending
 // itself (its lines, the cleanup's) cannot fail a second time.

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "console/styled_text.h"
-#include "packet/full_names.h"
+#include "packet/full_name_reader.h"
 #include "packet/message_header.h"
 #include "packet/packet_files.h"
 #include "reports/progress_display.h"
