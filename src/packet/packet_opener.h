@@ -1,6 +1,6 @@
-// The packet being read: unpacking it into the scratch directory with the
-// archiver, or reading it into memory with the built-in reader, and its
-// files while it is read.
+// Opens the packet being read: unpacks it with the archiver into the
+// scratch directory, which it creates, owns and removes, or reads it into
+// memory with the built-in reader; and holds its files while it is read.
 //
 // Per packet: set_packet_path, open_packet, then the walk over its
 // conferences, and close_packet before the next packet. The last packet
@@ -37,10 +37,10 @@ std::vector<std::string> archiver_arguments(const ArchiverCommand& archiver,
                                             const std::string& packet_path,
                                             const std::string& scratch_dir);
 
-class PacketReader {
+class PacketOpener {
  public:
-  // Requires: env and console outlive the reader.
-  PacketReader(Env& env, Console& console, std::string scratch_dir)
+  // Requires: env and console outlive the opener.
+  PacketOpener(Env& env, Console& console, std::string scratch_dir)
       : env_(env), console_(console), scratch_dir_(std::move(scratch_dir)) {}
 
   // Requires: set before the first open_packet.

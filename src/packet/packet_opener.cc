@@ -1,5 +1,5 @@
 // Unpacking a packet into the scratch directory.
-#include "packet/packet_reader.h"
+#include "packet/packet_opener.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -92,7 +92,7 @@ std::vector<std::string> archiver_arguments(const ArchiverCommand& archiver,
   return words;
 }
 
-void PacketReader::create_scratch_dir() {
+void PacketOpener::create_scratch_dir() {
   created_scratch_dir_ = env_.make_directory(scratch_dir_).ok();
   if (created_scratch_dir_) return;
   // Left over from a run that was stopped: empty it and try once more.
@@ -106,14 +106,14 @@ void PacketReader::create_scratch_dir() {
       why_not_created(env_, scratch_dir_, made) + ".\r\n");
 }
 
-std::string PacketReader::run_archiver() {
+std::string PacketOpener::run_archiver() {
   const std::vector<std::string> arguments = archiver_arguments(archiver_, path_, scratch_dir_);
   // The archiver writes to the same terminal; what we wrote comes first.
   console_.flush();
   return archiver_failure(env_.run_program(archiver_.path, arguments));
 }
 
-PacketFiles& PacketReader::open_packet() {
+PacketFiles& PacketOpener::open_packet() {
   unpacked_in_part_ = false;
   if (archiver_.builtin_reader) {
     // Reading a large packet takes a while: what was written so far (the
@@ -152,13 +152,13 @@ PacketFiles& PacketReader::open_packet() {
   return *files_;
 }
 
-void PacketReader::close_packet() {
+void PacketOpener::close_packet() {
   files_.reset();
   stored_.reset();
   remove_scratch_dir();
 }
 
-void PacketReader::remove_scratch_dir() {
+void PacketOpener::remove_scratch_dir() {
   // The built-in reader makes none, and leaves one it finds alone.
   if (archiver_.builtin_reader) return;
   brental::remove_scratch_dir(env_, console_, scratch_dir_,
