@@ -93,8 +93,8 @@ void run_menu_loop(Program& program) {
   Statistics& statistics = program.statistics;
   Pager& pager = program.pager;
   const SearchInput search{program.env, program.opener.scratch_files(), program.config.blank_quotes,
-                           program.opener.walked_positions(),
-                           program.settings.long_options.full_names, program.opener.stored_packet()};
+                           program.settings.long_options.full_names,
+                           program.opener.stored_packet()};
   for (;;) {
     const MenuChoice choice = show_menu(program);
     if (choice == MenuChoice::quit) return;

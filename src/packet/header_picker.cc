@@ -82,6 +82,7 @@ void HeaderPicker::block(uint64_t number, const char* bytes) {
       const WalkStep step = walk_step(bytes);
       walk_next_ = number + step.blocks;
       if (step.message) walked_length = step.blocks;
+      if (!step.plausible) ++blocks_stepped_over_;
     }
   }
   bool keep = walked_length > 0;

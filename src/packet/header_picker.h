@@ -37,6 +37,8 @@ class HeaderPicker {
   void finish();
 
   uint64_t size() const { return size_; }
+  // Blocks the walk stood on that were no plausible header.
+  int64_t blocks_stepped_over() const { return blocks_stepped_over_; }
   // The block number of each kept header, by slot: increasing.
   const std::vector<uint32_t>& kept_blocks() const { return kept_blocks_; }
 
@@ -52,6 +54,7 @@ class HeaderPicker {
   size_t next_wanted_ = 0;
   bool walking_;
   uint64_t walk_next_ = 2;
+  int64_t blocks_stepped_over_ = 0;
   size_t text_blocks_;
   // The text blocks still wanted of each header kept in the last few
   // blocks (at most text_blocks_ of them); all of them want capture_next_.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "packet/archive_listing.h"
+#include "packet/scratch_entries.h"
 #include "util/fatal_error.h"
 #include "util/text_helpers.h"
 
@@ -119,7 +120,7 @@ PacketFiles& PacketOpener::open_packet() {
     // Reading a large packet takes a while: what was written so far (the
     // packet before) is shown first, as before the archiver runs.
     console_.flush();
-    stored_ = read_packet_builtin(env_, path_, builtin_options_);
+    stored_ = read_packet_builtin(env_, path_, load_options_);
     files_ = std::make_unique<PacketFiles>(stored_);
     return *files_;
   }
@@ -128,8 +129,9 @@ PacketFiles& PacketOpener::open_packet() {
   const std::string who = "The archiver (" + archiver_.path + ") ";
   scratch_files_.scan(env_, scratch_dir_);
   try {
-    files_ = std::make_unique<PacketFiles>(env_, scratch_files_, ScratchCleanup::remove);
-  } catch (const FatalError& error) {
+    files_ = std::make_unique<PacketFiles>(
+        load_unpacked_packet(env_, scratch_files_, path_, load_options_, ScratchCleanup::remove));
+  } catch (const UnopenedPacketFile& error) {
     std::string text = error.screen_text() + "\r\n" + what_the_archive_held(env_, scratch_dir_);
     // The archiver's failure explains a missing MESSAGES.DAT.
     if (!archiver_failed.empty() && scratch_files_.path_of("MESSAGES.DAT").empty()) {

@@ -51,7 +51,7 @@ class PacketOpener {
   const std::string& scratch_dir() const { return scratch_dir_; }
 
   // What the built-in reader keeps beyond the statistics' needs.
-  void set_builtin_options(BuiltinOptions options) { builtin_options_ = std::move(options); }
+  void set_load_options(LoadOptions options) { load_options_ = std::move(options); }
 
   // Creates the scratch directory, runs the archiver, opens MESSAGES.DAT and
   // CONTROL.DAT and reads the header block; with the built-in reader, reads
@@ -73,11 +73,6 @@ class PacketOpener {
 
   // The unpacked files, found whatever their case.
   const ScratchFiles& scratch_files() const { return scratch_files_; }
-  // Where a walk of the open packet's MESSAGES.DAT found its headers, for a
-  // later reading to reuse; null when it has index files or none is open.
-  std::shared_ptr<const MessagePositions> walked_positions() const {
-    return files_ ? files_->walked_positions() : nullptr;
-  }
   // The open packet as the built-in reader holds it; null on the external
   // path.
   std::shared_ptr<const StoredPacket> stored_packet() const { return stored_; }
@@ -96,7 +91,7 @@ class PacketOpener {
   bool archiver_failed_ = false;
   bool unpacked_in_part_ = false;
   ScratchFiles scratch_files_;
-  BuiltinOptions builtin_options_;
+  LoadOptions load_options_;
   std::shared_ptr<const StoredPacket> stored_;
   std::unique_ptr<PacketFiles> files_;
 };

@@ -37,7 +37,7 @@ struct StoredPacket {
   // order, keyed by the conference number's low 16 bits.
   std::unordered_map<uint16_t, std::vector<uint32_t>> slots_by_conference;
 
-  // What other readers asked for (BuiltinOptions): further files read
+  // What other readers asked for (LoadOptions): further files read
   // whole, by upper-case name (cut: the file is longer than was kept), and
   // the first text blocks after each header, by slot (empty when none were
   // asked for).

@@ -188,9 +188,10 @@ void show_history(Pager& pager, const SearchInput& input, const SearchText& type
   // Files of the search's own; a packet file gone from the scratch
   // directory ends the run, and the directory is removed after it.
   std::unique_ptr<PacketFiles> files =
-      input.stored ? std::make_unique<PacketFiles>(input.stored)
-                   : std::make_unique<PacketFiles>(input.env, input.files, ScratchCleanup::remove,
-                                                   input.walked_positions);
+      input.stored
+          ? std::make_unique<PacketFiles>(input.stored)
+          : std::make_unique<PacketFiles>(input.env, input.files, ScratchCleanup::remove,
+                                          input.full_names ? full_name_options() : LoadOptions{});
   PacketFiles& packet = *files;
 
   Printer& printer = pager.printer();

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "console/pager.h"
-#include "packet/messages_walk.h"
 #include "packet/scratch_dir.h"
 #include "packet/stored_packet.h"
 #include "util/env.h"
@@ -23,9 +22,6 @@ struct SearchInput {
   Env& env;
   const ScratchFiles& files;  // of the packet read last
   bool blank_quotes;
-  // Where a walk of its MESSAGES.DAT found the headers, when it has no
-  // index files: reused, so a search does not walk the file again.
-  std::shared_ptr<const MessagePositions> walked_positions;
   // --full-names: the full values are compared, whole and in their inner
   // form (the query is taken as UTF-8), and shown cut to their columns.
   bool full_names = false;

@@ -68,11 +68,11 @@ class HistoryTest : public ::testing::Test {
   }
 
   void subject_history(const std::string& query) {
-    show_subject_history(pager_, SearchInput{env_, files_, false, nullptr},
+    show_subject_history(pager_, SearchInput{env_, files_, false},
                          search_text_of(query, TypedEncoding::stream));
   }
   void person_history(const std::string& query) {
-    show_person_history(pager_, SearchInput{env_, files_, false, nullptr},
+    show_person_history(pager_, SearchInput{env_, files_, false},
                         search_text_of(query, TypedEncoding::stream));
   }
 
