@@ -1,6 +1,7 @@
 // Opens the packet being read: unpacks it with the archiver into the
-// scratch directory, which it creates, owns and removes, or reads it into
-// memory with the built-in reader; and holds its files while it is read.
+// scratch directory, which it creates, owns and removes, or has the
+// built-in reader read the archive; either way the packet is loaded into
+// memory (packet_loader.h) and held while it is read.
 //
 // Per packet: set_packet_path, open_packet, then the walk over its
 // conferences, and close_packet before the next packet. The last packet
@@ -50,12 +51,12 @@ class PacketOpener {
   const std::string& path() const { return path_; }
   const std::string& scratch_dir() const { return scratch_dir_; }
 
-  // What the built-in reader keeps beyond the statistics' needs.
+  // What the loader keeps beyond the statistics' needs.
   void set_load_options(LoadOptions options) { load_options_ = std::move(options); }
 
-  // Creates the scratch directory, runs the archiver, opens MESSAGES.DAT and
-  // CONTROL.DAT and reads the header block; with the built-in reader, reads
-  // the packet into memory instead. Throws FatalError when a step that must
+  // Creates the scratch directory, runs the archiver and loads the unpacked
+  // packet (MESSAGES.DAT and CONTROL.DAT must open), and reads the header
+  // block; with the built-in reader, loads it from the archive instead. Throws FatalError when a step that must
   // succeed fails. The files stay open until close_packet.
   PacketFiles& open_packet();
   // Closes the packet's files and removes the scratch directory (the
