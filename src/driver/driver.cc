@@ -223,8 +223,8 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
   resolve_archiver(program.env, program.config);
   program.opener.set_archiver(
       {program.config.archiver_path, program.config.archiver_rest, program.config.builtin_reader});
-  // The built-in reader keeps what the full names are read from only when
-  // they are asked for.
+  // The loader keeps what the full names are read from only when they are
+  // asked for.
   if (settings.long_options.full_names) program.opener.set_load_options(full_name_options());
   // The packets, which no output may name: writing it would destroy it.
   const std::string directory = split_path(settings.packet_argument).directory;
