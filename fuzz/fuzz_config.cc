@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "config/config.h"
-#include "packet/packet_reader.h"
+#include "packet/packet_opener.h"
 #include "support/mem_env.h"
 #include "util/fatal_error.h"
 

@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "packet/full_names.h"
+#include "packet/full_name_reader.h"
+#include "packet/qwke_lines.h"
 #include "util/utf8_text.h"
 
 namespace {

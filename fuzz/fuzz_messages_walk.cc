@@ -1,21 +1,28 @@
-// The walk of MESSAGES.DAT for packets without index files, and reading
-// every conference's headers at the positions it found.
+// The walk of MESSAGES.DAT for packets without index files, streamed in
+// pieces of a size the input chooses, and reading every conference's
+// headers from the packet it built.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
-#include "packet/messages_walk.h"
+#include "packet/header_picker.h"
 #include "support/mem_env.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace brental;
+  if (size == 0) return 0;
   testing::MemEnv env;
-  env.add_file("MESSAGES.DAT", std::string(reinterpret_cast<const char*>(data), size));
-  std::unique_ptr<RandomAccessFile> messages = env.random_access("MESSAGES.DAT");
-  auto positions = std::make_shared<const MessagePositions>(walk_messages(*messages));
-  WalkedHeaders headers(*messages, positions);
-  for (const auto& [conference, blocks] : positions->blocks_by_conference) {
-    std::unique_ptr<HeaderSource> source = headers.open_conference(conference);
+  const size_t piece = 1 + data[0];
+  const std::string_view file(reinterpret_cast<const char*>(data) + 1, size - 1);
+  HeaderPicker picker(env, nullptr, true, HeaderPicker::kMaxTextBlocks);
+  for (size_t at = 0; at < file.size(); at += piece) picker.feed(file.substr(at, piece));
+  picker.finish();
+  StoredPacket packet;
+  picker.store_into(packet);
+  std::unique_ptr<PacketHeaders> headers = packet.open_headers();
+  for (const auto& [conference, slots] : packet.slots_by_conference) {
+    std::unique_ptr<HeaderSource> source = headers->open_conference(conference);
     MessageHeader header;
     while (source && source->next(header)) {
     }

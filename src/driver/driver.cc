@@ -69,7 +69,7 @@ void show_days_skipped(Console& console, const PacketDays& days) {
 }
 
 void run_packet_loop(Program& program, const std::vector<std::string>& packet_names) {
-  PacketReader& reader = program.reader;
+  PacketOpener& opener = program.opener;
   const std::string directory = split_path(program.settings.packet_argument).directory;
   const CountingRules rules{program.settings.cutoff_date, program.config.blank_quotes,
                             program.env.now(), program.settings.long_options.no_limits};
@@ -82,12 +82,12 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
   size_t number = 0;
   for (const std::string& name : packet_names) {
     ++number;
-    if (!first_file) reader.close_packet();
-    reader.set_packet_path(directory + name);
+    if (!first_file) opener.close_packet();
+    opener.set_packet_path(directory + name);
     program.date_store.start_packet(directory + name);
-    PacketFiles& files = reader.open_packet();
+    PacketFiles& files = opener.open_packet();
     program.date_store.set_registration(files.header_block().registration);
-    if (reader.unpacked_in_part() && program.date_store.leave_out_packet(directory + name)) {
+    if (opener.unpacked_in_part() && program.date_store.leave_out_packet(directory + name)) {
       program.console.write("Count-it mode leaves " + directory + name +
                             " out: none of its messages count per day and it is not "
                             "registered, so that it can be counted once it unpacks whole.\r\n");
@@ -164,7 +164,7 @@ void shut_down(Program& program) {
                        failure.exit_status());
     }
   }
-  program.reader.remove_scratch_dir();
+  program.opener.remove_scratch_dir();
   // The line end of "Removing temporary directory..."; the built-in reader
   // has none to remove.
   if (!program.config.builtin_reader) program.console.write("\r\n");
@@ -222,11 +222,11 @@ std::vector<std::string> find_packets(Program& program, const std::vector<std::s
                      missing_config_help(program.env, arguments[0], program.config.program_dir));
   }
   resolve_archiver(program.env, program.config);
-  program.reader.set_archiver(
+  program.opener.set_archiver(
       {program.config.archiver_path, program.config.archiver_rest, program.config.builtin_reader});
-  // The built-in reader keeps what the full names are read from only when
-  // they are asked for.
-  if (settings.long_options.full_names) program.reader.set_builtin_options(full_name_options());
+  // The loader keeps what the full names are read from only when they are
+  // asked for.
+  if (settings.long_options.full_names) program.opener.set_load_options(full_name_options());
   return packet_names;
 }
 
@@ -268,7 +268,7 @@ int count_and_report(Program& program, const std::vector<std::string>& packet_na
   if (!program.settings.quick_quit) run_menu_loop(program);
   shut_down(program);
   // A script sees that the counts may come from a damaged packet.
-  return program.reader.archiver_failed() ? kDamagedPacketStatus : 0;
+  return program.opener.archiver_failed() ? kDamagedPacketStatus : 0;
 }
 
 int run_brental(Program& program, const std::vector<std::string>& command_line) {
@@ -335,7 +335,7 @@ int end_early(Program& program, const FatalError& error) {
   abandon_date_store(program.date_store, program.env);
   // Only a run past the lock has a scratch directory of its own.
   if (error.cleanup() == ScratchCleanup::remove && program.scratch_lock) {
-    without_failing_output(program, [&] { program.reader.remove_scratch_dir(); });
+    without_failing_output(program, [&] { program.opener.remove_scratch_dir(); });
   }
   // What the log still holds is written out; a log that fails now is said
   // too, though the run has failed already.

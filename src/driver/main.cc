@@ -1,5 +1,4 @@
 // Wires the real terminal, file system and process runner to the program.
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -23,9 +22,7 @@ int main(int argc, char** argv) {
         "or to /dev/null (> /dev/null).\n");
     return 1;
   }
-  // A closed output pipe ends the output, not the program: the scratch
-  // directory must still be removed.
-  std::signal(SIGPIPE, SIG_IGN);
+  brental::ignore_broken_pipe();
   brental::install_interrupt_handlers();
 
   const brental::StandardOutput output = brental::inspect_standard_output();

@@ -76,14 +76,15 @@ void show_top_list(Program& program, TopList list) {
 }
 
 // A reading of the packet read last for a search: from memory when the
-// built-in reader holds it, else from the scratch directory, where a file
-// gone ends the run and the directory is removed after it.
+// built-in reader holds it, else loaded again from the scratch directory,
+// where a file gone ends the run and the directory is removed after it.
 std::unique_ptr<PacketFiles> open_packet_again(Program& program) {
-  if (program.reader.stored_packet()) {
-    return std::make_unique<PacketFiles>(program.reader.stored_packet());
+  if (program.opener.stored_packet()) {
+    return std::make_unique<PacketFiles>(program.opener.stored_packet());
   }
-  return std::make_unique<PacketFiles>(program.env, program.reader.scratch_files(),
-                                       ScratchCleanup::remove, program.reader.walked_positions());
+  return std::make_unique<PacketFiles>(
+      program.env, program.opener.scratch_files(), ScratchCleanup::remove,
+      program.settings.long_options.full_names ? full_name_options() : LoadOptions{});
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "driver/command_line.h"
 #include "driver/output_names.h"
 #include "listing/list_writer.h"
-#include "packet/packet_reader.h"
+#include "packet/packet_opener.h"
 #include "packet/scratch_dir.h"
 #include "reports/report_model.h"
 #include "stats/statistics.h"
@@ -43,7 +43,7 @@ struct Program {
         printer(console),
         pager(printer),
         scratch_dir(std::move(scratch)),
-        reader(env, console, scratch_dir) {}
+        opener(env, console, scratch_dir) {}
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -63,7 +63,7 @@ struct Program {
   Config config;
   Settings settings;
   Statistics statistics;
-  PacketReader reader;
+  PacketOpener opener;
   DateStore date_store;
   ListWriter list_writer;
   // The output files named so far, which no later output may name again.

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "packet/entry_stream.h"
 #include "util/env.h"
 
 struct archive;
@@ -37,29 +38,28 @@ class ArchiveFileError : public ArchiveError {
   Status status;
 };
 
-class ArchiveStream {
+class ArchiveStream : public EntryStream {
  public:
   // Requires: file outlives the stream.
   explicit ArchiveStream(RandomAccessFile& file);
-  ~ArchiveStream();
+  ~ArchiveStream() override;
   ArchiveStream(const ArchiveStream&) = delete;
   ArchiveStream& operator=(const ArchiveStream&) = delete;
 
   // Moves to the next entry, skipping what was not read of the last one.
   // False after the last entry. Throws ArchiveError, or ArchiveFileError
   // when the file could not be read (as every call below may).
-  bool next_entry();
+  bool next_entry() override;
   // The entry's name as stored; empty when it has none.
-  std::string_view name() const { return name_; }
-  // A plain file, not a directory, link, hard link or device.
-  bool is_regular_file() const { return type_ == FileType::regular; }
-  // What the entry is, as a directory listing would tell.
-  FileType type() const { return type_; }
+  std::string_view name() const override { return name_; }
+  // What the entry is: a plain file, or a directory, link, hard link or
+  // device.
+  FileType type() const override { return type_; }
 
   // The next piece of the entry's data, valid until the next call; false at
   // the entry's end. Throws ArchiveError, also when a piece does not follow
   // the one before (a hole, or a piece out of order).
-  bool read_piece(std::string_view* piece);
+  bool read_piece(std::string_view* piece) override;
 
  private:
   friend struct ArchiveCallbacks;  // libarchive's reading of file_

@@ -22,4 +22,28 @@ uint64_t block_number_of(const IndexRecord& record, uint64_t max_block) {
   return value <= max_block ? value : 0;
 }
 
+uint64_t block_count_of(const char* block) {
+  // Digits, blank padded on either side; nothing else.
+  uint64_t count = 0;
+  bool digits = false, ended = false;
+  for (size_t i = 0; i < MessageHeader::kBlocksWidth; ++i) {
+    const char c = block[MessageHeader::kBlocks + i];
+    if (c >= '0' && c <= '9' && !ended) {
+      count = count * 10 + static_cast<uint64_t>(c - '0');
+      digits = true;
+    } else if (c == ' ' || c == '\0') {
+      ended = digits;
+    } else {
+      return 0;
+    }
+  }
+  return digits ? count : 0;
+}
+
+uint16_t conference_of(const char* block) {
+  const auto low = static_cast<unsigned char>(block[MessageHeader::kConference]);
+  const auto high = static_cast<unsigned char>(block[MessageHeader::kConference + 1]);
+  return high == 0x20 ? low : static_cast<uint16_t>(low | high << 8);
+}
+
 }  // namespace brental

@@ -18,6 +18,10 @@
 //   71 subject (25)             96 password (12)       108 reference (8)
 //   116 blocks (6)              122 active (1)         123 conference (2)
 //   125 logical number (2)      127 tag-line flag (1)
+// The blocks field is the message's length in blocks, its header included:
+// decimal digits, blank (or NUL) padded on either side. The conference is
+// 16-bit little-endian; a writer that stores one byte pads the second with
+// a blank (0x20), which then counts as the low byte alone.
 // A record whose block number is not a whole number from 1 up, or whose
 // header lies beyond the end of MESSAGES.DAT, is damaged: it is skipped and
 // counted, never read.
@@ -42,6 +46,8 @@ struct MessageHeader {
   static constexpr size_t kDate = 8, kDateWidth = 8;
   static constexpr size_t kTime = 16, kTimeWidth = 5;
   static constexpr size_t kTo = 21, kFrom = 46, kSubject = 71, kNameWidth = 25;
+  static constexpr size_t kBlocks = 116, kBlocksWidth = 6;
+  static constexpr size_t kConference = 123;
 
   char bytes[kHeaderSize];
 
@@ -51,5 +57,12 @@ struct MessageHeader {
 // The block number a record names, or 0 when it names none: an exponent
 // byte below 3, a value below 1, a fraction, or a value beyond max_block.
 uint64_t block_number_of(const IndexRecord& record, uint64_t max_block);
+
+// The length in blocks that a 128-byte header block gives, or 0 when its
+// field holds no number (a damaged header, or a block that is none).
+uint64_t block_count_of(const char* block);
+
+// The conference number of a 128-byte header block, its low 16 bits.
+uint16_t conference_of(const char* block);
 
 }  // namespace brental

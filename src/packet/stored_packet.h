@@ -1,8 +1,8 @@
-// A packet read whole into memory by the built-in reader (builtin_reader.h):
+// The packet model: a packet read into memory by the one loader
+// (packet_loader.h), from its archive or from the unpacked files alike:
 // CONTROL.DAT, the headers of MESSAGES.DAT in compact form, and for each
 // numbered index file the header slots its records name. Every reading of
-// the packet (the accounting, each search) walks the same stored packet, so
-// the archive is read once per packet.
+// the packet (the accounting, each search) walks a stored packet.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "packet/full_names.h"
+#include "packet/full_name_reader.h"
 #include "packet/header_source.h"
 #include "packet/header_store.h"
 #include "util/env.h"
@@ -37,7 +37,7 @@ struct StoredPacket {
   // order, keyed by the conference number's low 16 bits.
   std::unordered_map<uint16_t, std::vector<uint32_t>> slots_by_conference;
 
-  // What other readers asked for (BuiltinOptions): further files read
+  // What other readers asked for (LoadOptions): further files read
   // whole, by upper-case name (cut: the file is longer than was kept), and
   // the first text blocks after each header, by slot (empty when none were
   // asked for).
@@ -50,8 +50,8 @@ struct StoredPacket {
 
   // CONTROL.DAT as a file to read lines from.
   std::unique_ptr<SequentialFile> open_control() const;
-  // The headers, conference by conference, as the external path finds them
-  // in the unpacked files.
+  // The headers, conference by conference: through the index files, or as
+  // the walk of MESSAGES.DAT found them.
   std::unique_ptr<PacketHeaders> open_headers() const;
   // HEADERS.DAT and the text after the headers, for the full names.
   std::unique_ptr<FullNameInput> open_full_name_input() const;

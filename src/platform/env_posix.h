@@ -39,6 +39,8 @@ class PosixEnv : public Env {
   std::string environment_variable(const std::string& name) override;
   std::string executable_path() override;
   LocalTime now() override;
+  Status start_thread(std::function<void()> work,
+                      std::unique_ptr<Thread>* thread) override;  // thread_posix.cc
   LocalTime local_time(int64_t seconds_since_epoch) override;
   void sleep_milliseconds(int milliseconds) override;
 };

@@ -31,6 +31,10 @@ void install_interrupt_handlers() {
   }
 }
 
+void ignore_broken_pipe() {
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
 int pending_interrupt() {
   return g_pending_signal;
 }

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "console/styled_text.h"
-#include "packet/full_names.h"
+#include "packet/full_name_reader.h"
 #include "packet/message_header.h"
 #include "reports/progress_display.h"
 #include "util/interrupt.h"

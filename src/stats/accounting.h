@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "util/calendar_date.h"
 #include "packet/conference_walk.h"
-#include "packet/full_names.h"
+#include "packet/full_name_reader.h"
 #include "packet/header_source.h"
 #include "stats/message_sink.h"
 #include "stats/progress_line.h"
 #include "stats/statistics.h"
+#include "util/calendar_date.h"
 #include "util/env.h"
 
 namespace brental {

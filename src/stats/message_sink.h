@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "packet/conference_walk.h"
-#include "packet/full_names.h"
+#include "packet/full_values.h"
 #include "packet/message_header.h"
 
 namespace brental {

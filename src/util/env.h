@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,6 +77,15 @@ class FileLock {
 
 // device: a character device (/dev/null, a terminal); other: a FIFO, a
 // socket, a block device.
+// A thread started through the Env.
+class Thread {
+ public:
+  // Requires: join() was called.
+  virtual ~Thread() = default;
+  // Waits until the thread's work has returned.
+  virtual void join() = 0;
+};
+
 enum class FileType { missing, regular, directory, symlink, device, other };
 
 struct FileStatus {
@@ -205,6 +215,16 @@ class Env {
   virtual LocalTime local_time(int64_t seconds_since_epoch) = 0;
   // Returns early when a signal arrives.
   virtual void sleep_milliseconds(int milliseconds) = 0;
+
+  // Runs work on a new thread, which starts with every signal blocked, so
+  // that signals stay with the thread that acts on them. Fails when no
+  // thread can be started; the caller then does the work itself. An Env
+  // without threads (those of the tests) always fails.
+  virtual Status start_thread(std::function<void()> work, std::unique_ptr<Thread>* thread) {
+    (void)work;
+    thread->reset();
+    return Status::failed(ENOSYS);
+  }
 };
 
 }  // namespace brental

@@ -15,6 +15,11 @@ namespace brental {
 // started (nohup) stays ignored.
 void install_interrupt_handlers();
 
+// A closed output pipe ends the output, not the program (the scratch
+// directory must still be removed): SIGPIPE is ignored, and the write that
+// fails says so.
+void ignore_broken_pipe();
+
 // The signal received and not yet acted on, or 0.
 int pending_interrupt();
 

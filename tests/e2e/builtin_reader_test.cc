@@ -377,6 +377,24 @@ TEST(BuiltinReader, SmallFilesAreCapped) {
   }
 }
 
+// Both paths load a packet into memory by the same rules: unpacked by
+// unzip, a control or index file past the cap ends the run too, and the
+// scratch directory goes.
+TEST(BuiltinReader, TheExternalPathCapsSmallFilesAlike) {
+  Sandbox sandbox;
+  sandbox.write_config(unzip_config());
+  tools::PacketPlan spec = mixed_packet(true);
+  sandbox.make_packet(spec, "BIG.QWK", [&](const std::string& dir) {
+    std::ofstream(dir + "/005.NDX", std::ios::binary | std::ios::app)
+        << std::string((8 << 20) + 1, '0');
+  });
+  const RunResult run = sandbox.run({"BIG.QWK", "/Q"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("ERROR: 005.NDX in BIG.QWK holds more than 8 MiB"), std::string::npos)
+      << run.out;
+  EXPECT_FALSE(sandbox.exists("TEMPDIR.QWK"));
+}
+
 TEST(BuiltinReader, ZipBombIsStreamedThrough) {
   // 256 MiB of zeros in about 250 KB: streamed, never kept, never written.
   Sandbox sandbox;

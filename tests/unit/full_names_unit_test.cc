@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "packet/full_names.h"
+#include "packet/full_name_reader.h"
+#include "packet/qwke_lines.h"
 #include "support/sandbox.h"
 #include "tools/packet_records.h"
 #include "tools/packet_writer.h"

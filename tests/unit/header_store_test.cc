@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "packet/header_keeper.h"
+#include "platform/env_posix.h"
+#include "support/mem_env.h"
+
 namespace brental {
 namespace {
 
@@ -108,14 +112,23 @@ TEST(HeaderStore, NamesKeptAfterTheTableStopsGrowingHaveNoNumber) {
   EXPECT_EQ(last.from.value, first.from.value);
 }
 
-// Several batches and a part of one, kept on the keeper's thread: the store
-// ends as if each block had been added to it in turn.
+// Several batches and a part of one, kept on the keeper's thread (or on
+// the caller's, where the Env starts none): the store ends as if each block
+// had been added to it in turn.
 TEST(HeaderKeeper, KeepsEveryBlockInOrder) {
-  for (size_t blocks : {size_t{0}, size_t{1}, HeaderKeeper::kBatchBlocks,
-                        HeaderKeeper::kBatchBlocks * HeaderKeeper::kBatches * 3 + 7}) {
+  PosixEnv posix_env;
+  testing::MemEnv env_without_threads;
+  std::vector<std::pair<Env*, size_t>> cases;
+  for (Env* env : {static_cast<Env*>(&posix_env), static_cast<Env*>(&env_without_threads)}) {
+    for (size_t blocks : {size_t{0}, size_t{1}, HeaderKeeper::kBatchBlocks,
+                          HeaderKeeper::kBatchBlocks * HeaderKeeper::kBatches * 3 + 7}) {
+      cases.emplace_back(env, blocks);
+    }
+  }
+  for (const auto& [env, blocks] : cases) {
     HeaderStore kept, direct;
     {
-      HeaderKeeper keeper(kept);
+      HeaderKeeper keeper(*env, kept);
       for (size_t i = 0; i < blocks; ++i) {
         const std::string block = header_block(static_cast<int>(i), "To " + std::to_string(i % 50),
                                                "From " + std::to_string(i % 13), "Subject");
@@ -129,7 +142,8 @@ TEST(HeaderKeeper, KeepsEveryBlockInOrder) {
       MessageHeader a, b;
       kept.fill(slot, a);
       direct.fill(slot, b);
-      ASSERT_EQ(std::string(a.bytes, kHeaderSize), std::string(b.bytes, kHeaderSize)) << slot;
+      ASSERT_EQ(std::string(a.bytes, kHeaderSize), std::string(b.bytes, kHeaderSize))
+          << slot << (env == &posix_env ? " on its thread" : " on the caller's");
     }
   }
 }
@@ -139,7 +153,8 @@ TEST(HeaderKeeper, LeftUnfinishedItStops) {
   // scope with batches still handed over, and neither hangs nor crashes.
   HeaderStore store;
   {
-    HeaderKeeper keeper(store);
+    PosixEnv env;
+    HeaderKeeper keeper(env, store);
     const std::string block = header_block(0, "All", "Alice", "Hello");
     for (size_t i = 0; i < HeaderKeeper::kBatchBlocks * HeaderKeeper::kBatches * 2; ++i) {
       keeper.add(block.data());

@@ -132,5 +132,33 @@ TEST(BlockNumberOf, AgreesWithTheFloatReading) {
   }
 }
 
+// The header's own fields: its length in blocks and its conference, each
+// read by one rule for every reader.
+TEST(HeaderFields, BlockCountAndConference) {
+  struct Case {
+    const char* blocks;      // the six bytes at 116
+    const char conference[2];  // the two bytes at 123
+    uint64_t block_count;
+    uint16_t conference_number;
+  } cases[] = {
+      {"3     ", {5, 0}, 3, 5},             // left-justified, two-byte conference
+      {"    12", {7, ' '}, 12, 7},          // right-justified; one byte padded with a blank
+      {"  42  ", {0, 1}, 42, 256},          // blanks on both sides; high byte counts
+      {"1\0\0\0\0\0", {' ', ' '}, 1, ' '},  // NUL padding; a blank low byte stays
+      {"      ", {0, 0}, 0, 0},             // no digits: no header
+      {"3 4   ", {0, 0}, 0, 0},             // two numbers
+      {"3x    ", {0, 0}, 0, 0},             // no number at all
+      {"999999", {0, 0}, 999999, 0},        // the widest
+  };
+  for (const Case& c : cases) {
+    char block[kHeaderSize];
+    std::memset(block, ' ', sizeof block);
+    std::memcpy(block + MessageHeader::kBlocks, c.blocks, MessageHeader::kBlocksWidth);
+    std::memcpy(block + MessageHeader::kConference, c.conference, 2);
+    EXPECT_EQ(block_count_of(block), c.block_count) << '"' << c.blocks << '"';
+    EXPECT_EQ(conference_of(block), c.conference_number) << '"' << c.blocks << '"';
+  }
+}
+
 }  // namespace
 }  // namespace brental

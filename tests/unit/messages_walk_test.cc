@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "packet/header_picker.h"
 #include "support/mem_env.h"
 #include "support/sandbox.h"
 #include "tools/packet_records.h"
@@ -40,14 +41,23 @@ std::string packet_block() {
   return std::string(128, ' ');
 }
 
-std::map<int, Blocks> walk(const std::string& file, int64_t* stepped = nullptr) {
+// The packet a walk of the file builds, as the loader keeps it.
+StoredPacket walked_packet(const std::string& file, int64_t* stepped = nullptr) {
   testing::MemEnv env;
-  env.add_file("MESSAGES.DAT", file);
-  const MessagePositions positions = walk_messages(*env.random_access("MESSAGES.DAT"));
-  if (stepped != nullptr) *stepped = positions.blocks_stepped_over;
+  HeaderPicker picker(env, nullptr, true, 0);
+  picker.feed(file);
+  picker.finish();
+  if (stepped != nullptr) *stepped = picker.blocks_stepped_over();
+  StoredPacket packet;
+  picker.store_into(packet);
+  return packet;
+}
+
+std::map<int, Blocks> walk(const std::string& file, int64_t* stepped = nullptr) {
+  const StoredPacket packet = walked_packet(file, stepped);
   std::map<int, Blocks> found;
-  for (const auto& [conference, blocks] : positions.blocks_by_conference) {
-    found[conference] = blocks;
+  for (const auto& [conference, slots] : packet.slots_by_conference) {
+    for (uint32_t slot : slots) found[conference].push_back(packet.header_blocks[slot]);
   }
   return found;
 }
@@ -146,16 +156,13 @@ TEST(WalkMessages, GarbageCostsOnePassAndFindsNothing) {
 }
 
 TEST(WalkedHeaders, AConferenceReadsItsHeadersInFileOrder) {
-  testing::MemEnv env;
   std::string file = packet_block() + message_blocks(3, 2) + message_blocks(4, 1);
   std::string last = message_blocks(3, 1);
   last.replace(46, 5, "Carol");
   file += last;
-  env.add_file("MESSAGES.DAT", file);
-  std::unique_ptr<RandomAccessFile> messages = env.random_access("MESSAGES.DAT");
-  WalkedHeaders headers(*messages,
-                        std::make_shared<const MessagePositions>(walk_messages(*messages)));
-  std::unique_ptr<HeaderSource> three = headers.open_conference(3);
+  const StoredPacket packet = walked_packet(file);
+  std::unique_ptr<PacketHeaders> headers = packet.open_headers();
+  std::unique_ptr<HeaderSource> three = headers->open_conference(3);
   ASSERT_TRUE(three);
   MessageHeader header;
   std::vector<std::string> senders;
@@ -163,7 +170,7 @@ TEST(WalkedHeaders, AConferenceReadsItsHeadersInFileOrder) {
   EXPECT_EQ(senders, (std::vector<std::string>{"Alice", "Carol"}));
   EXPECT_EQ(three->damaged_records(), 0);
   // A conference without messages has none to read.
-  EXPECT_FALSE(headers.open_conference(5));
+  EXPECT_FALSE(headers->open_conference(5));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The archiver's argument vector: the words of the configuration line, the
 // placeholders filled in, the packet's path always one argument.
-#include "packet/packet_reader.h"
+#include "packet/packet_opener.h"
 
 #include <gtest/gtest.h>
 

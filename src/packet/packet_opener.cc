@@ -1,11 +1,12 @@
 // Unpacking a packet into the scratch directory.
-#include "packet/packet_reader.h"
+#include "packet/packet_opener.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "packet/archive_listing.h"
+#include "packet/scratch_entries.h"
 #include "util/fatal_error.h"
 #include "util/text_helpers.h"
 
@@ -92,7 +93,7 @@ std::vector<std::string> archiver_arguments(const ArchiverCommand& archiver,
   return words;
 }
 
-void PacketReader::create_scratch_dir() {
+void PacketOpener::create_scratch_dir() {
   created_scratch_dir_ = env_.make_directory(scratch_dir_).ok();
   if (created_scratch_dir_) return;
   // Left over from a run that was stopped: empty it and try once more.
@@ -106,20 +107,20 @@ void PacketReader::create_scratch_dir() {
       why_not_created(env_, scratch_dir_, made) + ".\r\n");
 }
 
-std::string PacketReader::run_archiver() {
+std::string PacketOpener::run_archiver() {
   const std::vector<std::string> arguments = archiver_arguments(archiver_, path_, scratch_dir_);
   // The archiver writes to the same terminal; what we wrote comes first.
   console_.flush();
   return archiver_failure(env_.run_program(archiver_.path, arguments));
 }
 
-PacketFiles& PacketReader::open_packet() {
+PacketFiles& PacketOpener::open_packet() {
   unpacked_in_part_ = false;
   if (archiver_.builtin_reader) {
     // Reading a large packet takes a while: what was written so far (the
     // packet before) is shown first, as before the archiver runs.
     console_.flush();
-    stored_ = read_packet_builtin(env_, path_, builtin_options_);
+    stored_ = read_packet_builtin(env_, path_, load_options_);
     files_ = std::make_unique<PacketFiles>(stored_);
     return *files_;
   }
@@ -128,8 +129,9 @@ PacketFiles& PacketReader::open_packet() {
   const std::string who = "The archiver (" + archiver_.path + ") ";
   scratch_files_.scan(env_, scratch_dir_);
   try {
-    files_ = std::make_unique<PacketFiles>(env_, scratch_files_, ScratchCleanup::remove);
-  } catch (const FatalError& error) {
+    files_ = std::make_unique<PacketFiles>(
+        load_unpacked_packet(env_, scratch_files_, path_, load_options_, ScratchCleanup::remove));
+  } catch (const UnopenedPacketFile& error) {
     std::string text = error.screen_text() + "\r\n" + what_the_archive_held(env_, scratch_dir_);
     // The archiver's failure explains a missing MESSAGES.DAT.
     if (!archiver_failed.empty() && scratch_files_.path_of("MESSAGES.DAT").empty()) {
@@ -152,13 +154,13 @@ PacketFiles& PacketReader::open_packet() {
   return *files_;
 }
 
-void PacketReader::close_packet() {
+void PacketOpener::close_packet() {
   files_.reset();
   stored_.reset();
   remove_scratch_dir();
 }
 
-void PacketReader::remove_scratch_dir() {
+void PacketOpener::remove_scratch_dir() {
   // The built-in reader makes none, and leaves one it finds alone.
   if (archiver_.builtin_reader) return;
   brental::remove_scratch_dir(env_, console_, scratch_dir_,

@@ -1,6 +1,7 @@
-// The packet being read: unpacking it into the scratch directory with the
-// archiver, or reading it into memory with the built-in reader, and its
-// files while it is read.
+// Opens the packet being read: unpacks it with the archiver into the
+// scratch directory, which it creates, owns and removes, or has the
+// built-in reader read the archive; either way the packet is loaded into
+// memory (packet_loader.h) and held while it is read.
 //
 // Per packet: set_packet_path, open_packet, then the walk over its
 // conferences, and close_packet before the next packet. The last packet
@@ -37,10 +38,10 @@ std::vector<std::string> archiver_arguments(const ArchiverCommand& archiver,
                                             const std::string& packet_path,
                                             const std::string& scratch_dir);
 
-class PacketReader {
+class PacketOpener {
  public:
-  // Requires: env and console outlive the reader.
-  PacketReader(Env& env, Console& console, std::string scratch_dir)
+  // Requires: env and console outlive the opener.
+  PacketOpener(Env& env, Console& console, std::string scratch_dir)
       : env_(env), console_(console), scratch_dir_(std::move(scratch_dir)) {}
 
   // Requires: set before the first open_packet.
@@ -50,12 +51,12 @@ class PacketReader {
   const std::string& path() const { return path_; }
   const std::string& scratch_dir() const { return scratch_dir_; }
 
-  // What the built-in reader keeps beyond the statistics' needs.
-  void set_builtin_options(BuiltinOptions options) { builtin_options_ = std::move(options); }
+  // What the loader keeps beyond the statistics' needs.
+  void set_load_options(LoadOptions options) { load_options_ = std::move(options); }
 
-  // Creates the scratch directory, runs the archiver, opens MESSAGES.DAT and
-  // CONTROL.DAT and reads the header block; with the built-in reader, reads
-  // the packet into memory instead. Throws FatalError when a step that must
+  // Creates the scratch directory, runs the archiver and loads the unpacked
+  // packet (MESSAGES.DAT and CONTROL.DAT must open), and reads the header
+  // block; with the built-in reader, loads it from the archive instead. Throws FatalError when a step that must
   // succeed fails. The files stay open until close_packet.
   PacketFiles& open_packet();
   // Closes the packet's files and removes the scratch directory (the
@@ -73,11 +74,6 @@ class PacketReader {
 
   // The unpacked files, found whatever their case.
   const ScratchFiles& scratch_files() const { return scratch_files_; }
-  // Where a walk of the open packet's MESSAGES.DAT found its headers, for a
-  // later reading to reuse; null when it has index files or none is open.
-  std::shared_ptr<const MessagePositions> walked_positions() const {
-    return files_ ? files_->walked_positions() : nullptr;
-  }
   // The open packet as the built-in reader holds it; null on the external
   // path.
   std::shared_ptr<const StoredPacket> stored_packet() const { return stored_; }
@@ -96,7 +92,7 @@ class PacketReader {
   bool archiver_failed_ = false;
   bool unpacked_in_part_ = false;
   ScratchFiles scratch_files_;
-  BuiltinOptions builtin_options_;
+  LoadOptions load_options_;
   std::shared_ptr<const StoredPacket> stored_;
   std::unique_ptr<PacketFiles> files_;
 };

@@ -1,0 +1,45 @@
+// Threads for PosixEnv: std::thread, started with every signal blocked.
+#include <pthread.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <system_error>
+#include <thread>
+
+#include "platform/env_posix.h"
+
+namespace brental {
+namespace {
+
+class PosixThread : public Thread {
+ public:
+  explicit PosixThread(std::thread thread) : thread_(std::move(thread)) {}
+  void join() override {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
+
+}  // namespace
+
+Status PosixEnv::start_thread(std::function<void()> work, std::unique_ptr<Thread>* thread) {
+  thread->reset();
+  // The new thread takes the mask of the one that starts it.
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  Status started;
+  try {
+    *thread = std::make_unique<PosixThread>(std::thread(std::move(work)));
+  } catch (const std::system_error& error) {
+    started = Status::failed(error.code().value());
+  } catch (const std::bad_alloc&) {
+    started = Status::failed(ENOMEM);
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return started;
+}
+
+}  // namespace brental
