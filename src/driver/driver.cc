@@ -229,6 +229,7 @@ int run_brental(Program& program, const std::vector<std::string>& command_line) 
   // The packets, which no output may name: writing it would destroy it.
   const std::string directory = split_path(settings.packet_argument).directory;
   std::vector<std::string> packet_paths;
+  packet_paths.reserve(packet_names.size());
   for (const std::string& name : packet_names) packet_paths.push_back(directory + name);
   // The page and the document are written at the end: a name that cannot
   // be used is told now, before the run has done anything.
