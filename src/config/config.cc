@@ -60,7 +60,7 @@ std::optional<std::string> found_along_path(Env& env, const std::string& name) {
   const FileStatus running = executable.empty() ? FileStatus{} : env.target_status(executable);
   // An empty entry is the current directory, for the shell that ran us.
   for (const std::string& directory : path_directories(env.search_path())) {
-    const std::string candidate = directory + name;
+    std::string candidate = directory + name;
     if (env.target_status(candidate).type != FileType::regular ||
         !env.is_executable_file(candidate)) {
       continue;

@@ -238,6 +238,7 @@ void open_outputs(Program& program, const std::vector<std::string>& arguments,
   // The packets, which no output may name: writing it would destroy it.
   const std::string directory = split_path(program.settings.packet_argument).directory;
   std::vector<std::string> packet_paths;
+  packet_paths.reserve(packet_names.size());
   for (const std::string& name : packet_names) packet_paths.push_back(directory + name);
   // The page and the document are written at the end: a name that cannot
   // be used is told now, before the run has done anything.

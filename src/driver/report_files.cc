@@ -96,7 +96,7 @@ PendingReportFiles prepare_report_files(Program& program) {
   }
   const ReportModel model =
       report_model(program.statistics, program.packets_read, program.settings.cutoff_date,
-                   program.settings.count_it_mode, std::move(days));
+                   program.settings.count_it_mode, days);
   if (!options.html_file.empty()) {
     pending.files_.push_back(prepare_file(program.env, options.html_file, html_report(model)));
   }

@@ -109,7 +109,7 @@ class StoredFullNameInput : public FullNameInput {
     if (slot >= packet_.text_blocks.size()) return 0;
     const std::string& text = packet_.text_blocks[slot];
     const size_t count = std::min(n, text.size());
-    std::memcpy(out, text.data(), count);
+    std::copy_n(text.data(), count, out);
     return count;
   }
 

@@ -77,8 +77,11 @@ pid_t start_child(const std::string& path, const std::vector<std::string>& argv,
       sigaddset(&defaults, signal_number);
     }
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   }
+  if (options.own_process_group) posix_spawnattr_setpgroup(&attributes, 0);
+  const short flags = static_cast<short>((options.default_signals ? POSIX_SPAWN_SETSIGDEF : 0) |
+                                         (options.own_process_group ? POSIX_SPAWN_SETPGROUP : 0));
+  posix_spawnattr_setflags(&attributes, flags);
   pid_t child = -1;
   const int spawned = options.search_path
                           ? ::posix_spawnp(&child, path.c_str(), &actions, &attributes,
@@ -108,6 +111,18 @@ ProgramExit wait_for_child(pid_t child) {
     result.signal = WTERMSIG(wait_status);
   }
   return result;
+}
+
+bool child_has_ended(pid_t child) {
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) < 0) {
+    if (errno != EINTR) return true;  // not a child of ours (any more): nothing to wait for
+  }
+  return info.si_pid == child;
+}
+
+void kill_process_group(pid_t leader) {
+  if (leader > 0) ::kill(-leader, SIGKILL);
 }
 
 }  // namespace brental

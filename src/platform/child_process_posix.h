@@ -27,6 +27,10 @@ struct ChildOptions {
   // The signals that end a run (SIGINT, SIGTERM, SIGHUP, SIGQUIT) act by
   // default in the child, even when this program was started ignoring them.
   bool default_signals = false;
+  // The child leads a process group of its own, so that whatever it starts
+  // can be ended with it (the test tools). The archiver stays in Brental's
+  // group, where a Ctrl-C at the terminal reaches it too.
+  bool own_process_group = false;
   // The child's working directory; empty keeps the program's own.
   std::string working_directory;
   // Entries "NAME=value" that replace or add to the program's environment.
@@ -40,5 +44,13 @@ pid_t start_child(const std::string& path, const std::vector<std::string>& argv,
 
 // Waits until the child has ended, through interrupted waits.
 ProgramExit wait_for_child(pid_t child);
+
+// True once the child has ended. It is not waited for: until it is, its pid
+// (and so the number of the group it leads) cannot pass to another program.
+bool child_has_ended(pid_t child);
+
+// SIGKILL to every program in the process group that leader leads, the
+// leader too while it runs; a group that is gone already is no error.
+void kill_process_group(pid_t leader);
 
 }  // namespace brental

@@ -63,7 +63,7 @@ std::vector<StyledLine> compressed_graph_lines(const Statistics& statistics, int
     lines.text(string_printf("%02d-%02dh : ", hour, hour == 22 ? 0 : hour + 2));
     const int32_t a =
         scaled(statistics.hour_counts[static_cast<size_t>(hour)], 70, statistics.max_hour_count);
-    const int32_t b = scaled(statistics.hour_counts[static_cast<size_t>(hour + 1)], 70,
+    const int32_t b = scaled(statistics.hour_counts[static_cast<size_t>(hour) + 1], 70,
                              statistics.max_hour_count);
     // The screen shows both hours in one two-colour half block; the log,
     // which has no colours, a full block.

@@ -244,7 +244,7 @@ void six_hours_and_weekdays(std::string& out, const ReportModel& model) {
   for (int block = 0; block < 4; ++block) {
     const std::string hours = string_printf("%02d-%02dh", block * 6, block * 6 + 6);
     blocks.push_back(Bar{hours, model.six_hour_blocks[static_cast<size_t>(block)],
-                         colour_class(hour_colours[static_cast<size_t>(block * 6)]), hours});
+                         colour_class(hour_colours[static_cast<size_t>(block) * 6]), hours});
   }
   open_section(out, "six-hours", "Six-hour split");
   vertical_bars(out, ChartShape{"six-hour-chart", "Messages in each quarter of the day", 200, 210},
@@ -252,6 +252,7 @@ void six_hours_and_weekdays(std::string& out, const ReportModel& model) {
   numbers_table(out, "Hours", blocks, model.messages_read);
   out += "</section>\n";
   std::vector<Bar> days;
+  days.reserve(7);
   for (int day = 0; day < 7; ++day) {
     days.push_back(Bar{std::string(weekday_names[day]).substr(0, 3),
                        model.weekdays[static_cast<size_t>(day)], "wd", weekday_names[day]});

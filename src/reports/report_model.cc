@@ -6,7 +6,7 @@
 namespace brental {
 ReportModel report_model(const Statistics& statistics, std::vector<PacketSummary> packets,
                          const CalendarDate& cutoff, bool count_it_mode,
-                         std::vector<DayTotal> days) {
+                         const std::vector<DayTotal>& days) {
   ReportModel model;
   model.packets = std::move(packets);
   model.messages_read = statistics.message_total;

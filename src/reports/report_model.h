@@ -42,7 +42,7 @@ struct ReportModel {
 // Requires: days, the records of the date store, in any order.
 ReportModel report_model(const Statistics& statistics, std::vector<PacketSummary> packets,
                          const CalendarDate& cutoff, bool count_it_mode,
-                         std::vector<DayTotal> days);
+                         const std::vector<DayTotal>& days);
 
 // "1994-03-01"; any day number gives a date (a damaged store's
 // "-2937947-10-20" too).

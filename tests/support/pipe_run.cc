@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,25 +48,19 @@ PipeRun::PipeRun(const Sandbox& sandbox, const std::vector<std::string>& argumen
       options.working_directory.empty() ? sandbox.work_dir() : options.working_directory;
   child_options.environment_overrides = options.environment;
   child_options.default_signals = true;
-  int start_error = 0;
-  child_ = start_child(argv[0], argv, child_options, &start_error);
+  child_ = std::make_unique<tools::ChildGroup>(argv[0], argv, child_options);
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);
   if (error_fd >= 0) ::close(error_fd);
   input_fd_ = in_pipe[1];
   output_fd_ = out_pipe[0];
   output_ended_ = output_fd_ < 0;
-  if (child_ < 0) throw std::runtime_error("cannot start brental");
+  if (!child_->started()) throw std::runtime_error("cannot start brental");
 }
 
 PipeRun::~PipeRun() {
   if (input_fd_ >= 0) ::close(input_fd_);
   if (output_fd_ >= 0) ::close(output_fd_);
-  if (child_ > 0) {
-    ::kill(child_, SIGKILL);
-    while (::waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }
 }
 
 bool PipeRun::read_some(int timeout_ms) {
@@ -105,7 +98,7 @@ void PipeRun::send(const std::string& keys) {
 }
 
 void PipeRun::send_signal(int signal_number) {
-  if (child_ > 0) ::kill(child_, signal_number);
+  if (child_->pid() > 0) ::kill(child_->pid(), signal_number);
 }
 
 void PipeRun::close_input() {
@@ -122,18 +115,20 @@ void PipeRun::close_output() {
 int PipeRun::finish() {
   close_input();
   const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
-  while (read_some(200)) {
+  // Once the program has ended, what it left running is killed, so that
+  // nothing keeps the output open.
+  for (;;) {
+    const bool ended = child_->ended();
+    const bool output_open = read_some(200);
+    if (ended && !output_open) break;
     if (std::chrono::steady_clock::now() > deadline) {
       output_ += "\n[test harness: brental did not finish in time]";
-      ::kill(child_, SIGKILL);
       break;
     }
+    if (!output_open) ::poll(nullptr, 0, 20);  // the output has ended; the program not yet
   }
-  int wait_status = 0;
-  while (::waitpid(child_, &wait_status, 0) < 0 && errno == EINTR) {
-  }
-  child_ = -1;
-  return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  const ProgramExit exit = child_->end();
+  return exit.exited ? exit.exit_code : 128 + exit.signal;
 }
 
 }  // namespace brental::testing

@@ -5,10 +5,12 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "support/sandbox.h"
+#include "tools/program_runner.h"
 
 namespace brental::testing {
 
@@ -32,7 +34,7 @@ class PipeRun {
   // was started (a background job of a script ignores Ctrl-C).
   PipeRun(const Sandbox& sandbox, const std::vector<std::string>& arguments,
           const PipeRunOptions& options = {});
-  // Kills the program if it still runs.
+  // Kills the program if it still runs, and whatever it started.
   ~PipeRun();
   PipeRun(const PipeRun&) = delete;
   PipeRun& operator=(const PipeRun&) = delete;
@@ -57,7 +59,8 @@ class PipeRun {
   // Reads what is there, waiting up to timeout_ms; false at the end.
   bool read_some(int timeout_ms);
 
-  pid_t child_ = -1;
+  // In a group of its own, ended when the program ends or this object goes.
+  std::unique_ptr<tools::ChildGroup> child_;
   int input_fd_ = -1;
   int output_fd_ = -1;
   bool output_ended_ = false;

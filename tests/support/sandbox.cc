@@ -1,8 +1,6 @@
 #include "support/sandbox.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 #include <stdexcept>
 
 #include "platform/child_process_posix.h"
+#include "tools/program_runner.h"
 
 namespace brental::testing {
 namespace fs = std::filesystem;
@@ -26,12 +25,6 @@ namespace {
 // Long enough for the biggest fixture under the sanitizers; a hang fails
 // the test instead of stopping the suite.
 constexpr int kRunTimeoutSeconds = 120;
-
-void drain(int fd, std::string& into) {
-  char buffer[65536];
-  const ssize_t got = ::read(fd, buffer, sizeof buffer);
-  if (got > 0) into.append(buffer, static_cast<size_t>(got));
-}
 
 }  // namespace
 
@@ -164,39 +157,23 @@ RunResult Sandbox::run(const std::vector<std::string>& arguments, const std::str
   for (const auto& [key, value] : extra_env) environment[key] = value;
   for (const auto& [key, value] : environment)
     options.environment_overrides.push_back(key + "=" + value);
-  int start_error = 0;
-  const pid_t child = start_child(argv[0], argv, options, &start_error);
+  // A group of its own, ended with the run: an archiver that the program
+  // left running goes too, and so does the program at the time limit.
+  tools::ChildGroup group(argv[0], argv, options);
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
-  if (child < 0) throw std::runtime_error("cannot start brental");
+  if (!group.started()) {
+    ::close(out_pipe[0]);
+    ::close(err_pipe[0]);
+    throw std::runtime_error("cannot start brental");
+  }
 
   RunResult result;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRunTimeoutSeconds);
-  struct pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-  int open_pipes = 2;
-  while (open_pipes > 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      result.err += "\n[test harness: brental did not finish in time]";
-      break;
-    }
-    if (::poll(fds, 2, 1000) <= 0) continue;
-    for (auto& fd : fds) {
-      if (fd.fd < 0 || (fd.revents & (POLLIN | POLLHUP)) == 0) continue;
-      std::string& into = (&fd == &fds[0]) ? result.out : result.err;
-      const size_t before = into.size();
-      drain(fd.fd, into);
-      if (into.size() == before) {
-        ::close(fd.fd);
-        fd.fd = -1;
-        --open_pipes;
-      }
-    }
-  }
-  for (auto& fd : fds) {
-    if (fd.fd >= 0) ::close(fd.fd);
-  }
-  const ProgramExit exit = wait_for_child(child);
+  bool timed_out = false;
+  const ProgramExit exit =
+      tools::collect_output(group, {{out_pipe[0], &result.out}, {err_pipe[0], &result.err}},
+                            std::chrono::seconds(kRunTimeoutSeconds), &timed_out);
+  if (timed_out) result.err += "\n[test harness: brental did not finish in time]";
   result.status = exit.exited ? exit.exit_code : 128 + exit.signal;
   return result;
 }

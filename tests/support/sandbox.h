@@ -56,7 +56,8 @@ class Sandbox {
   // the sandbox's home() and XDG_CONFIG_HOME, XDG_DATA_HOME and BRENTAL_HOME
   // empty. extra_env entries replace those and the test's own environment
   // (PATH, say). The descriptors of closed (0, 1, 2) are closed in the
-  // program, as the shell's <&- and >&- close them.
+  // program, as the shell's <&- and >&- close them. The program leads a
+  // process group of its own, killed when it ends or at the time limit.
   RunResult run(const std::vector<std::string>& arguments, const std::string& keys = "",
                 const std::map<std::string, std::string>& extra_env = {},
                 const std::vector<int>& closed = {}) const;

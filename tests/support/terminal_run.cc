@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +11,7 @@
 #include <thread>
 
 #include "support/test_text.h"
+#include "tools/program_runner.h"
 
 namespace brental::testing {
 namespace {
@@ -44,13 +43,17 @@ TerminalRun run_in_terminal(const Sandbox& sandbox, const std::vector<std::strin
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
+  // forkpty's child leads a session and a group of its own: whatever it
+  // leaves running is killed once it has ended, so that nothing holds the
+  // terminal open, and everything at the time limit.
+  tools::ChildGroup group(child);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   for (;;) {
     if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(child, SIGKILL);
       run.out += "\n[test harness: brental did not finish in time]";
       break;
     }
+    group.ended();
     struct pollfd fd = {master, POLLIN, 0};
     if (::poll(&fd, 1, 1000) <= 0) continue;
     char buffer[4096];
@@ -60,10 +63,8 @@ TerminalRun run_in_terminal(const Sandbox& sandbox, const std::vector<std::strin
     run.out.append(buffer, static_cast<size_t>(got));
   }
   ::close(master);
-  int wait_status = 0;
-  while (::waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
-  }
-  run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  const ProgramExit exit = group.end();
+  run.status = exit.exited ? exit.exit_code : 128 + exit.signal;
   return run;
 }
 
@@ -88,6 +89,10 @@ TmuxSession::TmuxSession(const Sandbox& sandbox)
 
 TmuxSession::~TmuxSession() {
   if (!started_) return;
+  // The server's end hangs up on the panes, which a program that ignores
+  // SIGHUP (nohup) outlives: each pane's process group is killed first.
+  std::istringstream panes(tmux({"list-panes", "-s", "-t", kSession, "-F", "#{pane_pid}"}));
+  for (pid_t pane; panes >> pane;) kill_process_group(pane);
   tmux({"kill-session", "-t", kSession});
   tmux({"kill-server"});
 }

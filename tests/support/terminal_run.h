@@ -18,7 +18,8 @@ struct TerminalRun {
 };
 
 // Runs brental in the sandbox's work directory under a pseudo-terminal of
-// 80 by 25, with no keys typed. extra_env entries are set in its
+// 80 by 25, with no keys typed; what it leaves running is killed when it
+// ends. extra_env entries are set in its
 // environment (NO_COLOR, say).
 TerminalRun run_in_terminal(const Sandbox& sandbox, const std::vector<std::string>& arguments,
                             const std::map<std::string, std::string>& extra_env = {});
@@ -27,7 +28,7 @@ bool tmux_installed();
 std::string shell_quoted(const std::string& text);
 
 // A tmux server of the test's own (its socket in the sandbox) with one
-// session; killed when the object goes.
+// session; killed when the object goes, each pane's process group first.
 class TmuxSession {
  public:
   explicit TmuxSession(const Sandbox& sandbox);
