@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "util/cp437.h"
 #include "util/calendar_date.h"
 #include "util/calendar_rules.h"
+#include "util/cp437.h"
 #include "util/file_search.h"
 #include "util/text_helpers.h"
 

@@ -4,8 +4,8 @@
 #define BRENTAL_TOOLS_PACKET_BUILDER_H_
 
 #include "tools/packet_generator.h"
-#include "tools/packet_records.h"
 #include "tools/packet_plan.h"
+#include "tools/packet_records.h"
 #include "tools/packet_writer.h"
 #include "tools/program_runner.h"
 

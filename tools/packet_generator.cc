@@ -262,9 +262,9 @@ class Generator {
 
     const uint64_t length = r.below(16);
     m->text_blocks = options_.text_blocks >= 0 ? options_.text_blocks
-                     : length < 12                ? 1
-                     : length < 15                ? 2
-                                                  : 3;
+                     : length < 12             ? 1
+                     : length < 15             ? 2
+                                               : 3;
     if (options_.full_names) set_full_values(ordinal, m);
   }
 

@@ -212,15 +212,16 @@ bool write_packet_to(const PacketPlan& plan, Destination& destination,
       kludge_text.clear();
       if (message.full_form == MessagePlan::FullForm::kludge_lines) {
         const char* end = message.utf8 ? "\n" : "\xE3";
-        for (auto [key, value] : {std::pair{"From: ", &message.full_from},
-                                  std::pair{"To: ", &message.full_to},
-                                  std::pair{"Subject: ", &message.full_subject}}) {
+        for (auto [key, value] :
+             {std::pair{"From: ", &message.full_from}, std::pair{"To: ", &message.full_to},
+              std::pair{"Subject: ", &message.full_subject}}) {
           if (!value->empty()) kludge_text.append(key).append(*value).append(end);
         }
         kludge_text.append(end).append("Sample message text.").append(end);
         grown = message;
-        grown.text_blocks = std::max(
-            message.text_blocks, static_cast<int>((kludge_text.size() + kBlockSize - 1) / kBlockSize));
+        grown.text_blocks =
+            std::max(message.text_blocks,
+                     static_cast<int>((kludge_text.size() + kBlockSize - 1) / kBlockSize));
         kludge_text.resize(static_cast<size_t>(grown.text_blocks) * kBlockSize, ' ');
         spec_of = &grown;
       }
@@ -236,9 +237,9 @@ bool write_packet_to(const PacketPlan& plan, Destination& destination,
                       static_cast<unsigned long long>((next_block - 1) * kBlockSize));
         headers->write(heading + eol);
         if (m.utf8) headers->write("Utf8 = true" + eol);
-        for (auto [key, value] : {std::pair{plan.sender_key.c_str(), &m.full_from},
-                                  std::pair{"To", &m.full_to},
-                                  std::pair{"Subject", &m.full_subject}}) {
+        for (auto [key, value] :
+             {std::pair{plan.sender_key.c_str(), &m.full_from}, std::pair{"To", &m.full_to},
+              std::pair{"Subject", &m.full_subject}}) {
           if (!value->empty()) headers->write(key + (": " + *value) + eol);
         }
         headers->write(eol);

@@ -20,7 +20,9 @@ std::string absolute_variable(Env& env, const char* name) {
 }
 
 // $HOME with its slash; empty when unset or relative.
-std::string home_directory(Env& env) { return absolute_variable(env, "HOME"); }
+std::string home_directory(Env& env) {
+  return absolute_variable(env, "HOME");
+}
 
 std::string user_config_directory(Env& env) {
   const std::string config_home = absolute_variable(env, "XDG_CONFIG_HOME");
@@ -63,7 +65,8 @@ std::vector<ConfigDirectory> config_directories(Env& env, const std::string& pro
   // it in ~/bin still finds the installation's configuration.
   const std::string executable = env.executable_path();
   const size_t slash = executable.rfind('/');
-  const std::string bin_dir = slash == std::string::npos ? program_dir : executable.substr(0, slash + 1);
+  const std::string bin_dir =
+      slash == std::string::npos ? program_dir : executable.substr(0, slash + 1);
   add(ConfigPlace::system, system_config_directory(bin_dir));
   return places;
 }
@@ -76,7 +79,8 @@ std::string user_data_directory(Env& env) {
 }
 
 std::string store_directory(Env& env, bool found, const ConfigDirectory& place) {
-  if (found && (place.place == ConfigPlace::brental_home || place.place == ConfigPlace::program_dir)) {
+  if (found &&
+      (place.place == ConfigPlace::brental_home || place.place == ConfigPlace::program_dir)) {
     // "" is the current directory here; spelt out, since an empty store
     // directory means that none is known.
     return place.directory.empty() ? "./" : place.directory;

@@ -34,8 +34,8 @@ class Console {
     write(std::string_view(&byte, 1));
   }
   // Writes UTF-8 text (typed by the user, or a full name of --full-names)
-  // at the cursor in the current attribute. Requires: valid UTF-8. This screen model has code page 437
-  // only: a character it lacks shows as '?'.
+  // at the cursor in the current attribute. Requires: valid UTF-8. This screen model has code page
+  // 437 only: a character it lacks shows as '?'.
   virtual void write_utf8(std::string_view text) { write(cp437_or_question_marks(text)); }
   // Moves the cursor to a 1-based column of the current line.
   virtual void move_to_column(int column) = 0;

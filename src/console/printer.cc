@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "util/cp437.h"
-#include "util/typed_text.h"
 #include "util/fatal_error.h"
 #include "util/text_helpers.h"
+#include "util/typed_text.h"
 #include "util/utf8_text.h"
 
 namespace brental {

@@ -15,9 +15,9 @@ namespace brental {
 struct LongOptions {
   bool help = false;
   bool version = false;
-  bool no_limits = false;  // the name tables grow past 799 people, 1499 subjects
-  std::string html_file;  // the report page to write; empty: none
-  std::string json_file;  // the JSON document to write; empty: none
+  bool no_limits = false;   // the name tables grow past 799 people, 1499 subjects
+  std::string html_file;    // the report page to write; empty: none
+  std::string json_file;    // the JSON document to write; empty: none
   bool full_names = false;  // names and subjects from HEADERS.DAT and QWKE lines
 };
 

@@ -32,7 +32,8 @@ NameFieldNumbers HeaderStore::fill(uint32_t slot, MessageHeader& header) const {
   names_.fill(names[2], header.bytes + MessageHeader::kSubject);
   std::memset(header.bytes + MessageHeader::kSubject + kNameWidth, ' ',
               kHeaderSize - (MessageHeader::kSubject + kNameWidth));
-  std::memcpy(header.bytes + MessageHeader::kBlocks, record + kRawBytes, MessageHeader::kBlocksWidth);
+  std::memcpy(header.bytes + MessageHeader::kBlocks, record + kRawBytes,
+              MessageHeader::kBlocksWidth);
   return NameFieldNumbers{names_.number_of(names[0]), names_.number_of(names[1]),
                           names_.number_of(names[2])};
 }

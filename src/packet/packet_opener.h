@@ -56,8 +56,8 @@ class PacketOpener {
 
   // Creates the scratch directory, runs the archiver and loads the unpacked
   // packet (MESSAGES.DAT and CONTROL.DAT must open), and reads the header
-  // block; with the built-in reader, loads it from the archive instead. Throws FatalError when a step that must
-  // succeed fails. The files stay open until close_packet.
+  // block; with the built-in reader, loads it from the archive instead. Throws FatalError when a
+  // step that must succeed fails. The files stay open until close_packet.
   PacketFiles& open_packet();
   // Closes the packet's files and removes the scratch directory (the
   // built-in reader has none).

@@ -65,7 +65,8 @@ void PlainConsole::write_utf8(std::string_view text) {
   if (!decode_utf8(text, &code_points)) return;
   for (char32_t code_point : code_points) {
     unsigned char byte = 0;
-    if ((code_point >= 0x20 && code_point < 0x7F) || (code_point >= 0x80 && cp437_of(code_point, &byte))) {
+    if ((code_point >= 0x20 && code_point < 0x7F) ||
+        (code_point >= 0x80 && cp437_of(code_point, &byte))) {
       const char cell = static_cast<char>(code_point < 0x80 ? code_point : byte);
       write(std::string_view(&cell, 1));
       continue;

@@ -95,21 +95,27 @@ TEST_F(Options, ConfirmationLines) {
       {{"/S-94--05//03-17"}, {cut_off + "1994.05.03"}},  // separators skipped, fourth field ignored
       {{"/S 94- 5- 3"}, {cut_off + "1994.05.03"}},       // blanks before numbers
       {{"/S+94-+5-3x"}, {cut_off + "1994.05.03"}},       // signs; digits up to a non-digit
-      {{"/S94"}, {cut_off + "1993.11.30", no_date("94", "1993.11.30")}},              // month 0, day 0 roll back
-      {{"/S94,05,03"}, {cut_off + "1993.11.30", no_date("94 05 03", "1993.11.30")}},        // commas become blanks: one field
-      {{"/S05-01-02"}, {cut_off + "2005.01.02"}},        // 0 to 80: this century
-      {{"/S80-01-02"}, {cut_off + "2080.01.02"}},        //
-      {{"/S81-01-02"}, {cut_off + "1981.01.02"}},        // other years below 1000: 1900 is added
-      {{"/S105-01-02"}, {cut_off + "2005.01.02"}},       //
-      {{"/S2026-12-22"}, {cut_off + "2026.12.22"}},      // four digits stand as written
-      {{"/S00-02-29"}, {cut_off + "2000.02.29"}},        // 2000 is a leap year
-      {{"/S1900-02-29"}, {cut_off + "1900.02.29"}},      // and so is 1900 for this calendar
-      {{"/Sxx"}, {cut_off + "1999.11.30", no_date("xx", "1999.11.30")}},              // no digits: year 2000, month 0, day 0
+      {{"/S94"},
+       {cut_off + "1993.11.30", no_date("94", "1993.11.30")}},  // month 0, day 0 roll back
+      {{"/S94,05,03"},
+       {cut_off + "1993.11.30",
+        no_date("94 05 03", "1993.11.30")}},         // commas become blanks: one field
+      {{"/S05-01-02"}, {cut_off + "2005.01.02"}},    // 0 to 80: this century
+      {{"/S80-01-02"}, {cut_off + "2080.01.02"}},    //
+      {{"/S81-01-02"}, {cut_off + "1981.01.02"}},    // other years below 1000: 1900 is added
+      {{"/S105-01-02"}, {cut_off + "2005.01.02"}},   //
+      {{"/S2026-12-22"}, {cut_off + "2026.12.22"}},  // four digits stand as written
+      {{"/S00-02-29"}, {cut_off + "2000.02.29"}},    // 2000 is a leap year
+      {{"/S1900-02-29"}, {cut_off + "1900.02.29"}},  // and so is 1900 for this calendar
+      {{"/Sxx"},
+       {cut_off + "1999.11.30",
+        no_date("xx", "1999.11.30")}},  // no digits: year 2000, month 0, day 0
       {{"/S2000-2-30"}, {cut_off + "2000.03.01", no_date("2000-2-30", "2000.03.01")}},
       {{"/S1994-13-1"}, {cut_off + "1995.01.01", no_date("1994-13-1", "1995.01.01")}},
       {{"/S26-13-45"}, {cut_off + "2027.02.14", no_date("26-13-45", "2027.02.14")}},
       {{"/Sfoo"}, {cut_off + "1999.11.30", no_date("foo", "1999.11.30")}},
-      {{"/S94-x-3"}, {cut_off + "1993.12.03", no_date("94-x-3", "1993.12.03")}},  // a field without a digit
+      {{"/S94-x-3"},
+       {cut_off + "1993.12.03", no_date("94-x-3", "1993.12.03")}},  // a field without a digit
       {{"/S94-05-03", "/S95-06-07"}, {cut_off + "1994.05.03", cut_off + "1995.06.07"}},
       {{"/BW", "/s1994/5/3"}, {"BlueWave mode on", cut_off + "1994.05.03"}},
       // Nothing at all.

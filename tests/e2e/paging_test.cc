@@ -64,8 +64,7 @@ class PagingTest : public ::testing::TestWithParam<Size> {
     const std::string command = shell_quoted(sandbox_.program_dir() + "/brental") +
                                 " MANY.QWK '!LOG'; echo EXIT=$?; sleep 600";
     std::string output;
-    ASSERT_TRUE(pane_.start_sized(command, GetParam().columns, GetParam().rows, &output))
-        << output;
+    ASSERT_TRUE(pane_.start_sized(command, GetParam().columns, GetParam().rows, &output)) << output;
     ASSERT_TRUE(pane_.wait_for_text("ESC - quit")) << pane_.capture();
   }
 
@@ -214,8 +213,7 @@ TEST(Paging, FollowsTheWindowSize) {
   ASSERT_TRUE(pane.wait_for_text("EXIT=0")) << pane.capture();
 }
 
-INSTANTIATE_TEST_SUITE_P(SmallTerminals, PagingTest,
-                         ::testing::Values(Size{80, 24}, Size{60, 20}),
+INSTANTIATE_TEST_SUITE_P(SmallTerminals, PagingTest, ::testing::Values(Size{80, 24}, Size{60, 20}),
                          [](const ::testing::TestParamInfo<Size>& param_info) {
                            return std::to_string(param_info.param.columns) + "x" +
                                   std::to_string(param_info.param.rows);

@@ -20,11 +20,16 @@ constexpr const char* kPacket = "NAMES.QWK";
 // "Gróf Ödön".
 tools::PacketPlan names_packet() {
   tools::PacketPlan spec;
-  spec.conferences = {conference_of(
-      0, "Main Board",
-      {numbered_message("1", "M\x81ller Hans", "All", "Gr\x81\xE1" "e"),
-       numbered_message("2", "Gr\xA2" "f \x99" "d\x94n", "M\x81ller Hans", "Hello"),
-       numbered_message("3", "Alice", "Bob", "Other")})};
+  spec.conferences = {conference_of(0, "Main Board",
+                                    {numbered_message("1", "M\x81ller Hans", "All",
+                                                      "Gr\x81\xE1"
+                                                      "e"),
+                                     numbered_message("2",
+                                                      "Gr\xA2"
+                                                      "f \x99"
+                                                      "d\x94n",
+                                                      "M\x81ller Hans", "Hello"),
+                                     numbered_message("3", "Alice", "Bob", "Other")})};
   return spec;
 }
 
@@ -36,9 +41,9 @@ class SearchOnATerminal : public ::testing::Test {
   }
 
   void start(const std::string& tail = "") {
-    const std::string command = "LANG=C.UTF-8 LC_ALL= " +
-                                shell_quoted(sandbox_.program_dir() + "/brental") + " " + kPacket +
-                                " '!LOG'" + tail + "; echo EXIT=$?; sleep 600";
+    const std::string command =
+        "LANG=C.UTF-8 LC_ALL= " + shell_quoted(sandbox_.program_dir() + "/brental") + " " +
+        kPacket + " '!LOG'" + tail + "; echo EXIT=$?; sleep 600";
     std::string output;
     ASSERT_TRUE(pane_.start_sized(command, 80, 24, &output)) << output;
   }
@@ -69,8 +74,8 @@ TEST_F(SearchOnATerminal, TypedNamesFindThePacketsNames) {
   start();
   // Typed with arrow keys, Home and a function key in between (none is
   // text), and a "ü" taken back with Backspace.
-  person_search({"-l M\u00FCl", "Left", "Right", "Home", "F5", "-l l\u00FC", "BSpace", "-l er Hans"},
-                0);
+  person_search(
+      {"-l M\u00FCl", "Left", "Right", "Home", "F5", "-l l\u00FC", "BSpace", "-l er Hans"}, 0);
   person_search({"-l Gr\u00F3f \u00D6d\u00F6n"}, 1);
   person_search({"-l \u0141ukasz"}, 2);
   pane_.send_keys("Escape");

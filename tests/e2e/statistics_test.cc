@@ -448,8 +448,7 @@ TEST(Accounting, NameTableLimits) {
     const RunResult unlimited = sandbox.run({"--no-limits", "--json", "J.JSON", kPacket, "/Q"});
     EXPECT_EQ(unlimited.status, 0) << c.what << "\n" << unlimited.out;
     const std::string json = sandbox.read_file("J.JSON");
-    for (const std::string& name :
-         {c.from(c.messages), c.to(c.messages), c.subject(c.messages)}) {
+    for (const std::string& name : {c.from(c.messages), c.to(c.messages), c.subject(c.messages)}) {
       EXPECT_NE(json.find("\"" + name + "\""), std::string::npos) << c.what << ": " << name;
     }
   }

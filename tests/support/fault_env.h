@@ -70,9 +70,7 @@ class FaultEnv : public Env {
   Status write_new_file_synced(const std::string& prefix, std::string_view contents,
                                std::string* path) override;
   std::string link_target(const std::string& path) override { return base_.link_target(path); }
-  std::string resolved_path(const std::string& path) override {
-    return base_.resolved_path(path);
-  }
+  std::string resolved_path(const std::string& path) override { return base_.resolved_path(path); }
   Status rename_file(const std::string& from, const std::string& to) override;
   Status sync_directory(const std::string& path) override;
   Status list_directory(const std::string& path, std::vector<DirectoryEntry>* entries) override {

@@ -41,9 +41,9 @@ TEST(ReadConfig, TheFirstPlaceFoundWinsAndTheStoreFollows) {
   TempDir dir;
   const std::string d = dir.path() + "/";
   const std::string home = d + "home/";
-  const std::string own = d + "own/";                   // BRENTAL_HOME
-  const std::string program = d + "copy/";              // where argv[0] lies
-  const std::string user = home + ".config/brental/";   // XDG_CONFIG_HOME unset
+  const std::string own = d + "own/";                    // BRENTAL_HOME
+  const std::string program = d + "copy/";               // where argv[0] lies
+  const std::string user = home + ".config/brental/";    // XDG_CONFIG_HOME unset
   const std::string system = d + "prefix/etc/brental/";  // beside prefix/bin
   const std::string data = home + ".local/share/brental/";
   for (const std::string& place : {own, program, user, system, d + "prefix/bin/"}) {
@@ -65,7 +65,8 @@ TEST(ReadConfig, TheFirstPlaceFoundWinsAndTheStoreFollows) {
     for (const std::string& place : {own, program, user, system}) {
       fs::remove(place + "BRENTAL.CFG");
     }
-    for (const std::string& place : c.holding) dir.write(place.substr(d.size()) + "BRENTAL.CFG", "unzip\n");
+    for (const std::string& place : c.holding)
+      dir.write(place.substr(d.size()) + "BRENTAL.CFG", "unzip\n");
     FakePlacesEnv env("", d + "prefix/bin/brental");
     env.variables = {{"HOME", home}, {"BRENTAL_HOME", own}};
     Config config;
@@ -83,20 +84,28 @@ TEST(ConfigDirectories, VariablesThatCountAndThoseThatDoNot) {
     std::string data;
   } cases[] = {
       {"nothing set", {}, {"/p/", "/etc/brental/"}, ""},
-      {"HOME alone", {{"HOME", "/h"}},
-       {"/p/", "/h/.config/brental/", "/etc/brental/"}, "/h/.local/share/brental/"},
+      {"HOME alone",
+       {{"HOME", "/h"}},
+       {"/p/", "/h/.config/brental/", "/etc/brental/"},
+       "/h/.local/share/brental/"},
       {"XDG variables win over HOME",
        {{"HOME", "/h"}, {"XDG_CONFIG_HOME", "/c/"}, {"XDG_DATA_HOME", "/s"}},
-       {"/p/", "/c/brental/", "/etc/brental/"}, "/s/brental/"},
+       {"/p/", "/c/brental/", "/etc/brental/"},
+       "/s/brental/"},
       // Relative or empty XDG values are ignored, as the XDG rules say.
       {"relative XDG variables",
        {{"HOME", "/h"}, {"XDG_CONFIG_HOME", "conf"}, {"XDG_DATA_HOME", "data"}},
-       {"/p/", "/h/.config/brental/", "/etc/brental/"}, "/h/.local/share/brental/"},
+       {"/p/", "/h/.config/brental/", "/etc/brental/"},
+       "/h/.local/share/brental/"},
       {"empty BRENTAL_HOME", {{"BRENTAL_HOME", ""}}, {"/p/", "/etc/brental/"}, ""},
-      {"relative BRENTAL_HOME, from the current directory", {{"BRENTAL_HOME", "bbs"}},
-       {"bbs/", "/p/", "/etc/brental/"}, ""},
-      {"BRENTAL_HOME the program's directory: listed once", {{"BRENTAL_HOME", "/p"}},
-       {"/p/", "/etc/brental/"}, ""},
+      {"relative BRENTAL_HOME, from the current directory",
+       {{"BRENTAL_HOME", "bbs"}},
+       {"bbs/", "/p/", "/etc/brental/"},
+       ""},
+      {"BRENTAL_HOME the program's directory: listed once",
+       {{"BRENTAL_HOME", "/p"}},
+       {"/p/", "/etc/brental/"},
+       ""},
   };
   for (const Case& c : cases) {
     FakePlacesEnv env("", "/usr/bin/brental");
@@ -131,17 +140,17 @@ TEST(PrepareStoreDirectory, MadePrivateWithItsParents) {
 TEST(PrepareStoreDirectory, OneLineNamesTheDirectoryTheReasonAndTheWayOut) {
   TempDir dir;
   dir.write("file", "x");
-  const std::string way_out = "; set BRENTAL_HOME to a directory of your own that holds BRENTAL.CFG.\r\n";
+  const std::string way_out =
+      "; set BRENTAL_HOME to a directory of your own that holds BRENTAL.CFG.\r\n";
   struct Case {
     std::string directory, text;
   } cases[] = {
-      {dir.path() + "/file/brental/",
-       "ERROR: cannot keep the date store in " + dir.path() + "/file/brental/: Not a directory" +
-           way_out},
+      {dir.path() + "/file/brental/", "ERROR: cannot keep the date store in " + dir.path() +
+                                          "/file/brental/: Not a directory" + way_out},
       {dir.path() + "/file/", "ERROR: cannot keep the date store in " + dir.path() +
                                   "/file/: it is no directory" + way_out},
-      {"", "ERROR: cannot keep the date store in the user's data directory: HOME is not set" +
-               way_out},
+      {"",
+       "ERROR: cannot keep the date store in the user's data directory: HOME is not set" + way_out},
   };
   FakePlacesEnv env;
   for (const Case& c : cases) {

@@ -62,16 +62,18 @@ TEST(HeaderStore, NamesThatKeepChangingStillComeBack) {
   HeaderStore store;
   const int count = static_cast<int>(NamePool::kNamesBeforeCheck) + 5000;
   for (int i = 0; i < count; ++i) {
-    const std::string block = header_block(i, "To " + std::to_string(i), "Sender " + std::to_string(i % 7),
-                                           "Subject " + std::to_string(i));
+    const std::string block =
+        header_block(i, "To " + std::to_string(i), "Sender " + std::to_string(i % 7),
+                     "Subject " + std::to_string(i));
     store.add(block.data());
   }
   for (int i : {0, 1, 65535, 65536, 70000, count - 1}) {
     MessageHeader header;
     store.fill(static_cast<uint32_t>(i), header);
-    EXPECT_EQ(std::string(header.bytes, kHeaderSize),
-              expected_back(header_block(i, "To " + std::to_string(i), "Sender " + std::to_string(i % 7),
-                                         "Subject " + std::to_string(i))))
+    EXPECT_EQ(
+        std::string(header.bytes, kHeaderSize),
+        expected_back(header_block(i, "To " + std::to_string(i), "Sender " + std::to_string(i % 7),
+                                   "Subject " + std::to_string(i))))
         << i;
   }
 }
@@ -100,7 +102,8 @@ TEST(HeaderStore, NamesKeptAfterTheTableStopsGrowingHaveNoNumber) {
   HeaderStore store;
   const int count = static_cast<int>(NamePool::kNamesBeforeCheck) + 10;
   for (int i = 0; i < count; ++i) {
-    store.add(header_block(i, "To " + std::to_string(i), "Sender", "S " + std::to_string(i)).data());
+    store.add(
+        header_block(i, "To " + std::to_string(i), "Sender", "S " + std::to_string(i)).data());
   }
   MessageHeader header;
   const NameFieldNumbers first = store.fill(0, header), last = store.fill(count - 1, header);

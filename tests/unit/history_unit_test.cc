@@ -12,9 +12,9 @@
 #include "reports/history.h"
 #include "support/sandbox.h"
 #include "support/screen_model.h"
-#include "tools/temp_dir.h"
 #include "support/test_text.h"
 #include "tools/packet_builder.h"
+#include "tools/temp_dir.h"
 #include "util/fatal_error.h"
 
 namespace brental {
@@ -236,9 +236,8 @@ TEST_F(HistoryTest, ProgressCounterOfEachSearchStartsAtOne) {
         progress.push_back(std::to_string(piece.column + 1) + " " + piece.text);
       }
     }
-    EXPECT_EQ(testing::joined(progress),
-              testing::joined(
-                  {"1 Processing conference #", "36 #1", "1 Processing conference #", "37 #4"}));
+    EXPECT_EQ(testing::joined(progress), testing::joined({"1 Processing conference #", "36 #1",
+                                                          "1 Processing conference #", "37 #4"}));
   }
   EXPECT_EQ(log_.find("Processing"), std::string::npos) << log_;
 }

@@ -136,7 +136,7 @@ TEST(BlockNumberOf, AgreesWithTheFloatReading) {
 // read by one rule for every reader.
 TEST(HeaderFields, BlockCountAndConference) {
   struct Case {
-    const char* blocks;      // the six bytes at 116
+    const char* blocks;        // the six bytes at 116
     const char conference[2];  // the two bytes at 123
     uint64_t block_count;
     uint16_t conference_number;

@@ -20,10 +20,14 @@ TEST(SearchTextOf, EachEncoding) {
   } cases[] = {
       {"UTF-8 terminal", "M\u00FCller Hans", TypedEncoding::utf8, "M\x81ller Hans", true,
        "M\u00FCller Hans"},
-      {"letters CP437 holds", "Gr\u00F3f \u00D6d\u00F6n", TypedEncoding::utf8, "Gr\xA2" "f \x99" "d\x94n",
+      {"letters CP437 holds", "Gr\u00F3f \u00D6d\u00F6n", TypedEncoding::utf8,
+       "Gr\xA2"
+       "f \x99"
+       "d\x94n",
        true, "Gr\u00F3f \u00D6d\u00F6n"},
       {"a letter it lacks", "\u0141ukasz", TypedEncoding::utf8, "?ukasz", false, "\u0141ukasz"},
-      {"a glyph of a control byte types back", "\u263A", TypedEncoding::utf8, "\x01", true, "\u263A"},
+      {"a glyph of a control byte types back", "\u263A", TypedEncoding::utf8, "\x01", true,
+       "\u263A"},
       {"ASCII is ASCII", "alice", TypedEncoding::stream, "alice", true, "alice"},
       {"a pipe with UTF-8", "M\u00FCller", TypedEncoding::stream, "M\x81ller", true, "M\u00FCller"},
       {"a pipe with CP437 bytes", "M\x81ller", TypedEncoding::stream, "M\x81ller", true,
@@ -85,14 +89,35 @@ TEST(LineEditor, KeysAndTheirEcho) {
       {"a wide character takes two columns back", "\u6F22\x7F", true, "", "\u6F22\b\b  \b\b",
        false},
       {"Ctrl-H erases too", "ab\x08", true, "a", "ab\b \b", false},
-      {"Backspace at the start does nothing", "\x7F" "a", true, "a", "a", false},
-      {"Ctrl-D after text ends it at once", "ab\x04" "cd", true, "ab", "ab\r\n", true},
+      {"Backspace at the start does nothing",
+       "\x7F"
+       "a",
+       true, "a", "a", false},
+      {"Ctrl-D after text ends it at once",
+       "ab\x04"
+       "cd",
+       true, "ab", "ab\r\n", true},
       {"Ctrl-D at the start: an empty text", "\x04", true, "", "\r\n", true},
-      {"Ctrl-U erases the text", "ab\x15" "c", true, "c", "ab\b \b\b \bc", false},
-      {"other control keys are no text", "a\x01\t\x07" "b", true, "ab", "ab", false},
-      {"a C1 control is dropped", "a\xC2\x9B" "b", true, "ab", "ab", false},
-      {"a broken character is dropped", "a\xC3" "b", true, "ab", "ab", false},
-      {"a stray continuation byte is dropped", "a\x80" "b", true, "ab", "ab", false},
+      {"Ctrl-U erases the text",
+       "ab\x15"
+       "c",
+       true, "c", "ab\b \b\b \bc", false},
+      {"other control keys are no text",
+       "a\x01\t\x07"
+       "b",
+       true, "ab", "ab", false},
+      {"a C1 control is dropped",
+       "a\xC2\x9B"
+       "b",
+       true, "ab", "ab", false},
+      {"a broken character is dropped",
+       "a\xC3"
+       "b",
+       true, "ab", "ab", false},
+      {"a stray continuation byte is dropped",
+       "a\x80"
+       "b",
+       true, "ab", "ab", false},
       {"a byte terminal erases bytes", "M\xFC\x7F", false, "M", "M\xFC\b \b", false},
   };
   for (const Case& c : cases) {

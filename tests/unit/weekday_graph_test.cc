@@ -10,8 +10,8 @@
 
 #include "console/styled_text.h"
 #include "support/styled_lines.h"
-#include "util/calendar_date.h"
 #include "support/test_text.h"
+#include "util/calendar_date.h"
 
 namespace brental {
 namespace {
