@@ -7,6 +7,7 @@
 #include "driver/command_line.h"
 #include "driver/menu.h"
 #include "driver/options.h"
+#include "driver/output_names.h"
 #include "driver/program.h"
 #include "driver/report_files.h"
 #include "reports/bbs_block.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "driver/count_it_option.h"
+#include "driver/output_names.h"
 #include "driver/program.h"
 #include "util/calendar_rules.h"
 #include "util/fatal_error.h"

@@ -13,12 +13,6 @@ namespace brental {
 
 struct Program;
 
-// An output already named in this run, with how the user named it.
-struct NamedOutput {
-  std::string path;
-  std::string what;  // "list file", "--html file"
-};
-
 // Throws FatalError (one line naming the file and why, exit status 1) when
 // name leads to a packet of packet_paths, to the configuration, to a file
 // of the date store (store_files), to the scratch directory, into it or

@@ -15,7 +15,7 @@
 #include "console/printer.h"
 #include "dates/date_store.h"
 #include "driver/command_line.h"
-#include "driver/output_names.h"
+#include "driver/named_output.h"
 #include "listing/list_writer.h"
 #include "packet/packet_opener.h"
 #include "packet/scratch_dir.h"
