@@ -20,16 +20,14 @@ constexpr const char* kPacket = "NAMES.QWK";
 // "Gróf Ödön".
 tools::PacketPlan names_packet() {
   tools::PacketPlan spec;
-  spec.conferences = {conference_of(0, "Main Board",
-                                    {numbered_message("1", "M\x81ller Hans", "All",
-                                                      "Gr\x81\xE1"
-                                                      "e"),
-                                     numbered_message("2",
-                                                      "Gr\xA2"
-                                                      "f \x99"
-                                                      "d\x94n",
-                                                      "M\x81ller Hans", "Hello"),
-                                     numbered_message("3", "Alice", "Bob", "Other")})};
+  // A hex escape ends where the literal is cut, so the cuts stay.
+  // clang-format off
+  spec.conferences = {conference_of(
+      0, "Main Board",
+      {numbered_message("1", "M\x81ller Hans", "All", "Gr\x81\xE1" "e"),
+       numbered_message("2", "Gr\xA2" "f \x99" "d\x94n", "M\x81ller Hans", "Hello"),
+       numbered_message("3", "Alice", "Bob", "Other")})};
+  // clang-format on
   return spec;
 }
 
