@@ -220,8 +220,9 @@ class Env {
   // that signals stay with the thread that acts on them. Fails when no
   // thread can be started; the caller then does the work itself. An Env
   // without threads (those of the tests) always fails.
-  virtual Status start_thread(std::function<void()> work, std::unique_ptr<Thread>* thread) {
-    (void)work;
+  // work is taken by value: an implementation moves it to the new thread.
+  // NOLINTNEXTLINE(performance-unnecessary-value-param)
+  virtual Status start_thread(std::function<void()> /*work*/, std::unique_ptr<Thread>* thread) {
     thread->reset();
     return Status::failed(ENOSYS);
   }
