@@ -91,6 +91,7 @@ TEST(LineEditor, KeysAndTheirEcho) {
       {"Ctrl-U erases the text", "ab\x15" "c", true, "c", "ab\b \b\b \bc", false},
       {"other control keys are no text", "a\x01\t\x07" "b", true, "ab", "ab", false},
       {"a C1 control is dropped", "a\xC2\x9B" "b", true, "ab", "ab", false},
+      {"the lowest lead byte starts a character", "\u00A35", true, "\u00A35", "\u00A35", false},
       {"a broken character is dropped", "a\xC3" "b", true, "ab", "ab", false},
       {"a stray continuation byte is dropped", "a\x80" "b", true, "ab", "ab", false},
       {"a byte terminal erases bytes", "M\xFC\x7F", false, "M", "M\xFC\b \b", false},
