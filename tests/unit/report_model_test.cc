@@ -326,6 +326,10 @@ TEST(HtmlReport, MonthLabels) {
       << labels[3];
   EXPECT_NE(labels[2].find("y=\"" + std::to_string(210 - 34 + 15) + "\""), std::string::npos);
   EXPECT_NE(chart.find("<title>2025-12: 0 messages (0%)</title>"), std::string::npos);
+  // Up to 30 months the bars take 420 px at the least, beside a scale of
+  // one digit (19 px).
+  const std::string plot = part_of(page, "<h3>Messages per month</h3>", "id=\"month-chart\"");
+  EXPECT_NE(plot.find("<div class=\"plot\" style=\"min-width:439px\">"), std::string::npos) << plot;
 }
 
 // A run without a counted message: one panel says so, no empty charts; an
