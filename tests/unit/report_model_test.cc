@@ -301,6 +301,20 @@ TEST(HtmlReport, HeatMapLevelsFromTheDaysWithMessages) {
             std::string::npos);
 }
 
+// Three days of 1 message and one of 7: the three lower levels all end at
+// 1, so the first names that count alone and the two others no day
+// reaches are left out.
+TEST(HtmlReport, HeatLegendOfFewCounts) {
+  const int32_t first = day_number_from(2026, 3, 1);
+  const std::vector<DayTotal> days = {{first, 1}, {first + 1, 1}, {first + 2, 1}, {first + 3, 7}};
+  Statistics statistics;
+  const std::string page = html_report(report_model(statistics, {}, CalendarDate(), true, days));
+  EXPECT_EQ(part_of(page, "<p class=\"legend\">", "</p>"),
+            "<p class=\"legend\">Less<span><span class=\"key q0\"></span>0</span><span><span "
+            "class=\"key q1\"></span>1</span><span><span class=\"key q4\"></span>2&#8211;7</span>"
+            "<span class=\"end\">More</span>");
+}
+
 // The month bars carry a label under every January and under the first and
 // the last month; the last one, too near the January before it, on a line
 // of its own.
