@@ -386,6 +386,15 @@ TEST(HtmlReport, RankedListsFoldAfter25Rows) {
   EXPECT_EQ(testing::count_of(senders.substr(0, fold), "<tr><td>"), 25);
   EXPECT_EQ(testing::count_of(senders.substr(fold), "<tr><td>"), 15);
   EXPECT_NE(senders.find("<tr><td>40<td>Sender 9<td>1<td>2.5%"), std::string::npos) << senders;
+
+  // Exactly 25 rows: nothing to fold.
+  Statistics just_enough;
+  just_enough.message_total = 25;
+  just_enough.weekday_counts[0] = 25;
+  for (int i = 0; i < 25; ++i) just_enough.senders.tally_name("Sender " + std::to_string(i));
+  const std::string whole = html_report(report_model(just_enough, {}, CalendarDate(), false, {}));
+  EXPECT_EQ(part_of(whole, "<section id=\"senders\">", "</section>").find("<details>"),
+            std::string::npos);
 }
 
 }  // namespace
