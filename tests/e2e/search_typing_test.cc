@@ -124,6 +124,8 @@ TEST_F(SearchOnATerminal, PromptsShowUnderTee) {
   pane_.send_keys("8");
   ASSERT_TRUE(pane_.wait_for_text("Subject ->")) << pane_.capture();
   pane_.send_text("Hello");
+  // The text is echoed on the terminal as it is typed, not through the pipe.
+  EXPECT_TRUE(pane_.wait_for_text("Subject ->Hello")) << pane_.capture();
   pane_.send_keys("Enter");
   ASSERT_TRUE(pane_.wait_for_text("Press any key...")) << pane_.capture();
   pane_.send_keys("x");

@@ -69,10 +69,13 @@ TEST(FieldCache, KeepsEntriesAsItGrowsAndStopsAtItsLimit) {
   for (size_t i = 0; i < beyond; ++i) {
     cache.remember(field("Sender " + std::to_string(i)).data(), static_cast<int32_t>(i));
   }
-  for (size_t i : {size_t{0}, size_t{1023}, size_t{1024}, FieldCache::kMaxFields - 1}) {
-    EXPECT_EQ(cache.find(field("Sender " + std::to_string(i)).data()), static_cast<int32_t>(i))
-        << i;
+  // Every one, not a few: a growth that moves two fields into one slot
+  // loses one of them.
+  size_t lost = 0;
+  for (size_t i = 0; i < FieldCache::kMaxFields; ++i) {
+    lost += cache.find(field("Sender " + std::to_string(i)).data()) != static_cast<int32_t>(i);
   }
+  EXPECT_EQ(lost, 0u);
   // Past the limit a field is not kept: it is tallied the slow way.
   EXPECT_EQ(cache.find(field("Sender " + std::to_string(FieldCache::kMaxFields)).data()), -1);
 }

@@ -158,6 +158,20 @@ TEST(HtmlReport, HeatMapLevelsFromTheDaysWithMessages) {
             std::string::npos);
 }
 
+// Three days of 1 message and one of 7: the three lower levels all end at
+// 1, so the first names that count alone and the two others no day
+// reaches are left out.
+TEST(HtmlReport, HeatLegendOfFewCounts) {
+  const int32_t first = day_number_from(2026, 3, 1);
+  const std::vector<DayTotal> days = {{first, 1}, {first + 1, 1}, {first + 2, 1}, {first + 3, 7}};
+  Statistics statistics;
+  const std::string page = html_report(report_model(statistics, {}, CalendarDate(), true, days));
+  EXPECT_EQ(part_of(page, "<p class=\"legend\">", "</p>"),
+            "<p class=\"legend\">Less<span><span class=\"key q0\"></span>0</span><span><span "
+            "class=\"key q1\"></span>1</span><span><span class=\"key q4\"></span>2&#8211;7</span>"
+            "<span class=\"end\">More</span>");
+}
+
 // The month bars carry a label under every January and under the first and
 // the last month; the last one, too near the January before it, on a line
 // of its own.
@@ -183,6 +197,10 @@ TEST(HtmlReport, MonthLabels) {
       << labels[3];
   EXPECT_NE(labels[2].find("y=\"" + std::to_string(210 - 34 + 15) + "\""), std::string::npos);
   EXPECT_NE(chart.find("<title>2025-12: 0 messages (0%)</title>"), std::string::npos);
+  // Up to 30 months the bars take 420 px at the least, beside a scale of
+  // one digit (19 px).
+  const std::string plot = part_of(page, "<h3>Messages per month</h3>", "id=\"month-chart\"");
+  EXPECT_NE(plot.find("<div class=\"plot\" style=\"min-width:439px\">"), std::string::npos) << plot;
 }
 
 // A run without a counted message: one panel says so, no empty charts; an
@@ -225,6 +243,15 @@ TEST(HtmlReport, RankedListsFoldAfter25Rows) {
   EXPECT_EQ(testing::count_of(senders.substr(0, fold), "<tr><td>"), 25);
   EXPECT_EQ(testing::count_of(senders.substr(fold), "<tr><td>"), 15);
   EXPECT_NE(senders.find("<tr><td>40<td>Sender 9<td>1<td>2.5%"), std::string::npos) << senders;
+
+  // Exactly 25 rows: nothing to fold.
+  Statistics just_enough;
+  just_enough.message_total = 25;
+  just_enough.weekday_counts[0] = 25;
+  for (int i = 0; i < 25; ++i) just_enough.senders.tally_name("Sender " + std::to_string(i));
+  const std::string whole = html_report(report_model(just_enough, {}, CalendarDate(), false, {}));
+  EXPECT_EQ(part_of(whole, "<section id=\"senders\">", "</section>").find("<details>"),
+            std::string::npos);
 }
 
 // Each chart has its scale: 0, the half and a round top above the tallest

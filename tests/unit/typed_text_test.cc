@@ -106,6 +106,7 @@ TEST(LineEditor, KeysAndTheirEcho) {
        "a\x01\t\x07"
        "b",
        true, "ab", "ab", false},
+      {"the lowest lead byte starts a character", "\u00A35", true, "\u00A35", "\u00A35", false},
       {"a C1 control is dropped",
        "a\xC2\x9B"
        "b",
