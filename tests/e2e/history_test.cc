@@ -120,14 +120,19 @@ TEST(History, MatchesInTheLog) {
   });
   EXPECT_EQ(joined(lines_of(sandbox.read_file("LOG"))), joined(expected));
 
-  // The screen shows the same lines, each search closed by its prompt.
+  // The screen shows the same lines, each conference's matches after its
+  // name, and each search closed by the count of letters found and its
+  // prompt.
   EXPECT_NE(
       run.out.find("\nHistory for ->alice\n\nHistory of alice :\n" + kColumns + "\n" + kSeparator +
                    "\n"
+                   "Conference #0 [Main Board]:\n"
                    "Alice                     Bob                       - 03-14-26 10:00 (#1)\n"
                    "Bob                       Alice                     - 03-14-26 10:00 (#2)\n"
                    "alice                     Carol                     - 03-14-26 10:00 (#7)\n"
+                   "Conference #7 [Second]:\n"
                    "Gina                      ALICE                     - 03-14-26 10:00 (#1)\n"
+                   "4 letters found.\n"
                    "Press any key...\n"),
       std::string::npos)
       << run.out;
@@ -347,11 +352,13 @@ TEST_F(HistoryOnATerminal, ColoursAndThePagingPrompt) {
   screen = TerminalScreen(pane_.capture(true));
   const std::string pane = pane_.capture();
   EXPECT_EQ(pane.find("Press any key to continue..."), std::string::npos) << pane;
-  // The 21st match stands where the prompt was, the close right under it.
+  // The 21st match stands where the prompt was, the count of letters found
+  // and the close right under it.
   const int last = screen.last_row("alice                     All");
   EXPECT_EQ(last, pause);
   EXPECT_NE(screen.text(static_cast<size_t>(last)).find("(#21)"), std::string::npos) << pane;
-  EXPECT_EQ(screen.last_row("Press any key..."), last + 1) << pane;
+  EXPECT_EQ(screen.last_row("21 letters found."), last + 1) << pane;
+  EXPECT_EQ(screen.last_row("Press any key..."), last + 2) << pane;
 
   pane_.send_keys("x");
   ASSERT_TRUE(pane_.wait_for_text(kMenuLastItem, 2)) << pane_.capture();
@@ -360,6 +367,8 @@ TEST_F(HistoryOnATerminal, ColoursAndThePagingPrompt) {
   EXPECT_NE(pane_.capture().find("EXIT=0\n"), std::string::npos) << pane_.capture();
 }
 
+// The search reads the packet the run keeps in memory, not the scratch
+// files: one gone while the menu waits is not missed.
 TEST_F(HistoryOnATerminal, PacketFileGoneWhileTheMenuWaits) {
   tools::PacketPlan plan;
   plan.conferences = {conference_of(0, "Main Board", from_alice(3))};
@@ -372,16 +381,22 @@ TEST_F(HistoryOnATerminal, PacketFileGoneWhileTheMenuWaits) {
   ASSERT_TRUE(pane_.wait_for_text("Subject ->")) << pane_.capture();
   pane_.send_keys("Hi");
   pane_.send_keys("Enter");
-  ASSERT_TRUE(pane_.wait_for_text("\nDONE")) << pane_.capture();
-  const std::string pane = pane_.capture();
-  EXPECT_NE(pane.find("Subject ->Hi\nError: Could not open MESSAGES.DAT !\n"
-                      "TEMPDIR.QWK/MESSAGES.DAT: No such file or directory\n"
-                      "Removing temporary directory...\n"),
+  ASSERT_TRUE(pane_.wait_for_text("Press any key...\n")) << pane_.capture();
+  std::string pane = pane_.capture();
+  EXPECT_NE(pane.find("Subject ->Hi\n\nHistory of subject 'Hi' :\n"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("Alice                     All                       - 03-14-26 10:00 (#3)\n"
+                      "3 letters found.\n"),
             std::string::npos)
       << pane;
-  EXPECT_NE(pane.find("EXIT=1\n"), std::string::npos) << pane;
+  EXPECT_EQ(pane.find("Could not open"), std::string::npos) << pane;
+
+  pane_.send_keys("x");
+  ASSERT_TRUE(pane_.wait_for_text(kMenuLastItem, 2)) << pane_.capture();
+  pane_.send_keys("Escape");
+  ASSERT_TRUE(pane_.wait_for_text("\nDONE")) << pane_.capture();
+  pane = pane_.capture();
+  EXPECT_NE(pane.find("EXIT=0\n"), std::string::npos) << pane;
   EXPECT_NE(pane.find("TTY=icanon echo\n"), std::string::npos) << pane;
-  EXPECT_EQ(pane.find("\nHistory of"), std::string::npos) << pane;
   EXPECT_FALSE(sandbox_.exists("TEMPDIR.QWK"));
 }
 
