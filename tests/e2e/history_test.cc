@@ -374,8 +374,7 @@ TEST(History, NothingFoundNamesThoseThatContainTheQuery) {
     const std::string screen = from_the_searches(without_scratch_lines(run.out));
     // The whole-name rule holds: "rob" matches no one, and the names that
     // contain it follow, most letters first.
-    EXPECT_NE(screen.find(kSeparator + "\n" + joined(suggestions)), std::string::npos)
-        << screen;
+    EXPECT_NE(screen.find(kSeparator + "\n" + joined(suggestions)), std::string::npos) << screen;
     EXPECT_EQ(screen.find("Robin I"), std::string::npos) << screen;
     EXPECT_NE(
         screen.find(kSeparator + "\nNo letters found.\nSubjects that contain \"hell\":\n"
