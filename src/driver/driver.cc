@@ -87,6 +87,11 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
     opener.set_packet_path(directory + name);
     program.date_store.start_packet(directory + name);
     PacketFiles& files = opener.open_packet();
+    // Kept for the searches, which read every packet of the run; a run
+    // without the menu has none.
+    if (!program.settings.quick_quit) {
+      program.searched_packets.push_back(SearchedPacket{directory + name, files.stored_packet()});
+    }
     program.date_store.set_registration(files.header_block().registration);
     if (opener.unpacked_in_part() && program.date_store.leave_out_packet(directory + name)) {
       program.console.write("Count-it mode leaves " + directory + name +

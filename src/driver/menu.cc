@@ -75,18 +75,6 @@ void show_top_list(Program& program, TopList list) {
   program.pager.show(top_list_lines(program.statistics, list, program.console.attribute()));
 }
 
-// A reading of the packet read last for a search: from memory when the
-// built-in reader holds it, else loaded again from the scratch directory,
-// where a file gone ends the run and the directory is removed after it.
-std::unique_ptr<PacketFiles> open_packet_again(Program& program) {
-  if (program.opener.stored_packet()) {
-    return std::make_unique<PacketFiles>(program.opener.stored_packet());
-  }
-  return std::make_unique<PacketFiles>(
-      program.env, program.opener.scratch_files(), ScratchCleanup::remove,
-      program.settings.long_options.full_names ? full_name_options() : LoadOptions{});
-}
-
 }  // namespace
 
 MenuChoice show_menu(Program& program) {
@@ -105,8 +93,8 @@ MenuChoice show_menu(Program& program) {
 void run_menu_loop(Program& program) {
   Statistics& statistics = program.statistics;
   Pager& pager = program.pager;
-  const SearchInput search{[&program] { return open_packet_again(program); },
-                           program.config.blank_quotes, program.settings.long_options.full_names};
+  const SearchInput search{program.searched_packets, program.config.blank_quotes,
+                           program.settings.long_options.full_names};
   for (;;) {
     const MenuChoice choice = show_menu(program);
     if (choice == MenuChoice::quit) return;

@@ -19,6 +19,7 @@
 #include "listing/list_writer.h"
 #include "packet/packet_opener.h"
 #include "packet/scratch_dir.h"
+#include "reports/history.h"
 #include "reports/report_model.h"
 #include "stats/statistics.h"
 #include "util/calendar_date.h"
@@ -70,6 +71,8 @@ struct Program {
   std::vector<NamedOutput> outputs;
   // The packets read, for the report page and the JSON document.
   std::vector<PacketSummary> packets_read;
+  // Every packet of the run in memory, for the searches.
+  std::vector<SearchedPacket> searched_packets;
 };
 
 }  // namespace brental

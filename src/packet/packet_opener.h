@@ -5,7 +5,8 @@
 //
 // Per packet: set_packet_path, open_packet, then the walk over its
 // conferences, and close_packet before the next packet. The last packet
-// stays unpacked while the menu runs, since the searches read it again.
+// stays unpacked until the run ends (the searches read the models the run
+// keeps, not these files).
 #pragma once
 
 #include <memory>

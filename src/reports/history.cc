@@ -6,6 +6,8 @@
 #include "console/styled_text.h"
 #include "packet/full_name_reader.h"
 #include "packet/message_header.h"
+#include "packet/packet_files.h"
+#include "reports/containing_names.h"
 #include "reports/progress_display.h"
 #include "util/interrupt.h"
 #include "util/text_helpers.h"
@@ -16,6 +18,11 @@ namespace {
 
 // A conference pauses after this many of its own matches.
 constexpr int kMatchesPerPage = 20;
+// A search that finds nothing shows at most this many names that contain
+// the query.
+constexpr size_t kContainingNamesShown = 10;
+// The columns of a name that contains the query, after its count.
+constexpr int kContainingNameColumns = 69;
 // The widest a match line is: two names of 25 columns, date, time and a
 // message number of 7 digits with the blanks and marks between them.
 constexpr int kMatchLineWidth =
@@ -35,17 +42,20 @@ struct HistoryFamily {
   // Whether the match line is marked: green, with the matched field in
   // light green. Otherwise it is plain, in colour 7.
   bool marks_match;
+  // What the compared fields hold, for the names that contain the query.
+  const char* containing_heading;
 };
 
 constexpr HistoryFamily kSubjectHistory{
-    "History of subject '", "' :\r\n", {MessageHeader::kSubject, 0}, 1, false};
+    "History of subject '", "' :\r\n", {MessageHeader::kSubject, 0}, 1, false, "Subjects"};
 constexpr HistoryFamily kPersonHistory{
-    "History of ", " :\r\n", {MessageHeader::kFrom, MessageHeader::kTo}, 2, true};
+    "History of ", " :\r\n", {MessageHeader::kFrom, MessageHeader::kTo}, 2, true, "Names"};
 
 // Work buffers kept for a whole search, so that reading a header allocates
 // nothing once they have grown.
 struct SearchWork {
   std::string field;
+  std::string compared[2];  // of the family's fields
   std::string from, to, date, time, number;
   std::string line;
   // --full-names
@@ -82,18 +92,21 @@ const std::string& compared_form(std::string& work, const MessageHeader& header,
   return normalize_name(work, blank_quotes);
 }
 
-// The matched field (an offset into the header), if one matches.
+// The matched field (an offset into the header), if one matches; every
+// compared field is told to the names that contain the query.
 std::optional<size_t> matched_field(const HistoryFamily& family, const MessageHeader& header,
-                                    const std::string& query, bool blank_quotes, SearchWork& work) {
+                                    const std::string& query, bool blank_quotes, SearchWork& work,
+                                    ContainingNames& containing) {
+  std::optional<size_t> matched;
   for (size_t i = 0; i < family.field_count; ++i) {
     const size_t field = family.fields[i];
-    const std::string& compared =
-        work.full_names != nullptr
-            ? compared_full_form(work, full_value(work.full, field), blank_quotes)
-            : compared_form(work.field, header, field, blank_quotes);
-    if (equal_ignoring_ascii_case(compared, query)) return field;
+    work.compared[i] = work.full_names != nullptr
+                           ? compared_full_form(work, full_value(work.full, field), blank_quotes)
+                           : compared_form(work.field, header, field, blank_quotes);
+    if (!matched && equal_ignoring_ascii_case(work.compared[i], query)) matched = field;
   }
-  return std::nullopt;
+  containing.add_message(work.compared, family.field_count);
+  return matched;
 }
 
 // "From To - date time (#number)": From, To, date and time as they stand in
@@ -171,6 +184,60 @@ void print_heading(Printer& printer, const HistoryFamily& family, const std::str
   printer.console().set_attribute(base);
 }
 
+// A line on the screen only, in colour 7: packet text (code page 437), or
+// UTF-8 as typed.
+bool show_screen_line(Pager& pager, const std::string& text, bool utf8 = false) {
+  if (!pager.make_room(utf8 ? display_width(text) : static_cast<int>(text.size()))) return false;
+  Console& console = pager.console();
+  console.set_colour(7);
+  if (utf8) {
+    console.write_utf8(text);
+  } else {
+    console.write(text);
+  }
+  console.write("\r\n");
+  return true;
+}
+
+// The number of conferences the walk of a packet reads headers from.
+int conference_count(const std::shared_ptr<const StoredPacket>& packet) {
+  PacketFiles reading(packet);
+  int count = 0;
+  while (reading.conference_walk().next()) ++count;
+  return count;
+}
+
+// The close of a search, on the screen only: how many letters it found, or
+// that it found none and the names that contain the query (query_shown is
+// the query as the heading shows it). False when the user left at a pause.
+bool show_search_result(Pager& pager, const HistoryFamily& family, int64_t found,
+                        const ContainingNames& containing, const std::string& query_shown,
+                        bool utf8) {
+  if (found > 0) {
+    return show_screen_line(
+        pager, std::to_string(found) + (found == 1 ? " letter found." : " letters found."));
+  }
+  if (!show_screen_line(pager, "No letters found.")) return false;
+  const std::vector<ContainingNames::Name> names = containing.most_letters(kContainingNamesShown);
+  if (names.empty()) return true;
+  if (!show_screen_line(
+          pager, std::string(family.containing_heading) + " that contain \"" + query_shown + "\":",
+          utf8)) {
+    return false;
+  }
+  for (const ContainingNames::Name& name : names) {
+    std::string line = string_printf("  %7lld  ", static_cast<long long>(name.letters));
+    if (utf8 && display_width(name.name) > kContainingNameColumns) {
+      append_in_columns(line, name.name, kContainingNameColumns);
+      line.erase(line.find_last_not_of(' ') + 1);
+    } else {
+      line += name.name;
+    }
+    if (!show_screen_line(pager, line, utf8)) return false;
+  }
+  return true;
+}
+
 void show_history(Pager& pager, const SearchInput& input, const SearchText& typed,
                   const HistoryFamily& family) {
   std::string query = typed.cp437;
@@ -183,55 +250,85 @@ void show_history(Pager& pager, const SearchInput& input, const SearchText& type
     query.clear();
     append_clean_utf8(query, typed_utf8, BidiControls::kept);
   }
-  const std::unique_ptr<PacketFiles> files = input.open_packet();
-  PacketFiles& packet = *files;
+  const bool shown_as_typed = input.full_names || !typed.fits_cp437;
 
   Printer& printer = pager.printer();
   printer.screen_and_log_printf("\r\n");
   printer.console().set_colour(7);
-  print_heading(printer, family, query,
-                input.full_names || !typed.fits_cp437 ? &typed_utf8 : nullptr);
+  print_heading(printer, family, query, shown_as_typed ? &typed_utf8 : nullptr);
   printer.screen_and_log_printf("%-25s %-25s - %-8s %-6s\r\n", "From", "To", "Date", "Time");
   printer.screen_and_log_printf("%s\r\n", std::string(76, '\xC4').c_str());
 
   ProgressDisplay progress(printer);
   SearchWork work;
-  std::unique_ptr<FullNameReader> full_names;
-  if (input.full_names) {
-    full_names = std::make_unique<FullNameReader>(packet.full_name_input());
-    work.full_names = full_names.get();
-  }
+  ContainingNames containing(query);
   MessageHeader header;
   // The search's own count of headers read: the statistics stay as they are.
   int32_t headers_read = 0;
-  ConferenceWalk& walk = packet.conference_walk();
-  while (walk.next()) {
-    int matches = 0;  // of this conference, for paging
-    progress.start(walk.conference());
-    HeaderSource& headers = walk.headers();
-    while (headers.next(header)) {
-      check_interrupt();
-      ++headers_read;
-      if (full_names) full_names->read(header, headers.block(), work.full);
-      // A text that code page 437 cannot hold matches no header field.
-      const std::optional<size_t> matched =
-          full_names || typed.fits_cp437
-              ? matched_field(family, header, query, input.blank_quotes, work)
-              : std::nullopt;
-      if (matched) {
-        progress.erase();
-        // Escape at a pause leaves the search; the pager closed it.
-        if (!pager.make_room(kMatchLineWidth)) return;
-        print_match_line(printer, family, header, *matched, input.blank_quotes, work);
-        if (++matches == kMatchesPerPage) {
-          matches = 0;
-          if (!pager.page_break()) return;
-        }
-      }
-      // After a match the counter stands alone on the line below it.
-      progress.count(headers_read);
+  int64_t found = 0;
+  // Which packet, and which conference, the matches come from, where the
+  // run or the packet has more than one.
+  const bool names_packets = input.packets.size() > 1;
+  for (const SearchedPacket& searched : input.packets) {
+    PacketFiles packet(searched.packet);
+    std::unique_ptr<FullNameReader> full_names;
+    if (input.full_names) {
+      full_names = std::make_unique<FullNameReader>(packet.full_name_input());
+      work.full_names = full_names.get();
     }
-    progress.erase();
+    const bool names_conferences = conference_count(searched.packet) > 1;
+    bool packet_named = false;
+    ConferenceWalk& walk = packet.conference_walk();
+    while (walk.next()) {
+      int matches = 0;  // of this conference, for paging
+      bool conference_named = false;
+      progress.start(walk.conference());
+      HeaderSource& headers = walk.headers();
+      while (headers.next(header)) {
+        check_interrupt();
+        ++headers_read;
+        if (full_names) full_names->read(header, headers.block(), work.full);
+        // A text that code page 437 cannot hold matches no header field.
+        const std::optional<size_t> matched =
+            full_names || typed.fits_cp437
+                ? matched_field(family, header, query, input.blank_quotes, work, containing)
+                : std::nullopt;
+        if (matched) {
+          progress.erase();
+          // Escape at a pause leaves the search; the pager closed it.
+          if (names_packets && !packet_named) {
+            if (!pager.make_room()) return;
+            printer.console().set_colour(15);
+            printer.screen_and_log_printf("Packet file %s:\r\n", searched.name.c_str());
+            printer.console().set_colour(7);
+            packet_named = true;
+          }
+          if (names_conferences && !conference_named) {
+            const Conference& conference = walk.conference();
+            if (!show_screen_line(pager, "Conference #" + std::to_string(conference.number) + " [" +
+                                             conference.name + "]:")) {
+              return;
+            }
+            conference_named = true;
+          }
+          if (!pager.make_room(kMatchLineWidth)) return;
+          print_match_line(printer, family, header, *matched, input.blank_quotes, work);
+          ++found;
+          if (++matches == kMatchesPerPage) {
+            matches = 0;
+            if (!pager.page_break()) return;
+          }
+        }
+        // After a match the counter stands alone on the line below it.
+        progress.count(headers_read);
+      }
+      progress.erase();
+    }
+    work.full_names = nullptr;
+  }
+  if (!show_search_result(pager, family, found, containing, shown_as_typed ? typed_utf8 : query,
+                          shown_as_typed)) {
+    return;
   }
   pager.finish();
 }

@@ -120,14 +120,19 @@ TEST(History, MatchesInTheLog) {
   });
   EXPECT_EQ(joined(lines_of(sandbox.read_file("LOG"))), joined(expected));
 
-  // The screen shows the same lines, each search closed by its prompt.
+  // The screen shows the same lines, each conference's matches after its
+  // name, and each search closed by the count of letters found and its
+  // prompt.
   EXPECT_NE(
       run.out.find("\nHistory for ->alice\n\nHistory of alice :\n" + kColumns + "\n" + kSeparator +
                    "\n"
+                   "Conference #0 [Main Board]:\n"
                    "Alice                     Bob                       - 03-14-26 10:00 (#1)\n"
                    "Bob                       Alice                     - 03-14-26 10:00 (#2)\n"
                    "alice                     Carol                     - 03-14-26 10:00 (#7)\n"
+                   "Conference #7 [Second]:\n"
                    "Gina                      ALICE                     - 03-14-26 10:00 (#1)\n"
+                   "4 letters found.\n"
                    "Press any key...\n"),
       std::string::npos)
       << run.out;
@@ -276,6 +281,131 @@ TEST(History, QueriesAndHeadersShownAsText) {
   EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
 }
 
+// The two ways of reading packets: the first line of BRENTAL.CFG.
+constexpr const char* kReadingPaths[] = {"unzip -o -qq [ARCHNAME] -d [TOPATH]", "built-in"};
+
+// The text from the first search's heading on: the searches and their
+// closes, which both reading paths show alike (but for the line that
+// removes the scratch directory).
+std::string from_the_searches(const std::string& text) {
+  const size_t at = text.find("\nHistory of");
+  return at == std::string::npos ? "" : text.substr(at);
+}
+
+TEST(History, SearchesEveryPacketOfTheRun) {
+  // Alice writes in the first and the last packet, not in the one between.
+  tools::PacketPlan first, middle, last;
+  first.conferences = {conference_of(
+      0, "Main Board",
+      {numbered_message("1", "Alice", "Bob", "Hi"), numbered_message("2", "Bob", "All", "Hi")})};
+  middle.conferences = {
+      conference_of(0, "Main Board", {numbered_message("3", "Bob", "All", "Hi")})};
+  last.conferences = {
+      conference_of(0, "Main Board", {numbered_message("4", "Carol", "ALICE", "Yo")})};
+  const std::vector<std::string> alice = {
+      "Packet file A.QWK:",
+      "Alice                     Bob                       - 03-14-26 10:00 (#1)",
+      "Packet file C.QWK:",
+      "Carol                     ALICE                     - 03-14-26 10:00 (#4)"};
+  // A packet without matches gets no line.
+  const std::vector<std::string> hi = {
+      "Packet file A.QWK:",
+      "Alice                     Bob                       - 03-14-26 10:00 (#1)",
+      "Bob                       All                       - 03-14-26 10:00 (#2)",
+      "Packet file B.QWK:",
+      "Bob                       All                       - 03-14-26 10:00 (#3)"};
+  std::vector<std::string> screens;
+  for (const char* path : kReadingPaths) {
+    SCOPED_TRACE(path);
+    Sandbox sandbox;
+    sandbox.write_config(std::string(path) + "\n[MSG-NUM]\nno\n");
+    sandbox.make_packet(first, "A.QWK");
+    sandbox.make_packet(middle, "B.QWK");
+    sandbox.make_packet(last, "C.QWK");
+    const RunResult run = sandbox.run({"*.QWK", "!LOG"}, "9alice\nx8hi\nx\x1b");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    // The log: the packet lines and the matches, in the run's order.
+    EXPECT_EQ(joined(lines_of(from_the_searches(sandbox.read_file("LOG")))),
+              joined(concatenated({search_section("History of alice :", alice),
+                                   search_section("History of subject 'hi' :", hi)})));
+    // The screen: the same lines, each search closed by its count.
+    const std::string screen = from_the_searches(without_scratch_lines(run.out));
+    EXPECT_NE(screen.find(joined(alice) + "2 letters found.\nPress any key...\n"),
+              std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find(joined(hi) + "3 letters found.\nPress any key...\n"), std::string::npos)
+        << screen;
+    screens.push_back(screen);
+  }
+  EXPECT_EQ(screens[0], screens[1]);
+}
+
+TEST(History, NothingFoundNamesThoseThatContainTheQuery) {
+  // Rob writes 3 letters and receives 2, one of them from himself: 4. Eleven
+  // other names contain "rob", so the one with the fewest letters, and of
+  // two with as many the later in name order, is left out.
+  const std::string rob = "Rob Swindell (on Windows";
+  std::vector<tools::MessagePlan> main = {
+      numbered_message("1", rob, "All", "Hello"), numbered_message("2", rob, rob, "Re: Hello"),
+      numbered_message("3", "Ann", "rob swindell (ON WINDOWS", "hello world"),
+      numbered_message("4", rob, "All", "Other")};
+  for (int i = 0; i < 3; ++i) main.push_back(numbered_message("5", "Roberta", "All", "Hi"));
+  for (char c = 'A'; c <= 'J'; ++c) {
+    main.push_back(numbered_message("6", std::string("Robin ") + c, "All", "Hi"));
+  }
+  tools::PacketPlan plan;
+  plan.conferences = {conference_of(0, "Main Board", main),
+                      conference_of(1, "Second", {numbered_message("7", "Roberta", "All", "Hi")})};
+  const std::vector<std::string> suggestions = {
+      "No letters found.",  "Names that contain \"rob\":", "        4  Rob Swindell (on Windows",
+      "        4  Roberta", "        1  Robin A",          "        1  Robin B",
+      "        1  Robin C", "        1  Robin D",          "        1  Robin E",
+      "        1  Robin F", "        1  Robin G",          "        1  Robin H",
+      "Press any key..."};
+  std::vector<std::string> screens;
+  for (const char* path : kReadingPaths) {
+    SCOPED_TRACE(path);
+    Sandbox sandbox;
+    sandbox.write_config(std::string(path) + "\n[MSG-NUM]\nno\n");
+    sandbox.make_packet(plan, kPacket);
+    const RunResult run =
+        sandbox.run({kPacket, "!LOG"}, "9rob\nx8hell\nx9nobody\nx9" + rob + "\nx\x1b");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::string screen = from_the_searches(without_scratch_lines(run.out));
+    // The whole-name rule holds: "rob" matches no one, and the names that
+    // contain it follow, most letters first.
+    EXPECT_NE(screen.find(kSeparator + "\n" + joined(suggestions)), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Robin I"), std::string::npos) << screen;
+    EXPECT_NE(
+        screen.find(kSeparator + "\nNo letters found.\nSubjects that contain \"hell\":\n"
+                                 "        2  Hello\n        1  hello world\nPress any key...\n"),
+        std::string::npos)
+        << screen;
+    // No name contains the query: only the line that nothing was found.
+    EXPECT_NE(screen.find("History of nobody :\n" + kColumns + "\n" + kSeparator +
+                          "\nNo letters found.\nPress any key...\n"),
+              std::string::npos)
+        << screen;
+    // The name in full finds its letters, under its conference's name.
+    EXPECT_NE(screen.find("Conference #0 [Main Board]:\n" + rob), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\n4 letters found.\nPress any key...\n"), std::string::npos) << screen;
+    // The log keeps its lines: none of these.
+    EXPECT_EQ(joined(lines_of(from_the_searches(sandbox.read_file("LOG")))),
+              joined(concatenated(
+                  {search_section("History of rob :", {}),
+                   search_section("History of subject 'hell' :", {}),
+                   search_section("History of nobody :", {}),
+                   search_section(
+                       "History of " + rob + " :",
+                       {rob + "  All                       - 03-14-26 10:00 (#1)",
+                        rob + "  " + rob + "  - 03-14-26 10:00 (#2)",
+                        "Ann                       rob swindell (ON WINDOWS  - 03-14-26 10:00 (#3)",
+                        rob + "  All                       - 03-14-26 10:00 (#4)"})})));
+    screens.push_back(screen);
+  }
+  EXPECT_EQ(screens[0], screens[1]);
+}
+
 // ---------------------------------------------------------------------------------------------
 // On a real terminal.
 
@@ -347,11 +477,13 @@ TEST_F(HistoryOnATerminal, ColoursAndThePagingPrompt) {
   screen = TerminalScreen(pane_.capture(true));
   const std::string pane = pane_.capture();
   EXPECT_EQ(pane.find("Press any key to continue..."), std::string::npos) << pane;
-  // The 21st match stands where the prompt was, the close right under it.
+  // The 21st match stands where the prompt was, the count of letters found
+  // and the close right under it.
   const int last = screen.last_row("alice                     All");
   EXPECT_EQ(last, pause);
   EXPECT_NE(screen.text(static_cast<size_t>(last)).find("(#21)"), std::string::npos) << pane;
-  EXPECT_EQ(screen.last_row("Press any key..."), last + 1) << pane;
+  EXPECT_EQ(screen.last_row("21 letters found."), last + 1) << pane;
+  EXPECT_EQ(screen.last_row("Press any key..."), last + 2) << pane;
 
   pane_.send_keys("x");
   ASSERT_TRUE(pane_.wait_for_text(kMenuLastItem, 2)) << pane_.capture();
@@ -360,6 +492,8 @@ TEST_F(HistoryOnATerminal, ColoursAndThePagingPrompt) {
   EXPECT_NE(pane_.capture().find("EXIT=0\n"), std::string::npos) << pane_.capture();
 }
 
+// The search reads the packet the run keeps in memory, not the scratch
+// files: one gone while the menu waits is not missed.
 TEST_F(HistoryOnATerminal, PacketFileGoneWhileTheMenuWaits) {
   tools::PacketPlan plan;
   plan.conferences = {conference_of(0, "Main Board", from_alice(3))};
@@ -372,16 +506,22 @@ TEST_F(HistoryOnATerminal, PacketFileGoneWhileTheMenuWaits) {
   ASSERT_TRUE(pane_.wait_for_text("Subject ->")) << pane_.capture();
   pane_.send_keys("Hi");
   pane_.send_keys("Enter");
-  ASSERT_TRUE(pane_.wait_for_text("\nDONE")) << pane_.capture();
-  const std::string pane = pane_.capture();
-  EXPECT_NE(pane.find("Subject ->Hi\nError: Could not open MESSAGES.DAT !\n"
-                      "TEMPDIR.QWK/MESSAGES.DAT: No such file or directory\n"
-                      "Removing temporary directory...\n"),
+  ASSERT_TRUE(pane_.wait_for_text("Press any key...\n")) << pane_.capture();
+  std::string pane = pane_.capture();
+  EXPECT_NE(pane.find("Subject ->Hi\n\nHistory of subject 'Hi' :\n"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("Alice                     All                       - 03-14-26 10:00 (#3)\n"
+                      "3 letters found.\n"),
             std::string::npos)
       << pane;
-  EXPECT_NE(pane.find("EXIT=1\n"), std::string::npos) << pane;
+  EXPECT_EQ(pane.find("Could not open"), std::string::npos) << pane;
+
+  pane_.send_keys("x");
+  ASSERT_TRUE(pane_.wait_for_text(kMenuLastItem, 2)) << pane_.capture();
+  pane_.send_keys("Escape");
+  ASSERT_TRUE(pane_.wait_for_text("\nDONE")) << pane_.capture();
+  pane = pane_.capture();
+  EXPECT_NE(pane.find("EXIT=0\n"), std::string::npos) << pane;
   EXPECT_NE(pane.find("TTY=icanon echo\n"), std::string::npos) << pane;
-  EXPECT_EQ(pane.find("\nHistory of"), std::string::npos) << pane;
   EXPECT_FALSE(sandbox_.exists("TEMPDIR.QWK"));
 }
 

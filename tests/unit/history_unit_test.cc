@@ -1,13 +1,15 @@
 // The two searches in-process, on packet files written into a scratch
 // directory of the test's own and a screen model: colours of the match
 // lines, where they pause, the progress counter, the empty query, files
-// gone from the scratch directory, and text shown as it stands.
+// gone from the scratch directory once the packet is in memory, and text
+// shown as it stands.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "packet/packet_files.h"
 #include "platform/env_posix.h"
 #include "reports/history.h"
 #include "support/sandbox.h"
@@ -67,11 +69,10 @@ class HistoryTest : public ::testing::Test {
     files_.scan(env_, scratch_dir_);
   }
 
-  // The packet read from the scratch directory, as the external reader has it.
+  // The packet loaded from the scratch directory, as the external reader has it.
   SearchInput search_input() {
-    return SearchInput{
-        [this] { return std::make_unique<PacketFiles>(env_, files_, ScratchCleanup::remove); },
-        false};
+    const PacketFiles files(env_, files_, ScratchCleanup::remove);
+    return SearchInput{{SearchedPacket{"MYBBS.QWK", files.stored_packet()}}, false};
   }
   void subject_history(const std::string& query) {
     show_subject_history(pager_, search_input(), search_text_of(query, TypedEncoding::stream));
@@ -141,9 +142,12 @@ TEST_F(HistoryTest, PersonMatchLinesInTheirColours) {
     EXPECT_EQ(attribute_of(line.row, line.light_from, line.light_to), 10);
     EXPECT_EQ(attribute_of(line.row, line.light_to, 73), 2);
   }
-  // The closing prompt in 7, after a line end.
-  EXPECT_EQ(screen_.text(7), "Press any key...");
+  // The count of the letters found (screen only), then the closing prompt,
+  // both in 7.
+  EXPECT_EQ(screen_.text(7), "3 letters found.");
   EXPECT_EQ(attribute_of(7, 0, 16), 7);
+  EXPECT_EQ(screen_.text(8), "Press any key...");
+  EXPECT_EQ(attribute_of(8, 0, 16), 7);
   EXPECT_EQ(screen_.log_at_keys.size(), 1u);
   EXPECT_EQ(screen_.attribute(), 7);
 }
@@ -162,7 +166,8 @@ TEST_F(HistoryTest, SubjectMatchLinesArePlain) {
   EXPECT_EQ(screen_.text(4),
             "Alice                     Bob                       - 03-14-26 10:00 (#1)");
   EXPECT_EQ(attribute_of(4, 0, 74), 7);
-  EXPECT_EQ(screen_.text(5), "Press any key...");
+  EXPECT_EQ(screen_.text(5), "1 letter found.");
+  EXPECT_EQ(screen_.text(6), "Press any key...");
 }
 
 TEST_F(HistoryTest, PausesAfterTwentyMatchesOfOneConference) {
@@ -267,9 +272,10 @@ TEST_F(HistoryTest, QueriesLongerThanAFieldMatchNothing) {
   }
 }
 
-TEST_F(HistoryTest, EmptyQueryOpensNothingAndPrintsNothing) {
-  // No scratch directory at all: a search that opened a file would fail.
-  files_.scan(env_, scratch_dir_);
+TEST_F(HistoryTest, EmptyQueryReadsNothingAndPrintsNothing) {
+  tools::PacketPlan plan;
+  plan.conferences = {conference_of(0, "Main Board", from_alice(1))};
+  unpack(plan);
   for (const char* query : {"", "   ", " ,\t, ", "\t\t", ",,,"}) {
     EXPECT_NO_THROW(subject_history(query)) << "[" << query << "]";
     EXPECT_NO_THROW(person_history(query)) << "[" << query << "]";
@@ -279,32 +285,19 @@ TEST_F(HistoryTest, EmptyQueryOpensNothingAndPrintsNothing) {
   EXPECT_EQ(screen_.keys_read(), 0);
 }
 
-TEST_F(HistoryTest, PacketFilesGoneEndTheRunAndRemoveTheScratchDirectory) {
-  struct Case {
-    const char* gone;
-    const char* text;
-  } cases[] = {{"MESSAGES.DAT", "Error: Could not open MESSAGES.DAT !"},
-               {"CONTROL.DAT", "Error: Could not open CONTROL.DAT !"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.gone);
+// The search reads the packet the run kept in memory: the scratch files
+// gone since it was loaded change nothing.
+TEST_F(HistoryTest, PacketFilesGoneSinceTheLoadAreNotMissed) {
+  for (const char* gone : {"MESSAGES.DAT", "CONTROL.DAT", "000.NDX"}) {
+    SCOPED_TRACE(gone);
     tools::PacketPlan plan;
     plan.conferences = {conference_of(0, "Main Board", from_alice(1))};
     unpack(plan);
-    std::filesystem::remove(scratch_dir_ + "/" + c.gone);
-    screen_.writes.clear();
-    try {
-      person_history("alice");
-      ADD_FAILURE() << "no error";
-    } catch (const FatalError& error) {
-      // The file, and why it would not open.
-      EXPECT_EQ(error.screen_text(), std::string(c.text) + "\r\n" + scratch_dir_ + "/" + c.gone +
-                                         ": No such file or directory\r\n");
-      EXPECT_EQ(error.cleanup(), ScratchCleanup::remove);
-      EXPECT_EQ(error.exit_status(), 1);
-    }
-    // Nothing was printed before the files were opened.
-    EXPECT_TRUE(screen_.writes.empty());
-    EXPECT_EQ(log_, "");
+    const SearchInput input = search_input();
+    std::filesystem::remove(scratch_dir_ + "/" + gone);
+    log_.clear();
+    show_person_history(pager_, input, search_text_of("alice", TypedEncoding::stream));
+    EXPECT_EQ(testing::count_of(log_, "Alice                     All "), 1) << log_;
   }
 }
 
@@ -325,12 +318,14 @@ TEST_F(HistoryTest, QueryAndHeaderTextShownAsItStands) {
       std::string(76, '\xC4'),
       "~Tom~                     50%s %n                   - 03-14-26 10:00 (#1)",
       "Ann                       ~Tom~                     - 03-14-26 10:00 (#2)",
+      "2 letters found.",
       "Press any key...",
       "",
       "History of subject '~X~ 100% \x1b[31m\x81' :",
       "From                      To                        - Date     Time",
       std::string(76, '\xC4'),
       "Ann                       ~Tom~                     - 03-14-26 10:00 (#2)",
+      "1 letter found.",
       "Press any key...",
   };
   for (size_t r = 0; r < rows.size(); ++r) {
@@ -342,8 +337,8 @@ TEST_F(HistoryTest, QueryAndHeaderTextShownAsItStands) {
   EXPECT_EQ(attribute_of(4, 25, 73), 2);
   EXPECT_EQ(attribute_of(5, 26, 51), 10);
   EXPECT_EQ(attribute_of(1, 11, 16), 14);
-  EXPECT_EQ(attribute_of(8, 20, 35), 14);
-  EXPECT_EQ(attribute_of(8, 35, 37), 7);
+  EXPECT_EQ(attribute_of(9, 20, 35), 14);
+  EXPECT_EQ(attribute_of(9, 35, 37), 7);
   // The log has the same text, control bytes as their glyphs.
   EXPECT_NE(log_.find("History of subject '~X~ 100% \u2190[31m\u00FC' :\n"), std::string::npos)
       << log_;
