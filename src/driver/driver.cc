@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "config/config.h"
 #include "driver/command_line.h"
@@ -171,12 +172,40 @@ void shut_down(Program& program) {
   if (!program.config.builtin_reader) program.console.write("\r\n");
 }
 
+// The entries that --reports names, in its order (blanks and commas
+// between them skipped). A search, which asks for a text, and a key that
+// names no entry are refused, before anything is read.
+std::vector<MenuChoice> chosen_reports(const std::string& keys) {
+  std::vector<MenuChoice> choices;
+  for (const char key : keys) {
+    if (key == ' ' || key == ',') continue;
+    const std::optional<MenuChoice> choice = menu_choice_of_key(key);
+    if (!choice) {
+      refuse_option("--reports: '" + std::string(1, key) + "' is no menu entry; choose from " +
+                    unattended_menu_keys());
+    }
+    if (asks_for_text(*choice)) {
+      refuse_option("--reports: menu entry " + std::string(1, key) +
+                    " asks for a text to search for, so it runs only at the menu; choose from " +
+                    unattended_menu_keys());
+    }
+    choices.push_back(*choice);
+  }
+  if (choices.empty() && !keys.empty()) {
+    refuse_option("--reports needs the keys of menu entries, such as 1234567A");
+  }
+  return choices;
+}
+
 // The command line without its long options, which settings then hold.
 // An error in one ends the run below the banner.
 std::vector<std::string> parse_command_line(Program& program,
                                             const std::vector<std::string>& command_line) {
   try {
-    return take_long_options(program.env, command_line, program.settings.long_options);
+    std::vector<std::string> rest =
+        take_long_options(program.env, command_line, program.settings.long_options);
+    chosen_reports(program.settings.long_options.reports);
+    return rest;
   } catch (const FatalError&) {
     show_banner(program);
     throw;
@@ -267,7 +296,12 @@ int count_and_report(Program& program, const std::vector<std::string>& packet_na
   program.statistics.full_names = program.settings.long_options.full_names;
   run_packet_loop(program, packet_names);
   program.statistics.max_hour_count = largest_hour_count(program.statistics);
-  if (!program.settings.quick_quit) run_menu_loop(program);
+  const std::string& report_keys = program.settings.long_options.reports;
+  if (!report_keys.empty()) {
+    run_reports(program, chosen_reports(report_keys));
+  } else if (!program.settings.quick_quit) {
+    run_menu_loop(program);
+  }
   shut_down(program);
   // A script sees that the counts may come from a damaged packet.
   return program.opener.archiver_failed() ? kDamagedPacketStatus : 0;
