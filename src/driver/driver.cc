@@ -241,11 +241,16 @@ std::vector<std::string> find_packets(Program& program, const std::vector<std::s
   std::vector<std::string> packet_names =
       find_matching_files(program.env, settings.packet_argument);
   if (packet_names.empty()) {
-    std::string text = "ERROR: File '" + settings.packet_argument + "' not found !\r\n";
-    if (program.env.target_status(settings.packet_argument).type == FileType::directory) {
-      text += settings.packet_argument + " is a directory, not a packet file.\r\n";
+    const std::string& argument = settings.packet_argument;
+    if (program.env.target_status(argument).type == FileType::directory) {
+      // It is there, so not "not found": what it is, and how to name its packets.
+      const std::string inside = argument.back() == '/' ? argument : argument + "/";
+      throw FatalError("ERROR: " + argument +
+                       " is a directory, not a packet file; name the "
+                       "packets in it: brental '" +
+                       inside + "*.QWK'\r\n");
     }
-    throw FatalError(text);
+    throw FatalError("ERROR: File '" + argument + "' not found !\r\n");
   }
   if (!read_config(program.env, arguments[0], program.config)) {
     throw FatalError("ERROR: Config file, BRENTAL.CFG not found/could not be opened !\r\n" +
