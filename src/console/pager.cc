@@ -49,7 +49,7 @@ bool Pager::make_room(int width) {
 }
 
 bool Pager::page_break() {
-  return short_screen() || !pauses_ || pause();
+  return short_screen() || pause();
 }
 
 int Pager::prompt(const char* text) {

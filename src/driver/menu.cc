@@ -56,21 +56,16 @@ const std::string& menu_box() {
   return box;
 }
 
-void wait_with_text(Program& program, const char* text) {
-  std::string_view shown = text;
-  // Without pauses (--reports) the text is told, but no key is awaited.
-  constexpr std::string_view kPrompt = "Press any key...";
-  if (!program.pager.pauses()) {
-    if (shown.size() >= kPrompt.size() && shown.substr(shown.size() - kPrompt.size()) == kPrompt) {
-      shown.remove_suffix(kPrompt.size());
-    }
-    while (!shown.empty() && shown.back() == ' ') shown.remove_suffix(1);
-    program.console.write(shown);
-    program.console.write("\r\n");
-    return;
+void wait_with_text(Program& program, std::string_view text) {
+  if (program.pager.pauses()) {
+    program.console.write(text);
+    program.console.read_key();
+  } else {
+    // --reports: the text without its prompt, and no key awaited.
+    std::string_view told = text.substr(0, text.find("Press any key..."));
+    while (!told.empty() && told.back() == ' ') told.remove_suffix(1);
+    program.console.write(told);
   }
-  program.console.write(shown);
-  program.console.read_key();
   program.console.write("\r\n");
 }
 

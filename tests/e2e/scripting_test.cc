@@ -72,6 +72,20 @@ TEST(Scripting, ReportsRunsTheEntriesAsTheMenuLogsThemWithoutPauses) {
       << reversed.out;
 }
 
+// The menu's "Sorry" answers are told too, without their prompt.
+TEST(Scripting, ReportsTellWhatCannotBeShownWithoutAPrompt) {
+  Sandbox sandbox;
+  sandbox.make_packet(paging_packet(), kPacket);
+  // Every message before the cut-off; entry A without /C.
+  const RunResult run = sandbox.run({"--reports", "1A", kPacket, "/S80-01-01"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(count_of(run.out, "Sorry, but"), 2) << run.out;
+  EXPECT_NE(run.out.find("Sorry, but QWK/date mode is not activated (look at option /C)\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("Press any key"), std::string::npos) << run.out;
+}
+
 TEST(Scripting, ReportsRefusesSearchesAndUnknownKeysBeforeReading) {
   Sandbox sandbox;
   sandbox.make_packet(paging_packet(), kPacket);
