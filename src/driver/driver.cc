@@ -192,7 +192,7 @@ std::vector<MenuChoice> chosen_reports(const std::string& keys) {
     choices.push_back(*choice);
   }
   if (choices.empty() && !keys.empty()) {
-    refuse_option("--reports needs the keys of menu entries, such as 1234567A");
+    refuse_option("Option '--reports' needs the keys of menu entries, such as 1234567A");
   }
   return choices;
 }
@@ -245,10 +245,8 @@ std::vector<std::string> find_packets(Program& program, const std::vector<std::s
     if (program.env.target_status(argument).type == FileType::directory) {
       // It is there, so not "not found": what it is, and how to name its packets.
       const std::string inside = argument.back() == '/' ? argument : argument + "/";
-      throw FatalError("ERROR: " + argument +
-                       " is a directory, not a packet file; name the "
-                       "packets in it: brental '" +
-                       inside + "*.QWK'\r\n");
+      throw FatalError("ERROR: " + argument + " is a directory, not a packet file; " +
+                       "name the packets in it: brental '" + inside + "*.QWK'\r\n");
     }
     throw FatalError("ERROR: File '" + argument + "' not found !\r\n");
   }

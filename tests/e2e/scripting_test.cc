@@ -98,6 +98,7 @@ TEST(Scripting, ReportsRefusesSearchesAndUnknownKeysBeforeReading) {
       {{"--reports", "129"}, "ERROR: --reports: menu entry 9 asks for a text to search for"},
       {{"--reports", "1Z"}, "ERROR: --reports: 'Z' is no menu entry; choose from 1234567A"},
       {{"--reports", ""}, "ERROR: Option '--reports' needs the keys of menu entries"},
+      {{"--reports", " , "}, "ERROR: Option '--reports' needs the keys of menu entries"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = c.option;
