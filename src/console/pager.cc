@@ -7,6 +7,7 @@
 namespace brental {
 
 bool Pager::short_screen() {
+  if (!pauses_) return false;
   const int rows = console().screen_rows();
   return rows > 0 && rows < kReportScreenRows;
 }
@@ -59,17 +60,20 @@ int Pager::prompt(const char* text) {
 }
 
 bool Pager::pause() {
+  if (!pauses_) return true;
   const int key = prompt("Press any key to continue...");
   console().write("\r");
   console().clear_to_end_of_line();
-  // A script whose input has ended gets the rest of the report, as ever.
-  if (key != kEscapeKey || console().input_ended()) return true;
+  // A script whose input has ended gets the rest of the report, as ever;
+  // q leaves as Escape does.
+  const bool leave = key == 'q' || key == 'Q' || (key == kEscapeKey && !console().input_ended());
+  if (!leave) return true;
   printer_.screen_and_log_printf("\r\n");
   return false;
 }
 
 void Pager::finish() {
-  prompt("Press any key...");
+  if (pauses_) prompt("Press any key...");
   printer_.screen_and_log_printf("\r\n");
 }
 

@@ -25,6 +25,11 @@ class Pager {
   explicit Pager(Printer& printer) : printer_(printer) {}
 
   Printer& printer() { return printer_; }
+
+  // Off (--reports): no pause and no prompt; a report still ends with its
+  // line end, so the log reads as after the menu.
+  void set_pauses(bool on) { pauses_ = on; }
+  bool pauses() const { return pauses_; }
   Console& console() { return printer_.console(); }
 
   // Prints the lines; a line marked pause_before waits first (see above).
@@ -58,6 +63,7 @@ class Pager {
   int prompt(const char* text);
 
   Printer& printer_;
+  bool pauses_ = true;
 };
 
 }  // namespace brental

@@ -10,6 +10,7 @@ const std::string kVersionText = std::string(kProgramVersion) + "\r\n";
 
 const char* const kHelpText =
     "Usage: brental [--html FILE] [--json FILE] [--no-limits] [--full-names]\r\n"
+    "               [--reports KEYS]\r\n"
     "               <QWK-file> [@listfile] [!logfile] [/Q] [/C[from#-to#] | /C!]\r\n"
     "               [/SYY-MM-DD | /SYY/MM/DD] [/BW]\r\n"
     "       brental --help | --version\r\n"
@@ -20,9 +21,12 @@ const char* const kHelpText =
     "wildcards ('*.QWK') so that all matching packets are read.\r\n"
     "\r\n"
     "  --html FILE  write the statistics as a page at the end of the run\r\n"
-    "  --json FILE  write the statistics as a JSON document\r\n"
+    "  --json FILE  write the statistics as a JSON document (FILE - for either:\r\n"
+    "               standard output, the screen's text then on standard error)\r\n"
     "  --no-limits  count more than 799 people and 1499 subjects\r\n"
     "  --full-names names and subjects in full, from HEADERS.DAT or QWKE lines\r\n"
+    "  --reports KEYS  the menu entries of KEYS (1234567A) in order, no menu,\r\n"
+    "               no pauses; then the run ends\r\n"
     "  @listfile    one line per counted message, as BRENTAL.CFG's template says\r\n"
     "  !logfile     a plain copy of every report screen\r\n"
     "  /Q           no menu: end after reading the packets\r\n"
@@ -38,13 +42,9 @@ const char* const kUsage =
     "Usage: <QWK-file> [@listfile] [!logfile] [/Q] [/C[from#-to#] | /C!]\r\n"
     "                  [/SYY-MM-DD | /SYY/MM/DD] [/BW]";
 
-namespace {
-
-[[noreturn]] void refuse(const std::string& problem) {
+void refuse_option(const std::string& problem) {
   throw FatalError("ERROR: " + problem + " (see 'brental --help').\r\n" + kUsage);
 }
-
-}  // namespace
 
 std::vector<std::string> take_long_options(Env& env, const std::vector<std::string>& arguments,
                                            LongOptions& options) {
@@ -74,23 +74,43 @@ std::vector<std::string> take_long_options(Env& env, const std::vector<std::stri
       options.full_names = true;
       continue;
     }
-    // "--html FILE" or "--html=FILE".
+    // "--html FILE" or "--html=FILE", and "--reports KEYS".
     const size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
-    std::string* value = name == "--html"   ? &options.html_file
-                         : name == "--json" ? &options.json_file
-                                            : nullptr;
-    if (value == nullptr) refuse("Unknown option '" + name + "'");
+    std::string* value = name == "--html"      ? &options.html_file
+                         : name == "--json"    ? &options.json_file
+                         : name == "--reports" ? &options.reports
+                                               : nullptr;
+    if (value == nullptr) refuse_option("Unknown option '" + name + "'");
     if (equals != std::string::npos) {
       *value = argument.substr(equals + 1);
     } else if (i < arguments.size()) {
       *value = arguments[i++];
     }
-    if (value->empty()) refuse("Option '" + name + "' needs a file name");
+    if (value->empty()) {
+      refuse_option("Option '" + name + "' needs " +
+                    (value == &options.reports ? "the keys of menu entries, such as 1234567A"
+                                               : "a file name"));
+    }
+  }
+  if (options.html_file == kStandardOutputName && options.json_file == kStandardOutputName) {
+    refuse_option(
+        "--html - and --json - cannot both write to standard output; give one of them a file "
+        "name");
   }
   std::vector<std::string> rest{arguments.empty() ? std::string() : arguments[0]};
   rest.insert(rest.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
   return rest;
+}
+
+bool sends_document_to_standard_output(Env& env, const std::vector<std::string>& arguments) {
+  LongOptions options;
+  try {
+    take_long_options(env, arguments, options);
+  } catch (const FatalError&) {
+    return false;
+  }
+  return writes_to_standard_output(options);
 }
 
 }  // namespace brental

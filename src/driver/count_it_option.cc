@@ -1,5 +1,6 @@
 #include "driver/count_it_option.h"
 
+#include <optional>
 #include <string>
 
 #include "config/config_locations.h"
@@ -8,20 +9,59 @@
 namespace brental {
 namespace {
 
-// The answer holds for this packet alone; named is set when the run reads
-// more than one, so that the user knows which one is meant.
-void ask_about_registered_packet(StorePacket& packet, Console& console, bool named) {
-  const std::string which = named ? " (" + packet.path + ")" : "";
-  console.write("Warning!!! This packet has probably been counted already!" + which + "\r\n");
-  console.write("Do you want to count it again? [y/N]\r\n");
-  const int key = console.read_key();
-  if (key == 'y' || key == 'Y') {
+// The screen's width that the question keeps within.
+constexpr size_t kScreenColumns = 80;
+
+// text, then name after a blank, or on a line of its own when the two
+// would not fit on one line of the screen.
+std::string with_name(const std::string& text, const std::string& name,
+                      const std::string& after = "") {
+  if (text.size() + 1 + name.size() + after.size() < kScreenColumns) {
+    return text + " " + name + after + "\r\n";
+  }
+  return text + "\r\n" + name + after + "\r\n";
+}
+
+// The answer to the question about a packet counted already: for this
+// packet, or ("a", "N") for it and every one still to be asked about.
+enum class Answer { yes, no, yes_to_all, no_to_all };
+
+Answer answer_of(int key) {
+  if (key == 'y' || key == 'Y') return Answer::yes;
+  if (key == 'a') return Answer::yes_to_all;
+  if (key == 'N') return Answer::no_to_all;
+  return Answer::no;
+}
+
+// Asks about a registered packet, unless an answer to all (given) stands.
+// named is set when the run reads more than one packet, so that the user
+// knows which one is meant and may answer for the rest too.
+Answer ask_about_registered_packet(StorePacket& packet, Console& console, bool named,
+                                   std::optional<Answer> given) {
+  if (named) {
+    console.write(with_name("Warning!!! This packet has probably been counted already!",
+                            "(" + packet.path + ")"));
+  } else {
+    console.write("Warning!!! This packet has probably been counted already!\r\n");
+  }
+  Answer answer;
+  if (given) {
+    answer = *given;
+  } else if (named) {
+    console.write("Do you want to count it again? [y/n, a = yes to all, N = no to all]\r\n");
+    answer = answer_of(console.read_key());
+  } else {
+    console.write("Do you want to count it again? [y/N]\r\n");
+    answer = answer_of(console.read_key());
+  }
+  if (answer == Answer::yes || answer == Answer::yes_to_all) {
     console.write("Ok. It was your choice...\r\n");
   } else {
     packet.counted = false;
-    console.write(named ? "Allright. I will NOT count the dates of " + packet.path + "...\r\n"
+    console.write(named ? with_name("Allright. I will NOT count the dates of", packet.path, "...")
                         : std::string("Allright. I will NOT count any dates...\r\n"));
   }
+  return answer;
 }
 
 }  // namespace
@@ -59,9 +99,12 @@ void apply_count_it_option(DateStore& store, Env& env, Console& console,
   }
   if (first_option) {
     bool any_new = false, any_counted = false;
+    std::optional<Answer> to_all;
     for (StorePacket& packet : store.packets) {
       if (packet.registered) {
-        ask_about_registered_packet(packet, console, store.packets.size() > 1);
+        const Answer answer =
+            ask_about_registered_packet(packet, console, store.packets.size() > 1, to_all);
+        if (answer == Answer::yes_to_all || answer == Answer::no_to_all) to_all = answer;
       }
       any_new = any_new || !packet.registered;
       any_counted = any_counted || packet.counted;

@@ -28,11 +28,11 @@ CountItOption parse_count_it_option(std::string_view text);
 // Reads one /C option (text is what follows "/C"): the first one opens the
 // store in store_dir for the packet argument, making the directory on first
 // use, and asks about each packet of packet_paths that the register holds
-// (naming it when the run reads several; the default is not to count it
-// again). A later /C option uses the store already open and asks nothing,
-// since the first one's answers stand; once nothing counts, a range counts
-// nothing. Says on the console what the run will count. Throws FatalError
-// as open_date_store does.
+// (naming it when the run reads several, on a line of its own when long;
+// y counts it again, any other key not; with several, a counts it and
+// every later one again, N none of them). A later /C option uses the store already open and asks
+// nothing, since the first one's answers stand; once nothing counts, a range counts nothing. Says
+// on the console what the run will count. Throws FatalError as open_date_store does.
 void apply_count_it_option(DateStore& store, Env& env, Console& console,
                            const std::string& store_dir, const std::string& packet_argument,
                            const std::vector<std::string>& packet_paths, std::string_view text);

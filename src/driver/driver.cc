@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "config/config.h"
 #include "driver/command_line.h"
@@ -176,12 +177,40 @@ void shut_down(Program& program) {
   if (!program.config.builtin_reader) program.console.write("\r\n");
 }
 
+// The entries that --reports names, in its order (blanks and commas
+// between them skipped). A search, which asks for a text, and a key that
+// names no entry are refused, before anything is read.
+std::vector<MenuChoice> chosen_reports(const std::string& keys) {
+  std::vector<MenuChoice> choices;
+  for (const char key : keys) {
+    if (key == ' ' || key == ',') continue;
+    const std::optional<MenuChoice> choice = menu_choice_of_key(key);
+    if (!choice) {
+      refuse_option("--reports: '" + std::string(1, key) + "' is no menu entry; choose from " +
+                    unattended_menu_keys());
+    }
+    if (asks_for_text(*choice)) {
+      refuse_option("--reports: menu entry " + std::string(1, key) +
+                    " asks for a text to search for, so it runs only at the menu; choose from " +
+                    unattended_menu_keys());
+    }
+    choices.push_back(*choice);
+  }
+  if (choices.empty() && !keys.empty()) {
+    refuse_option("Option '--reports' needs the keys of menu entries, such as 1234567A");
+  }
+  return choices;
+}
+
 // The command line without its long options, which settings then hold.
 // An error in one ends the run below the banner.
 std::vector<std::string> parse_command_line(Program& program,
                                             const std::vector<std::string>& command_line) {
   try {
-    return take_long_options(program.env, command_line, program.settings.long_options);
+    std::vector<std::string> rest =
+        take_long_options(program.env, command_line, program.settings.long_options);
+    chosen_reports(program.settings.long_options.reports);
+    return rest;
   } catch (const FatalError&) {
     show_banner(program);
     throw;
@@ -217,11 +246,14 @@ std::vector<std::string> find_packets(Program& program, const std::vector<std::s
   std::vector<std::string> packet_names =
       find_matching_files(program.env, settings.packet_argument);
   if (packet_names.empty()) {
-    std::string text = "ERROR: File '" + settings.packet_argument + "' not found !\r\n";
-    if (program.env.target_status(settings.packet_argument).type == FileType::directory) {
-      text += settings.packet_argument + " is a directory, not a packet file.\r\n";
+    const std::string& argument = settings.packet_argument;
+    if (program.env.target_status(argument).type == FileType::directory) {
+      // It is there, so not "not found": what it is, and how to name its packets.
+      const std::string inside = argument.back() == '/' ? argument : argument + "/";
+      throw FatalError("ERROR: " + argument + " is a directory, not a packet file; " +
+                       "name the packets in it: brental '" + inside + "*.QWK'\r\n");
     }
-    throw FatalError(text);
+    throw FatalError("ERROR: File '" + argument + "' not found !\r\n");
   }
   if (!read_config(program.env, arguments[0], program.config)) {
     throw FatalError("ERROR: Config file, BRENTAL.CFG not found/could not be opened !\r\n" +
@@ -272,7 +304,12 @@ int count_and_report(Program& program, const std::vector<std::string>& packet_na
   program.statistics.full_names = program.settings.long_options.full_names;
   run_packet_loop(program, packet_names);
   program.statistics.max_hour_count = largest_hour_count(program.statistics);
-  if (!program.settings.quick_quit) run_menu_loop(program);
+  const std::string& report_keys = program.settings.long_options.reports;
+  if (!report_keys.empty()) {
+    run_reports(program, chosen_reports(report_keys));
+  } else if (!program.settings.quick_quit) {
+    run_menu_loop(program);
+  }
   shut_down(program);
   // A script sees that the counts may come from a damaged packet.
   return program.opener.archiver_failed() ? kDamagedPacketStatus : 0;

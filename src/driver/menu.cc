@@ -1,13 +1,17 @@
 #include "driver/menu.h"
 
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "driver/program.h"
 #include "reports/history.h"
 #include "reports/hour_graphs.h"
 #include "reports/top_lists.h"
 #include "reports/weekday_graph.h"
+#include "util/text_helpers.h"
 #include "util/typed_text.h"
 
 namespace brental {
@@ -52,9 +56,16 @@ const std::string& menu_box() {
   return box;
 }
 
-void wait_with_text(Program& program, const char* text) {
-  program.console.write(text);
-  program.console.read_key();
+void wait_with_text(Program& program, std::string_view text) {
+  if (program.pager.pauses()) {
+    program.console.write(text);
+    program.console.read_key();
+  } else {
+    // --reports: the text without its prompt, and no key awaited.
+    std::string_view told = text.substr(0, text.find("Press any key..."));
+    while (!told.empty() && told.back() == ' ') told.remove_suffix(1);
+    program.console.write(told);
+  }
   program.console.write("\r\n");
 }
 
@@ -84,19 +95,23 @@ MenuChoice show_menu(Program& program) {
   program.console.set_colour(7);
   for (;;) {
     const int key = program.console.read_key();
-    if (key == kEscapeKey) return MenuChoice::quit;
+    // q as well, as in other console programs.
+    if (key == kEscapeKey || key == 'q' || key == 'Q') return MenuChoice::quit;
     if (key >= '1' && key <= '9') return static_cast<MenuChoice>(key - '0');
     if (key == 'A' || key == 'a') return MenuChoice::daily_counts;
   }
 }
 
-void run_menu_loop(Program& program) {
+namespace {
+
+// The reports of the choices that next_choice gives, until it gives quit.
+void run_choices(Program& program, const std::function<MenuChoice()>& next_choice) {
   Statistics& statistics = program.statistics;
   Pager& pager = program.pager;
   const SearchInput search{program.searched_packets, program.config.blank_quotes,
                            program.settings.long_options.full_names};
   for (;;) {
-    const MenuChoice choice = show_menu(program);
+    const MenuChoice choice = next_choice();
     if (choice == MenuChoice::quit) return;
     if (statistics.max_hour_count == 0 && needs_counted_messages(choice)) {
       wait_with_text(program,
@@ -146,6 +161,45 @@ void run_menu_loop(Program& program) {
         return;
     }
   }
+}
+
+}  // namespace
+
+void run_menu_loop(Program& program) {
+  run_choices(program, [&program] { return show_menu(program); });
+}
+
+std::optional<MenuChoice> menu_choice_of_key(char key) {
+  // The entries stand in the table in the order of their choices.
+  for (size_t i = 0; i < std::size(kMenuItems); ++i) {
+    const std::string_view item_key = kMenuItems[i].key;
+    if (item_key.size() == 1 && item_key[0] == fold_ascii_upper(key)) {
+      return static_cast<MenuChoice>(i + 1);
+    }
+  }
+  return std::nullopt;
+}
+
+bool asks_for_text(MenuChoice choice) {
+  return choice == MenuChoice::subject_history || choice == MenuChoice::person_history;
+}
+
+std::string unattended_menu_keys() {
+  std::string keys;
+  for (const MenuItem& item : kMenuItems) {
+    const std::string_view key = item.key;
+    if (key.size() != 1) continue;
+    const std::optional<MenuChoice> choice = menu_choice_of_key(key[0]);
+    if (choice && !asks_for_text(*choice)) keys += key;
+  }
+  return keys;
+}
+
+void run_reports(Program& program, const std::vector<MenuChoice>& choices) {
+  program.pager.set_pauses(false);
+  size_t next = 0;
+  run_choices(program, [&] { return next < choices.size() ? choices[next++] : MenuChoice::quit; });
+  program.pager.set_pauses(true);
 }
 
 }  // namespace brental

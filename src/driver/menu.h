@@ -1,6 +1,10 @@
 // The main menu.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace brental {
 
 struct Program;
@@ -23,7 +27,19 @@ enum class MenuChoice {
 // ignored without a sign.
 MenuChoice show_menu(Program& program);
 
-// Runs the menu and the chosen reports until Escape.
+// Runs the menu and the chosen reports until Escape (or q).
 void run_menu_loop(Program& program);
+
+// The entry a key chooses, from the menu's own table, a letter in either
+// case; none for a key that names no entry.
+std::optional<MenuChoice> menu_choice_of_key(char key);
+// The searches, which ask for a text to look for.
+bool asks_for_text(MenuChoice choice);
+// The keys of every entry that needs no typed text, in the menu's order.
+std::string unattended_menu_keys();
+
+// Runs the reports in the order given as the menu runs them, without the
+// menu and without a pause (--reports). Requires: none asks for text.
+void run_reports(Program& program, const std::vector<MenuChoice>& choices);
 
 }  // namespace brental

@@ -159,10 +159,11 @@ void check_list_or_log_name(Program& program, const std::string& name,
 
 void check_report_file_names(Program& program, const std::vector<std::string>& packet_paths) {
   const LongOptions& options = program.settings.long_options;
-  if (!options.html_file.empty()) {
+  // "-" is standard output, no file.
+  if (!options.html_file.empty() && options.html_file != kStandardOutputName) {
     check_report_file(program, options.html_file, "--html file", packet_paths, true);
   }
-  if (!options.json_file.empty()) {
+  if (!options.json_file.empty() && options.json_file != kStandardOutputName) {
     check_report_file(program, options.json_file, "--json file", packet_paths, false);
   }
 }

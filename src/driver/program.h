@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/config.h"
@@ -61,6 +62,9 @@ struct Program {
   // Standard error, for what cannot be shown because standard output
   // failed (plain UTF-8 lines).
   std::function<void(const std::string&)> standard_error;
+  // Standard output, for --html - or --json - (the screen is then on
+  // standard error).
+  std::function<Status(std::string_view)> standard_output;
   Config config;
   Settings settings;
   Statistics statistics;

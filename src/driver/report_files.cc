@@ -1,6 +1,8 @@
 #include "driver/report_files.h"
 
+#include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "driver/program.h"
 #include "reports/html_report.h"
@@ -48,6 +50,19 @@ std::string were(const std::vector<std::string>& names) {
 }  // namespace
 
 void PendingReportFiles::commit(const std::vector<std::string>& later) {
+  // First, so that a reader that has gone leaves every file as it was.
+  if (!standard_output_what_.empty()) {
+    const Status written =
+        standard_output_ ? standard_output_(standard_output_text_) : Status::failed(EBADF);
+    if (!written.ok()) {
+      std::vector<std::string> unchanged;
+      for (const std::unique_ptr<FileReplacement>& file : files_) unchanged.push_back(file->path());
+      unchanged.insert(unchanged.end(), later.begin(), later.end());
+      fail_to_write(
+          standard_output_what_ + " to standard output", written,
+          unchanged.empty() ? "" : names_text(unchanged) + were(unchanged) + "not changed.");
+    }
+  }
   std::vector<std::string> replaced;
   // What is left after files_[next] once it failed, or once it is in place.
   const auto outcome = [&](size_t next, bool in_place) {
@@ -97,12 +112,18 @@ PendingReportFiles prepare_report_files(Program& program) {
   const ReportModel model =
       report_model(program.statistics, program.packets_read, program.settings.cutoff_date,
                    program.settings.count_it_mode, days);
-  if (!options.html_file.empty()) {
-    pending.files_.push_back(prepare_file(program.env, options.html_file, html_report(model)));
-  }
-  if (!options.json_file.empty()) {
-    pending.files_.push_back(prepare_file(program.env, options.json_file, json_report(model)));
-  }
+  const auto prepare = [&](const std::string& name, const char* what, std::string text) {
+    if (name.empty()) return;
+    if (name == kStandardOutputName) {
+      pending.standard_output_text_ = std::move(text);
+      pending.standard_output_what_ = what;
+      pending.standard_output_ = program.standard_output;
+      return;
+    }
+    pending.files_.push_back(prepare_file(program.env, name, text));
+  };
+  prepare(options.html_file, "the report page", html_report(model));
+  prepare(options.json_file, "the JSON document", json_report(model));
   return pending;
 }
 

@@ -1,14 +1,17 @@
 // The report page and the JSON document of --html and --json, written at
 // the end of a run that ended normally. Each is written whole to a
 // temporary file beside it and renamed into place, so a reader never sees
-// half a page and a failed run leaves an older one standing.
+// half a page and a failed run leaves an older one standing. The one named
+// "-" goes to standard output instead, before any file is put in place.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "util/file_replacement.h"
+#include "util/status.h"
 
 namespace brental {
 
@@ -30,6 +33,11 @@ class PendingReportFiles {
  private:
   friend PendingReportFiles prepare_report_files(Program& program);
   std::vector<std::unique_ptr<FileReplacement>> files_;
+  // The page or the document for standard output ("-"), what it is, and
+  // where it is written.
+  std::string standard_output_text_;
+  std::string standard_output_what_;
+  std::function<Status(std::string_view)> standard_output_;
 };
 
 // Writes the page and the document to their temporary files. Throws

@@ -90,7 +90,7 @@ ArchiveStream::ArchiveStream(RandomAccessFile& file) : file_(file), size_(file.s
         "damaged");
   }
   check_file_read();
-  throw ArchiveError(reason);
+  throw NotAnArchiveError(reason);
 }
 
 bool ArchiveStream::open(void (*enable_formats)(archive*), std::string* reason) {

@@ -38,9 +38,18 @@ class ArchiveFileError : public ArchiveError {
   Status status;
 };
 
+// No packet format reads the file at all: a text file, a gzip file, or an
+// archive of a kind the reader lacks (ARJ, ARC, ZOO).
+class NotAnArchiveError : public ArchiveError {
+ public:
+  using ArchiveError::ArchiveError;
+};
+
 class ArchiveStream : public EntryStream {
  public:
-  // Requires: file outlives the stream.
+  // Requires: file outlives the stream. Throws NotAnArchiveError when no
+  // packet format reads the file, ArchiveError or ArchiveFileError as
+  // next_entry does.
   explicit ArchiveStream(RandomAccessFile& file);
   ~ArchiveStream() override;
   ArchiveStream(const ArchiveStream&) = delete;

@@ -22,6 +22,11 @@ std::shared_ptr<const StoredPacket> read_packet_builtin(Env& env, const std::str
     return load_packet(env, entries, stream_again, path, options, ScratchCleanup::keep);
   } catch (const ArchiveFileError& error) {
     throw read_failure(path, error.status);
+  } catch (const NotAnArchiveError&) {
+    // Said alone: no MESSAGES.DAT was looked for in it.
+    throw FatalError("ERROR: " + path +
+                     " is not an archive the built-in reader knows (ZIP, LHA, 7z, RAR or "
+                     "cabinet); for ARJ, ARC or ZOO name an external archiver in BRENTAL.CFG.\r\n");
   } catch (const ArchiveError& error) {
     throw FatalError("Error: Could not open MESSAGES.DAT !\r\nThe built-in reader could not read " +
                      path + ": " + error.what() +

@@ -107,15 +107,29 @@ void PacketOpener::create_scratch_dir() {
       why_not_created(env_, scratch_dir_, made) + ".\r\n");
 }
 
-std::string PacketOpener::run_archiver() {
+ProgramExit PacketOpener::run_archiver() {
   const std::vector<std::string> arguments = archiver_arguments(archiver_, path_, scratch_dir_);
   // The archiver writes to the same terminal; what we wrote comes first.
   console_.flush();
-  return archiver_failure(env_.run_program(archiver_.path, arguments));
+  return env_.run_program(archiver_.path, arguments);
+}
+
+void PacketOpener::check_readable() {
+  std::unique_ptr<SequentialFile> file;
+  const Status opened = env_.open_sequential(path_, &file);
+  if (opened.ok()) return;
+  // A packet the user may not read: no other archiver would do better, and
+  // one started on it would only add its own words to ours.
+  std::string text = "ERROR: Cannot read " + path_ + ": " + opened.reason();
+  if (opened.error_number() == EACCES || opened.error_number() == EPERM) {
+    text += "; make it readable for you (chmod u+r, as its owner)";
+  }
+  throw FatalError(text + ".\r\n");
 }
 
 PacketFiles& PacketOpener::open_packet() {
   unpacked_in_part_ = false;
+  check_readable();
   if (archiver_.builtin_reader) {
     // Reading a large packet takes a while: what was written so far (the
     // packet before) is shown first, as before the archiver runs.
@@ -125,13 +139,23 @@ PacketFiles& PacketOpener::open_packet() {
     return *files_;
   }
   create_scratch_dir();
-  const std::string archiver_failed = run_archiver();
+  const ProgramExit archiver_exit = run_archiver();
+  const std::string archiver_failed = archiver_failure(archiver_exit);
   const std::string who = "The archiver (" + archiver_.path + ") ";
   scratch_files_.scan(env_, scratch_dir_);
   try {
     files_ = std::make_unique<PacketFiles>(
         load_unpacked_packet(env_, scratch_files_, path_, load_options_, ScratchCleanup::remove));
   } catch (const UnopenedPacketFile& error) {
+    // An archiver that ran, failed and unpacked nothing was given no
+    // archive it knows: that alone is said.
+    std::vector<DirectoryEntry> unpacked;
+    env_.list_directory(scratch_dir_, &unpacked);
+    if (archiver_exit.exited && archiver_exit.exit_code != 0 && unpacked.empty()) {
+      throw FatalError("ERROR: " + who + archiver_failed + " and unpacked nothing from " + path_ +
+                           ": it is no archive that this archiver reads, or a damaged one.\r\n",
+                       error.cleanup(), error.exit_status());
+    }
     std::string text = error.screen_text() + "\r\n" + what_the_archive_held(env_, scratch_dir_);
     // The archiver's failure explains a missing MESSAGES.DAT.
     if (!archiver_failed.empty() && scratch_files_.path_of("MESSAGES.DAT").empty()) {

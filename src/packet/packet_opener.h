@@ -80,9 +80,12 @@ class PacketOpener {
   std::shared_ptr<const StoredPacket> stored_packet() const { return stored_; }
 
  private:
+  // Throws FatalError, one line with the reason, when the packet file
+  // cannot be opened for reading (before any archiver is asked).
+  void check_readable();
   void create_scratch_dir();
-  // Runs the archiver; says how it failed, or "" when it did not.
-  std::string run_archiver();
+  // Runs the archiver and says how it ended.
+  ProgramExit run_archiver();
 
   Env& env_;
   Console& console_;

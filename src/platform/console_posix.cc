@@ -9,15 +9,17 @@
 
 namespace brental {
 
-std::unique_ptr<Console> make_console(KeySource& keys, bool output_is_terminal) {
+std::unique_ptr<Console> make_console(KeySource& keys, bool output_is_terminal,
+                                      bool on_standard_error) {
+  const int fd = on_standard_error ? STDERR_FILENO : STDOUT_FILENO;
   if (output_is_terminal) {
     const char* no_color = std::getenv("NO_COLOR");
     const bool colours = no_color == nullptr || no_color[0] == '\0';
-    auto console = std::make_unique<AnsiConsole>(STDOUT_FILENO, keys, colours);
+    auto console = std::make_unique<AnsiConsole>(fd, keys, colours);
     console->follow_terminal();
     return console;
   }
-  return std::make_unique<PlainConsole>(STDOUT_FILENO, keys);
+  return std::make_unique<PlainConsole>(fd, keys);
 }
 
 }  // namespace brental

@@ -34,8 +34,17 @@ StandardOutput inspect_standard_output() {
   return output;
 }
 
+bool standard_error_is_terminal() {
+  return ::isatty(STDERR_FILENO) == 1;
+}
+
 void write_standard_error(std::string_view text) {
   write_all(STDERR_FILENO, text);
+}
+
+Status write_standard_output(std::string_view text) {
+  errno = 0;
+  return write_all(STDOUT_FILENO, text) ? Status() : Status::from_errno();
 }
 
 bool write_all(int fd, std::string_view data) {

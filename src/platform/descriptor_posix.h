@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "util/status.h"
+
 namespace brental {
 
 // The standard streams that were closed when the program started.
@@ -24,12 +26,17 @@ struct StandardOutput {
   bool same_as_error = false;
 };
 StandardOutput inspect_standard_output();
+// Whether standard error is a terminal: the screen, when standard output
+// carries a document (--json -).
+bool standard_error_is_terminal();
 
 // Writes all of data, going on after interrupted and partial writes. False
 // when the descriptor refuses more (a closed pipe, a full disk).
 bool write_all(int fd, std::string_view data);
 // The same to standard error, where a failure has nowhere to be told.
 void write_standard_error(std::string_view text);
+// All of text to standard output, or why not.
+Status write_standard_output(std::string_view text);
 
 // Standard output for the consoles. A write that fails ends the run (see
 // output_failure); from then on nothing more is written, so the ending

@@ -196,8 +196,7 @@ TEST(BuiltinReader, UnreadablePacketsSayWhy) {
       {"encrypted entries", "zip -q -P secret OUT *", "", "Passphrase required for this entry"},
       {"Deflate64", "7zz a -bd -bso0 -tzip -mm=Deflate64 OUT *", "",
        "Unsupported ZIP compression method (9: deflation-64-bit)"},
-      {"a text file", "", "This is a text file, no packet.\r\n", "Unrecognized archive format"},
-      {"gzip, no packet format", "gzip -c MESSAGES.DAT > OUT", "", "Unrecognized archive format"},
+      // A file that is no archive at all: see unreadable_packets_test.
       // The last byte of MESSAGES.DAT's data, before the central directory.
       {"a CRC error", "",
        flip_byte(good,

@@ -455,10 +455,10 @@ TEST_F(CountItMode, WildcardRunRegistersEachPacket) {
   const RunResult second = run({"*.QWK", "/C", "/Q"}, "n");
   ASSERT_EQ(second.status, 0) << second.out;
   for (const char* line : {"Warning!!! This packet has probably been counted already! (A.QWK)\n"
-                           "Do you want to count it again? [y/N]\n"
+                           "Do you want to count it again? [y/n, a = yes to all, N = no to all]\n"
                            "Allright. I will NOT count the dates of A.QWK...\n",
                            "Warning!!! This packet has probably been counted already! (B.QWK)\n"
-                           "Do you want to count it again? [y/N]\n"
+                           "Do you want to count it again? [y/n, a = yes to all, N = no to all]\n"
                            "Allright. I will NOT count the dates of B.QWK...\n"}) {
     EXPECT_NE(second.out.find(line), std::string::npos) << second.out;
   }
@@ -474,6 +474,22 @@ TEST_F(CountItMode, WildcardRunRegistersEachPacket) {
   EXPECT_EQ(sandbox_.read_file(store_path(".BR1", "_")), dated_record(3, 2026, 12, 21) +
                                                              dated_record(1, 2026, 12, 22) +
                                                              dated_record(1, 2026, 12, 23));
+  EXPECT_EQ(sandbox_.read_file(store_path(".BR2", "_")), with_c);
+
+  // "N" answers no for every packet left, "a" yes: asked once each time.
+  const std::string before = sandbox_.read_file(store_path(".BR1", "_"));
+  const RunResult none = run({"*.QWK", "/C", "/Q"}, "Ny");
+  ASSERT_EQ(none.status, 0) << none.out;
+  EXPECT_EQ(count_of(none.out, "Do you want to count it again?"), 1) << none.out;
+  EXPECT_NE(none.out.find("Allright. I will NOT count the dates of C.QWK...\n"), std::string::npos)
+      << none.out;
+  EXPECT_EQ(sandbox_.read_file(store_path(".BR1", "_")), before);
+  const RunResult all = run({"*.QWK", "/C", "/Q"}, "an");
+  ASSERT_EQ(all.status, 0) << all.out;
+  EXPECT_EQ(count_of(all.out, "Do you want to count it again?"), 1) << all.out;
+  EXPECT_EQ(sandbox_.read_file(store_path(".BR1", "_")), dated_record(5, 2026, 12, 21) +
+                                                             dated_record(2, 2026, 12, 22) +
+                                                             dated_record(2, 2026, 12, 23));
   EXPECT_EQ(sandbox_.read_file(store_path(".BR2", "_")), with_c);
 }
 

@@ -124,7 +124,11 @@ TEST(Messages, ArchiverThatFailsAndLeavesNoMessages) {
       {"exit status 3",
        "#!/bin/sh\necho 'cannot unpack'\nexit 3\n",
        1,
-       {"The archiver (ARCHIVER) ended with exit status 3.", kMessagesError, no_files, kRemoving}},
+       // One line: no MESSAGES.DAT is looked for in what is no archive.
+       {"cannot unpack",
+        "ERROR: The archiver (ARCHIVER) ended with exit status 3 and unpacked nothing from "
+        "MYBBS.QWK: it is no archive that this archiver reads, or a damaged one.",
+        kRemoving}},
       {"killed",
        "#!/bin/sh\nkill -KILL $$\n",
        1,
@@ -230,18 +234,9 @@ TEST(Messages, ADamagedMemberIsCountedAndSaidSo) {
 TEST(Messages, ScratchDirectoryInADirectoryThatRefusesIt) {
   Sandbox sandbox;
   sandbox.make_packet(one_message_packet(), "MYBBS.QWK");
-  if (::geteuid() == 0) {
-    // Root writes anywhere; without the capability to pass over permissions
-    // it meets them like any user.
-    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "running as root without setpriv";
-    const std::string program = sandbox.program_dir() + "/brental";
-    fs::remove(program);
-    fs::create_symlink(BRENTAL_BINARY, program + ".real");
-    sandbox.write_file(program,
-                       "#!/bin/sh\nexec /usr/bin/setpriv "
-                       "--bounding-set=-dac_override,-dac_read_search \"$0.real\" \"$@\"\n");
-    make_executable(program);
-  }
+  // Root writes anywhere; without the capability to pass over permissions
+  // it meets them like any user.
+  if (!run_under_permissions(sandbox)) GTEST_SKIP() << "running as root without setpriv";
   fs::permissions(sandbox.work_dir(), fs::perms::owner_read | fs::perms::owner_exec);
   const RunResult run = sandbox.run({"MYBBS.QWK"});
   fs::permissions(sandbox.work_dir(), fs::perms::owner_all);

@@ -95,6 +95,16 @@ void add_bystanders(Sandbox& sandbox) {
 // ---------------------------------------------------------------------------------------------
 // Fatal errors while opening a packet.
 
+// Debian's unzip by its path, which the one line about a file it cannot
+// read names.
+constexpr const char* kUnzipByPath = "/usr/bin/unzip -o -qq [ARCHNAME] -d [TOPATH]\n";
+
+std::string no_archive(const std::string& archiver, int status) {
+  return "ERROR: The archiver (" + archiver + ") ended with exit status " + std::to_string(status) +
+         " and unpacked nothing from P.QWK: it is no archive that this archiver reads, or a "
+         "damaged one.";
+}
+
 TEST(ScratchDir, FatalErrorsRemoveIt) {
   // Each on a line of its own, the cleanup's line last.
   const std::string messages_error = "Error: Could not open MESSAGES.DAT !";
@@ -128,9 +138,19 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
          s.make_packet(plan, "P.QWK");
        },
        messages_error, 0},
-      {"not an archive", [](Sandbox& s) { s.write_file("P.QWK", "plain text, not a zip\n"); },
-       messages_error, 0},
-      {"empty packet file", [](Sandbox& s) { s.write_file("P.QWK", ""); }, messages_error, 0},
+      // One line, about the archive: no MESSAGES.DAT is looked for.
+      {"not an archive",
+       [](Sandbox& s) {
+         s.write_file("P.QWK", "plain text, not a zip\n");
+         s.write_config(kUnzipByPath);
+       },
+       no_archive("/usr/bin/unzip", 9), 0},
+      {"empty packet file",
+       [](Sandbox& s) {
+         s.write_file("P.QWK", "");
+         s.write_config(kUnzipByPath);
+       },
+       no_archive("/usr/bin/unzip", 9), 0},
       {"MESSAGES.DAT is a link",
        [](Sandbox& s) {
          s.make_packet(
@@ -182,7 +202,7 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
          make_executable(archiver);
          s.write_config(archiver + " -o -qq [ARCHNAME] -d [TOPATH]\n");
        },
-       messages_error, 0},
+       no_archive("ROOT/failing-unzip", 3), 0},
       {"second packet without MESSAGES.DAT",
        [](Sandbox& s) {
          s.make_packet(packet("First BBS"), "A.QWK");
@@ -200,8 +220,12 @@ TEST(ScratchDir, FatalErrorsRemoveIt) {
     const auto before = tree_of(sandbox);
     const RunResult run = sandbox.run({"*.QWK", "!LOG.TXT"}, "3");
     EXPECT_EQ(run.status, 1) << c.what << "\n" << run.out;
-    EXPECT_NE(run.out.find("\n" + c.expected_error + "\n"), std::string::npos) << c.what << "\n"
-                                                                               << run.out;
+    std::string expected_error = c.expected_error;
+    if (const size_t root = expected_error.find("ROOT"); root != std::string::npos) {
+      expected_error.replace(root, 4, sandbox.root());
+    }
+    EXPECT_NE(run.out.find("\n" + expected_error + "\n"), std::string::npos) << c.what << "\n"
+                                                                             << run.out;
     EXPECT_EQ(last_line(run.out), kRemoving) << c.what << "\n" << run.out;
     EXPECT_EQ(run.out.back(), '\n') << c.what << ": the last line is ended";
     EXPECT_EQ(count_of(run.out, "BBS name     : "), c.headers_shown) << c.what << "\n" << run.out;

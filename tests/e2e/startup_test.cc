@@ -108,12 +108,12 @@ TEST(Startup, UnmatchedPacketArgument) {
   for (const Case& c : cases) {
     const RunResult run = sandbox.run(c.arguments);
     EXPECT_EQ(run.status, 1) << c.shown;
-    EXPECT_NE(run.out.find("ERROR: File '" + c.shown + "' not found !\n"), std::string::npos)
-        << run.out;
-    // A directory is named as such on a second line.
-    EXPECT_EQ(run.out.find(c.shown + " is a directory, not a packet file.\n") != std::string::npos,
-              c.shown == "ADIR.QWK")
-        << run.out;
+    // A directory is there, so not "not found": one line says what it is.
+    const std::string error = c.shown == "ADIR.QWK"
+                                  ? "ERROR: ADIR.QWK is a directory, not a packet file; name the "
+                                    "packets in it: brental 'ADIR.QWK/*.QWK'"
+                                  : "ERROR: File '" + c.shown + "' not found !";
+    EXPECT_EQ(after_banner(run.out), std::vector<std::string>{error}) << run.out;
   }
 }
 

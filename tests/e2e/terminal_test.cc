@@ -370,7 +370,7 @@ TEST_F(TerminalTest, AFatalErrorLeavesTheTerminalAsFound) {
     std::vector<std::string> arguments;
     const char* error;
   } cases[] = {
-      {{"BROKEN.QWK"}, "Error: Could not open MESSAGES.DAT !"},
+      {{"BROKEN.QWK"}, "ERROR: The archiver ("},  // unzip refused it
       {{"MYBBS.QWK", "@nodir/list"},
        "ERROR creating file nodir/LIST (No such file or directory) !"},
   };

@@ -207,6 +207,19 @@ tools::ConferencePlan conference_of(int number, const std::string& name,
   return plan;
 }
 
+bool run_under_permissions(Sandbox& sandbox) {
+  if (::geteuid() != 0) return true;
+  if (::access("/usr/bin/setpriv", X_OK) != 0) return false;
+  const std::string program = sandbox.program_dir() + "/brental";
+  std::filesystem::remove(program);
+  std::filesystem::create_symlink(BRENTAL_BINARY, program + ".real");
+  sandbox.write_file(program,
+                     "#!/bin/sh\nexec /usr/bin/setpriv "
+                     "--bounding-set=-dac_override,-dac_read_search \"$0.real\" \"$@\"\n");
+  make_executable(program);
+  return true;
+}
+
 void make_executable(const std::string& path) {
   namespace fs = std::filesystem;
   fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |

@@ -102,6 +102,11 @@ tools::MessagePlan numbered_message(const std::string& number, const std::string
 tools::ConferencePlan conference_of(int number, const std::string& name,
                                     std::vector<tools::MessagePlan> messages);
 
+// Makes the sandbox's program meet file permissions as any user does: for
+// root, through setpriv without the capabilities that pass over them. False
+// when that cannot be done (root without setpriv): the test then skips.
+bool run_under_permissions(Sandbox& sandbox);
+
 // Permissions: rwxr-xr-x, and r--r--r--.
 void make_executable(const std::string& path);
 void make_read_only(const std::string& path);

@@ -5,14 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dates/date_store.h"
 #include "support/screen_model.h"
 #include "support/store_dir.h"
 #include "support/store_records.h"
+#include "support/test_text.h"
 
 namespace brental {
 namespace {
@@ -121,6 +125,55 @@ TEST_F(CountItOptionTest, SecondOptionUsesTheStoreAlreadyOpen) {
   write_date_store(store, env_);
   EXPECT_EQ(read_file(store_file(".BR1")), day_number_record(5, 2449519));
   EXPECT_EQ(read_file(store_file(".BR2")), "");
+}
+
+// Three packets of one store, all counted before, asked about in turn.
+TEST_F(CountItOptionTest, SeveralPacketsAnsweredForTheRestOrOneByOne) {
+  // A name too long to share the line with the question's text.
+  const std::string long_name = "archive/of/years/" + std::string(18, 'L');
+  ASSERT_LT(program_dir_.size() + long_name.size(), 70u) << program_dir_;
+  fs::create_directories(program_dir_ + "archive/of/years");
+  const std::vector<std::string> paths{program_dir_ + "A.QWK", program_dir_ + long_name,
+                                       program_dir_ + "C.QWK"};
+  for (const std::string& path : paths) write_file(path, "packet bytes of " + path);
+  const std::string argument = program_dir_ + "*.QWK";
+  {
+    DateStore first;
+    apply_count_it_option(first, env_, screen_, program_dir_, argument, paths, "");
+    write_date_store(first, env_);
+  }
+  const std::string prompt = "Do you want to count it again? [y/n, a = yes to all, N = no to all]";
+  const std::string warning = "Warning!!! This packet has probably been counted already!";
+  const struct {
+    const char* keys;
+    std::vector<bool> counted;
+    int asked;  // questions shown
+  } cases[] = {
+      {"a", {true, true, true}, 1},      // yes to all
+      {"nN", {false, false, false}, 2},  // no, then no to all
+      {"yna", {true, false, true}, 3},   // one by one, the last answer for the rest too
+      {"Nyy", {false, false, false}, 1},
+      {"", {false, false, false}, 3},  // the end of input: no to each
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ScreenModel screen(c.keys);
+    DateStore store;
+    apply_count_it_option(store, env_, screen, program_dir_, argument, paths, "");
+    ASSERT_EQ(store.packets.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(store.packets[i].counted, c.counted[i]) << i;
+    // The question is asked only until an answer for all is given.
+    EXPECT_EQ(testing::count_of(screen.written, prompt), c.asked) << screen.written;
+    EXPECT_EQ(screen.keys_read(), std::min<int>(c.asked, static_cast<int>(strlen(c.keys))));
+    // Every line fits the screen: the long name stands on a line of its own.
+    size_t start = 0;
+    for (size_t end; (end = screen.written.find("\r\n", start)) != std::string::npos;
+         start = end + 2) {
+      EXPECT_LT(end - start, 80u) << screen.written.substr(start, end - start);
+    }
+    EXPECT_NE(screen.written.find(warning + "\r\n(" + paths[1] + ")\r\n"), std::string::npos)
+        << screen.written;
+  }
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "driver/program.h"
 #include "platform/env_posix.h"
@@ -62,6 +64,41 @@ TEST(ReportFiles, AFailureAtTheEndSaysWhatIsInPlace) {
     }
     EXPECT_EQ(read_file(path).empty(), !c.replaced);
   }
+}
+
+// "-" is standard output, written before any file is put in place: a
+// reader that has gone leaves the page and the store as they were.
+TEST(ReportFiles, StandardOutputFirstAndAFailureChangesNoFile) {
+  tools::TempDir dir;
+  const std::string page = (dir / "r.html").string();
+  dir.write("r.html", "");
+  PosixEnv env;
+  testing::ScreenModel screen;
+  Program program(env, screen);
+  program.settings.long_options.html_file = page;
+  program.settings.long_options.json_file = "-";
+  std::string written;
+  program.standard_output = [&written](std::string_view text) {
+    written += text;
+    return Status();
+  };
+  prepare_report_files(program).commit({"the date store"});
+  EXPECT_EQ(written.rfind("{\n  \"format\": 1,", 0), 0u) << written.substr(0, 100);
+  EXPECT_FALSE(read_file(page).empty());
+
+  dir.write("r.html", "");
+  program.standard_output = [](std::string_view) { return Status::failed(EPIPE); };
+  PendingReportFiles pending = prepare_report_files(program);
+  try {
+    pending.commit({"the date store"});
+    ADD_FAILURE() << "no error";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(error.screen_text(),
+              "ERROR writing the JSON document to standard output (Broken pipe) ! " + page +
+                  " and the date store were not changed.\r\n");
+  }
+  EXPECT_EQ(read_file(page), "");
+  EXPECT_FALSE(std::filesystem::exists(dir / "-"));
 }
 
 }  // namespace
