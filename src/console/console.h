@@ -67,6 +67,9 @@ class Console {
   virtual bool input_ended() const { return false; }
   // How the characters of the lines read_line() gives are encoded.
   virtual TypedEncoding typed_encoding() const { return TypedEncoding::stream; }
+  // Whether attributes show: false on a pipe and under NO_COLOR, where a
+  // text that tells things apart by colour alone needs another form.
+  virtual bool shows_colours() const { return true; }
 
  private:
   int attribute_ = 7;

@@ -59,7 +59,8 @@ void Printer::print(const StyledLine& line) {
       column += display_width(run.text);
       continue;
     }
-    std::string_view shown = run.text;
+    std::string_view shown =
+        run.needs_colour && !console_.shows_colours() ? std::string_view(run.log) : run.text;
     if (run.bar && width > 0) shown = shown.substr(0, width > column ? width - column : 0);
     console_.write(shown);
     for (char c : shown) {

@@ -29,14 +29,16 @@ LineBuilder& LineBuilder::attribute(int attribute) {
   return *this;
 }
 
-void LineBuilder::append(std::string_view text, std::string_view log, bool bar) {
+void LineBuilder::append(std::string_view text, std::string_view log, bool bar, bool needs_colour) {
   if (text.empty() && log.empty()) return;
   if (!current_.runs.empty() && current_.runs.back().attribute == attribute_ &&
-      current_.runs.back().bar == bar && !current_.runs.back().utf8) {
+      current_.runs.back().bar == bar && !current_.runs.back().utf8 &&
+      current_.runs.back().needs_colour == needs_colour) {
     current_.runs.back().text += text;
     current_.runs.back().log += log;
   } else {
-    current_.runs.push_back(TextRun{attribute_, std::string(text), std::string(log), bar});
+    current_.runs.push_back(
+        TextRun{attribute_, std::string(text), std::string(log), bar, false, needs_colour});
   }
 }
 
@@ -49,6 +51,11 @@ LineBuilder& LineBuilder::utf8_text(std::string_view text) {
 
 LineBuilder& LineBuilder::bar(std::string_view text, std::string_view log) {
   append(text, log, true);
+  return *this;
+}
+
+LineBuilder& LineBuilder::colour_bar(std::string_view text, std::string_view log) {
+  append(text, log, true, true);
   return *this;
 }
 

@@ -21,6 +21,9 @@ struct TextRun {
   bool bar = false;
   // text and log are UTF-8, as the user typed them, not code page 437.
   bool utf8 = false;
+  // The text tells things apart by colour alone: a screen without colours
+  // shows the log copy, which does it with glyphs, instead.
+  bool needs_colour = false;
 };
 
 struct StyledLine {
@@ -55,6 +58,9 @@ class LineBuilder {
   // another log copy.
   LineBuilder& bar(std::string_view text) { return bar(text, text); }
   LineBuilder& bar(std::string_view text, std::string_view log);
+  // A bar whose text needs colours to be read (see TextRun::needs_colour);
+  // log is its form in glyphs alone, as wide as text.
+  LineBuilder& colour_bar(std::string_view text, std::string_view log);
   // UTF-8 text as the user typed it, shown and logged alike.
   // Requires: valid UTF-8.
   LineBuilder& utf8_text(std::string_view text);
@@ -71,7 +77,8 @@ class LineBuilder {
   std::vector<StyledLine> take();
 
  private:
-  void append(std::string_view text, std::string_view log, bool bar = false);
+  void append(std::string_view text, std::string_view log, bool bar = false,
+              bool needs_colour = false);
 
   int attribute_;
   std::vector<StyledLine> lines_;

@@ -294,6 +294,11 @@ void open_date_store(DateStore& store, Env& env, Console& console, const std::st
                      const std::vector<std::string>& packet_paths, StoreUse use) {
   console.write("Opening date data files...\r\n");
   const StorePaths paths = store_paths(program_dir, packet_argument);
+  // Packet names cut to the same 8 characters share one store: say which.
+  const std::string stem = split_path(paths.day_file).name;
+  console.write(string_printf("Date store: %s.BR1, %s.BR2 and %s.BR3 in %s\r\n", stem.c_str(),
+                              stem.c_str(), stem.c_str(),
+                              program_dir.empty() ? "./" : program_dir.c_str()));
   // Held until the program ends: the files are read only once no other run
   // uses them, and written before another one may read them.
   std::unique_ptr<FileLock> lock = lock_store(env, console, paths);

@@ -70,6 +70,13 @@ void show_days_skipped(Console& console, const PacketDays& days) {
       days.skipped == 1 ? "was" : "were", days.skipped == 1 ? "it was" : "they were"));
 }
 
+// Screen only, as the note on a walked packet.
+void show_unnumbered_list(Console& console, const UnnumberedList& list) {
+  console.write(string_printf("Warning: CONTROL.DAT line %d, \"", list.line_number) + list.text +
+                "\", holds no conference number: its list is read as the names of "
+                "conferences 0, 1, 2, ...\r\n");
+}
+
 void run_packet_loop(Program& program, const std::vector<std::string>& packet_names) {
   PacketOpener& opener = program.opener;
   const std::string directory = split_path(program.settings.packet_argument).directory;
@@ -126,6 +133,7 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
       full_names = std::make_unique<FullNameReader>(files.full_name_input());
     }
     ConferenceWalk& walk = files.conference_walk();
+    if (walk.unnumbered_list()) show_unnumbered_list(program.console, *walk.unnumbered_list());
     while (walk.next()) {
       count_conference(walk.conference(), walk.headers(), rules, program.statistics, sinks,
                        progress, full_names.get());

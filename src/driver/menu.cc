@@ -114,9 +114,15 @@ void run_choices(Program& program, const std::function<MenuChoice()>& next_choic
     const MenuChoice choice = next_choice();
     if (choice == MenuChoice::quit) return;
     if (statistics.max_hour_count == 0 && needs_counted_messages(choice)) {
-      wait_with_text(program,
-                     "Sorry, but due to date/area filters, no letters were left\r\n"
-                     "to be counted. Press any key...");
+      // Filters are to blame only when there were letters to filter.
+      wait_with_text(program, statistics.message_total > 0
+                                  ? "Sorry, but due to date/area filters, no letters were left\r\n"
+                                    "to be counted. Press any key..."
+                              : program.packets_read.size() > 1
+                                  ? "Sorry, but the packets held no letters to be counted.\r\n"
+                                    "Press any key..."
+                                  : "Sorry, but the packet held no letters to be counted.\r\n"
+                                    "Press any key...");
       continue;
     }
     const int attribute = program.console.attribute();

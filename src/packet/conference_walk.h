@@ -7,9 +7,15 @@
 // and it is passed over because a 0 read from a line that does not begin
 // with the digit 0 names no conference. A line after the list that does
 // begin with a digit is read as a conference like any other.
+//
+// Some packet writers list the conference names alone, without their
+// numbers: when the list's first line, where a number belongs, is not blank
+// and holds no digit, every line of the list is a name, for conferences 0,
+// 1, 2 and so on, one line each, as many as declared.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "packet/header_source.h"
@@ -22,12 +28,21 @@ struct Conference {
   std::string name;  // at most 38 characters
 };
 
+// The first line of the list when it holds a name where a number belongs.
+struct UnnumberedList {
+  int line_number = 0;  // in CONTROL.DAT
+  std::string text;     // without its line end
+};
+
 class ConferenceWalk {
  public:
-  // Requires: control stands on the first line of the conference list;
-  // control and headers outlive the walk.
-  ConferenceWalk(LineReader& control, int entry_count, PacketHeaders& headers)
-      : control_(control), pairs_left_(entry_count + 1), headers_(headers) {}
+  // Reads the list's first line. Requires: control stands on the first
+  // line of the conference list (kConferenceListLine); control and headers
+  // outlive the walk.
+  ConferenceWalk(LineReader& control, int entry_count, PacketHeaders& headers);
+
+  // Set when the list holds names without numbers (see above).
+  const std::optional<UnnumberedList>& unnumbered_list() const { return unnumbered_; }
 
   // Reads pairs until one names a conference whose headers can be read:
   // true then. False when all entry_count + 1 pairs are read; a pair that
@@ -40,6 +55,8 @@ class ConferenceWalk {
  private:
   // Reads one pair; false when it names no conference.
   bool read_pair();
+  // The next line of the list; the first was read ahead.
+  bool read_line(std::string& line, size_t max_chars);
 
   LineReader& control_;
   int pairs_left_;
@@ -47,6 +64,9 @@ class ConferenceWalk {
   Conference conference_;
   std::unique_ptr<HeaderSource> source_;
   std::string line_;
+  bool first_line_ahead_ = false;
+  std::optional<UnnumberedList> unnumbered_;
+  int next_unnumbered_ = 0;
 };
 
 }  // namespace brental

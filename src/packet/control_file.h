@@ -17,6 +17,8 @@ namespace brental {
 
 // A line keeps at most this many characters; the rest of it is passed over.
 constexpr size_t kControlLineChars = 254;
+// The line that the conference list starts on.
+constexpr int kConferenceListLine = 12;
 
 // What lines 1 to 11 hold.
 struct PacketHeaderBlock {

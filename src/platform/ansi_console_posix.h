@@ -40,6 +40,7 @@ class AnsiConsole : public Console {
   int lines_since_wait() const override { return lines_since_wait_; }
   bool input_ended() const override { return keys_.input_ended(); }
   TypedEncoding typed_encoding() const override { return keys_.typed_encoding(); }
+  bool shows_colours() const override { return colours_; }
   void write_utf8(std::string_view text) override;
 
  private:

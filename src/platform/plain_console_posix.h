@@ -28,6 +28,7 @@ class PlainConsole : public Console {
   std::string read_line() override;
   bool input_ended() const override { return keys_.input_ended(); }
   TypedEncoding typed_encoding() const override { return keys_.typed_encoding(); }
+  bool shows_colours() const override { return false; }
   void write_utf8(std::string_view text) override;
   // Writes everything so far, the partial line too (before another program
   // writes to the same output); the rest of that line follows when it ends.

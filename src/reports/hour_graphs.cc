@@ -15,9 +15,12 @@ constexpr char kUpperHalfBlock = '\xDF';
 constexpr char kLowerHalfBlock = '\xDC';
 constexpr char kFullBlock = '\xDB';
 
-// Light green over green: the upper half shows the even hour, the lower
-// half the odd one.
-constexpr int kBothHoursAttribute = 0x2A;
+// The even hour in light green, the odd one in blue, hues that stay apart
+// on any palette: a cell of both is the upper half block in light green
+// over blue.
+constexpr int kEvenHourColour = 10;
+constexpr int kOddHourColour = 1;
+constexpr int kBothHoursAttribute = (kOddHourColour << 4) | kEvenHourColour;
 
 void heading(LineBuilder& lines, const char* title) {
   lines.text(title).end_line();
@@ -66,11 +69,11 @@ std::vector<StyledLine> compressed_graph_lines(const Statistics& statistics, int
     const int32_t b = scaled(statistics.hour_counts[static_cast<size_t>(hour) + 1], 70,
                              statistics.max_hour_count);
     // The screen shows both hours in one two-colour half block; the log,
-    // which has no colours, a full block.
+    // and a screen without colours, a full block.
     const size_t both = static_cast<size_t>(std::min(a, b));
     lines.attribute(kBothHoursAttribute);
-    lines.bar(std::string(both, kUpperHalfBlock), std::string(both, kFullBlock));
-    lines.attribute(a > b ? 10 : 2);
+    lines.colour_bar(std::string(both, kUpperHalfBlock), std::string(both, kFullBlock));
+    lines.attribute(a > b ? kEvenHourColour : kOddHourColour);
     lines.bar(std::string(static_cast<size_t>(std::max(a, b)) - both,
                           a > b ? kUpperHalfBlock : kLowerHalfBlock));
     lines.background(0).end_line();

@@ -82,14 +82,14 @@ footer{color:var(--muted);font-size:12px;text-align:center}
 @media (max-width:600px){main{padding:16px 10px 32px}
 .names td:nth-child(2){width:50%}.names td:nth-child(5){width:12%}
 .conferences tr>:nth-child(1),.conferences tr>:nth-child(7){display:none}section{padding:14px 12px}
-h1{font-size:22px}th,td{padding:3px 5px}.plot text.o{display:none}
+h1{font-size:22px}th,td{padding:3px 5px}.plot text.o,.plot text.w{display:none}
 #packets thead{display:none}#packets tr{display:block;padding:6px 0;border-bottom:1px solid var(--rule)}
 #packets td{display:block;border:0;padding:1px 0}#packets td::before{content:attr(data-l);
 display:inline-block;min-width:4.5em;color:var(--muted);font-size:13px}}
 @media print{body{background:#fff;color:#000}main{max-width:none;padding:0}
 section{border:1px solid #999}.grid{display:block}.grid section{margin:0 0 18px}
 .chart{overflow:visible}.plot{min-width:0!important}svg.year{max-width:100%;height:auto}summary{display:none}details::details-content{content-visibility:visible;
-display:block}.chart,.legend,tr{break-inside:avoid}}
+display:block}.chart,.legend,tr{break-inside:avoid}h2,h3,.sub{break-after:avoid}tr.z{display:none}}
 )css";
 
 // The CSS class of a console colour: "c14".

@@ -158,11 +158,16 @@ void month_chart(std::string& out, const DrawnDays& drawn) {
     }
   }
   out += "<h3>Messages per month</h3>\n";
+  // 8 px a month at the least, so that two years fit a phone; 14 on a
+  // wide screen, room for the counts.
+  const int bars = static_cast<int>(months.size());
   vertical_bars(out,
                 ChartShape{"month-chart", "Messages in each month of the date store",
-                           std::max(420, 14 * static_cast<int>(months.size())), 210, true},
+                           std::max(200, 8 * bars), 210, true, std::max(420, 14 * bars)},
                 months, total);
-  numbers_table(out, "Month", months, total);
+  // On paper a month without messages is left out of the table: years of
+  // them would fill pages.
+  numbers_table(out, "Month", months, total, false);
 }
 
 // Days that no calendar of these years holds (a damaged store, a header

@@ -39,11 +39,37 @@ void vertical_bars(std::string& out, const ChartShape& shape, const std::vector<
   const double step = 100.0 / static_cast<double>(bars.size());
   const double step_px = static_cast<double>(shape.min_width) / static_cast<double>(bars.size());
   // The counts stand over the bars when the widest fits at the least width
-  // (a digit of 11 px is about 7 px wide).
-  bool counts_fit = true;
-  for (const Bar& bar : bars) {
-    counts_fit = counts_fit && static_cast<double>(page_number(bar.count).size()) * 7 <= step_px;
+  // (a digit of 11 px is about 7 px wide), or on a wide screen when it fits
+  // there.
+  const double wide_step_px = static_cast<double>(std::max(shape.wide_width, shape.min_width)) /
+                              static_cast<double>(bars.size());
+  bool counts_fit = true, counts_fit_wide = true;
+  size_t largest_bar = 0;
+  for (size_t i = 0; i < bars.size(); ++i) {
+    const double width = static_cast<double>(page_number(bars[i].count).size()) * 7;
+    counts_fit = counts_fit && width <= step_px;
+    counts_fit_wide = counts_fit_wide && width <= wide_step_px;
+    if (bars[i].count > bars[largest_bar].count) largest_bar = i;
   }
+  // Text centred under or over bar i, kept inside the chart at the least
+  // width: the first and the last bar's from the chart's edge, the others
+  // moved in as far as they must. Its x and anchor, and where it starts
+  // then, in px.
+  struct Placed {
+    std::string x;
+    const char* anchor;
+    double start_px;
+  };
+  const double width_px = static_cast<double>(shape.min_width);
+  auto placed = [&](size_t i, double text_px) {
+    const double centre_px = (static_cast<double>(i) + 0.5) * step_px;
+    if (i == 0 && centre_px < text_px / 2) return Placed{"0%", "start", 0};
+    if (i + 1 == bars.size() && centre_px + text_px / 2 > width_px) {
+      return Placed{"100%", "end", width_px - text_px};
+    }
+    const double centre = std::max(text_px / 2, std::min(centre_px, width_px - text_px / 2));
+    return Placed{string_printf("%.3f%%", centre * 100 / width_px), "middle", centre - text_px / 2};
+  };
   out += string_printf(
       "<div class=\"chart\"><div class=\"plot\" style=\"min-width:%dpx\"><svg class=\"axis\" "
       "width=\"%d\" height=\"%d\" aria-hidden=\"true\">",
@@ -71,9 +97,16 @@ void vertical_bars(std::string& out, const ChartShape& shape, const std::vector<
           "%s (%s)</title></rect>\n",
           bar.css_class.c_str(), x + step * 0.1, kTop + chart - bar_height, step * 0.8, bar_height,
           bar.row.c_str(), messages_text(bar.count).c_str(), page_share(bar.count, total).c_str());
-      if (counts_fit && bar.count > 0) {
+      const bool shown_alone = shape.wide_width > 0 && i == largest_bar;
+      if (bar.count > 0 && (counts_fit || shown_alone)) {
+        const std::string count = page_number(bar.count);
+        const Placed at = counts_fit ? Placed{string_printf("%.3f%%", x + step / 2), "middle", 0}
+                                     : placed(i, static_cast<double>(count.size()) * 7);
+        out += string_printf("<text class=\"v\" x=\"%s\" y=\"%d\" text-anchor=\"%s\">%s</text>\n",
+                             at.x.c_str(), kTop + chart - bar_height - 4, at.anchor, count.c_str());
+      } else if (bar.count > 0 && counts_fit_wide && shape.wide_width > 0) {
         out += string_printf(
-            "<text class=\"v\" x=\"%.3f%%\" y=\"%d\" text-anchor=\"middle\">%s</text>\n",
+            "<text class=\"v w\" x=\"%.3f%%\" y=\"%d\" text-anchor=\"middle\">%s</text>\n",
             x + step / 2, kTop + chart - bar_height - 4, page_number(bar.count).c_str());
       }
     }
@@ -85,26 +118,23 @@ void vertical_bars(std::string& out, const ChartShape& shape, const std::vector<
                            bars.size() > 12 && i % 2 == 1 ? " class=\"o\"" : "", bar.label.c_str());
       continue;
     }
-    // Labels from their bar's left edge on, the last one ending at its
-    // bar's right edge; at the least width, a label that would run into the
-    // one before it goes on a second line.
-    const bool last = i + 1 == bars.size();
+    // Labels wider than a bar: centred under it, or from the chart's edge
+    // where that would cross it; at the least width, a label that would run
+    // into the one before it goes on a second line.
     const double label_px = static_cast<double>(bar.label.size()) * 7;
-    const double start_px =
-        last ? static_cast<double>(i + 1) * step_px - label_px : static_cast<double>(i) * step_px;
-    const int line = start_px < last_label_end + 6 ? 1 : 0;
-    if (line == 0) last_label_end = start_px + label_px;
-    out += string_printf("<text x=\"%.3f%%\" y=\"%d\"%s>%s</text>\n",
-                         last ? x + step * 0.9 : x + step * 0.1, kTop + chart + 15 + 13 * line,
-                         last ? " text-anchor=\"end\"" : "", bar.label.c_str());
+    const Placed at = placed(i, label_px);
+    const int line = at.start_px < last_label_end + 6 ? 1 : 0;
+    if (line == 0) last_label_end = at.start_px + label_px;
+    out += string_printf("<text x=\"%s\" y=\"%d\" text-anchor=\"%s\">%s</text>\n", at.x.c_str(),
+                         kTop + chart + 15 + 13 * line, at.anchor, bar.label.c_str());
   }
   out += "</svg></div></div>\n";
 }
 
 // The numbers of a chart as a table, folded away on the screen and shown
 // in print.
-void numbers_table(std::string& out, const char* what, const std::vector<Bar>& bars,
-                   int64_t total) {
+void numbers_table(std::string& out, const char* what, const std::vector<Bar>& bars, int64_t total,
+                   bool zero_rows_in_print) {
   out += string_printf(
       "<details><summary>%s as numbers</summary><table class=\"numbers\"><thead><tr><th>%s</th>"
       "<th class=\"n\">Messages</th><th class=\"n\">Share</th></tr></thead><tbody>\n",
@@ -112,8 +142,9 @@ void numbers_table(std::string& out, const char* what, const std::vector<Bar>& b
   for (const Bar& bar : bars) {
     if (bar.gap) continue;
     out += string_printf(
-        "<tr><td class=\"d\">%s</td><td class=\"n\">%s</td><td class=\"n\">%s</td></tr>\n",
-        bar.row.c_str(), page_number(bar.count).c_str(), page_share(bar.count, total).c_str());
+        "<tr%s><td class=\"d\">%s</td><td class=\"n\">%s</td><td class=\"n\">%s</td></tr>\n",
+        !zero_rows_in_print && bar.count == 0 ? " class=\"z\"" : "", bar.row.c_str(),
+        page_number(bar.count).c_str(), page_share(bar.count, total).c_str());
   }
   out += "</tbody></table></details>\n";
 }

@@ -24,6 +24,10 @@ struct ChartShape {
   int min_width;                  // px of the bars at the least; narrower, the box scrolls
   int height;                     // px
   bool labels_from_left = false;  // labels wider than a bar
+  // px of the bars on a screen over 600 px wide, when more than min_width:
+  // counts that fit only there are left out on a phone, where the largest
+  // bar's count alone stands over its bar.
+  int wide_width = 0;
 };
 
 // Bars with their scale, counts and labels; each bar's title gives its
@@ -32,7 +36,9 @@ void vertical_bars(std::string& out, const ChartShape& shape, const std::vector<
                    int64_t total);
 
 // The numbers of a chart as a table, folded away on the screen and shown
-// in print.
-void numbers_table(std::string& out, const char* what, const std::vector<Bar>& bars, int64_t total);
+// in print; without zero_rows_in_print, paper leaves out the rows of no
+// messages.
+void numbers_table(std::string& out, const char* what, const std::vector<Bar>& bars, int64_t total,
+                   bool zero_rows_in_print = true);
 
 }  // namespace brental

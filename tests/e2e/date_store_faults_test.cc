@@ -373,7 +373,9 @@ TEST_F(CountItFaults, StoreFilesThatCannotBeUsed) {
     c.damage();
     const RunResult result = run({kPacket, "/C"});
     EXPECT_EQ(result.status, 1) << result.out;
-    EXPECT_NE(result.out.find("Opening date data files...\n" + heading + c.reason +
+    EXPECT_NE(result.out.find("Opening date data files...\nDate store: MYBBS.BR1, MYBBS.BR2 and "
+                              "MYBBS.BR3 in " +
+                              sandbox_.program_dir() + "/\n" + heading + c.reason +
                               "\nRemoving temporary directory...\n"),
               std::string::npos)
         << result.out;

@@ -116,6 +116,11 @@ class CountItMode : public ::testing::Test {
   std::string br1() const { return sandbox_.read_file(store_path(".BR1")); }
   std::string br2() const { return sandbox_.read_file(store_path(".BR2")); }
   std::string br3() const { return sandbox_.read_file(store_path(".BR3")); }
+  // The line after "Opening date data files..." that names the store.
+  std::string store_line(const std::string& base = "MYBBS") const {
+    return "Date store: " + base + ".BR1, " + base + ".BR2 and " + base + ".BR3 in " +
+           sandbox_.program_dir() + "/\n";
+  }
   void remove_store() const {
     for (const char* extension : {".BR1", ".BR2", ".BR3"}) fs::remove(store_path(extension));
   }
@@ -140,7 +145,8 @@ TEST_F(CountItMode, FirstRunThenTheQuestion) {
   const RunResult first = run({kPacket, "/C"});
   EXPECT_EQ(first.status, 0) << first.out;
   EXPECT_NE(first.out.find("Count-it mode on\n"
-                           "Opening date data files...\n"
+                           "Opening date data files...\n" +
+                           store_line() +
                            "Reading date datas...0 dates logged already, 0 QWK-s processed so "
                            "far.\n\n"),
             std::string::npos)
@@ -385,6 +391,23 @@ TEST_F(CountItMode, WeekdayGraphInTheLog) {
             "\n");
 }
 
+// Packet names are cut to 8 characters for their store, so two names can
+// share one: the set-up says which files it opens, and where.
+TEST_F(CountItMode, TheStoreFilesAreNamedWithTheirDirectory) {
+  for (const char* packet : {"HISPAMSX.QWK", "HISPAMSX-NONDX.QWK", "hispamsxyz.qwk"}) {
+    SCOPED_TRACE(packet);
+    make_packet(dated_packet({{0, {"12-21-26"}}}), packet);
+    const RunResult run_of_it = run({packet, "/C", "/Q"}, "n");
+    EXPECT_EQ(run_of_it.status, 0) << run_of_it.out;
+    EXPECT_NE(run_of_it.out.find("\nOpening date data files...\n" + store_line("HISPAMSX") +
+                                 "Reading date datas..."),
+              std::string::npos)
+        << run_of_it.out;
+  }
+  EXPECT_TRUE(sandbox_.exists(store_path(".BR1", "HISPAMSX")));
+  EXPECT_FALSE(sandbox_.exists(store_path(".BR1", "HISPAMSX-")));
+}
+
 TEST_F(CountItMode, SecondCountOptionUsesOneStore) {
   make_packet(dated_packet({{0, {"12-21-26", "12-20-26"}}, {4, {"12-21-26"}}}));
   const struct {
@@ -395,27 +418,30 @@ TEST_F(CountItMode, SecondCountOptionUsesOneStore) {
       // Opened and read once; the counts are not doubled.
       {{"/C", "/C"},
        "Count-it mode on\n"
-       "Opening date data files...\n"
-       "Reading date datas...0 dates logged already, 0 QWK-s processed so far.\n"
-       "Count-it mode on\n",
+       "Opening date data files...\n" +
+           store_line() +
+           "Reading date datas...0 dates logged already, 0 QWK-s processed so far.\n"
+           "Count-it mode on\n",
        dated_record(2, 2026, 12, 21) + dated_record(1, 2026, 12, 20),
        "registered"},
       // The second option's text is read as well: here it stops all counting.
       {{"/C3-7", "/C!"},
        "Count-it mode on\n"
-       "Opening date data files...\n"
-       "Reading date datas...0 dates logged already, 0 QWK-s processed so far.\n"
-       "Will count dates for conference #3-7\n"
-       "Count-it mode on\n"
-       "Date mode on, but I will NOT count any dates (again)...\n",
+       "Opening date data files...\n" +
+           store_line() +
+           "Reading date datas...0 dates logged already, 0 QWK-s processed so far.\n"
+           "Will count dates for conference #3-7\n"
+           "Count-it mode on\n"
+           "Date mode on, but I will NOT count any dates (again)...\n",
        "",
        ""},
       {{"/C", "/C4-4"},
        "Count-it mode on\n"
-       "Opening date data files...\n"
-       "Reading date datas...0 dates logged already, 0 QWK-s processed so far.\n"
-       "Count-it mode on\n"
-       "Will count dates for conference #4-4\n",
+       "Opening date data files...\n" +
+           store_line() +
+           "Reading date datas...0 dates logged already, 0 QWK-s processed so far.\n"
+           "Count-it mode on\n"
+           "Will count dates for conference #4-4\n",
        dated_record(1, 2026, 12, 21),
        "registered"},
   };

@@ -82,8 +82,9 @@ std::string listed(const std::vector<std::string>& lines) {
   return text;
 }
 
+// No header was read at all: no filter is to blame.
 constexpr const char* kNothingCounted =
-    "Sorry, but due to date/area filters, no letters were left\nto be counted. Press any key...";
+    "Sorry, but the packet held no letters to be counted.\nPress any key...";
 
 // CONTROL.DAT: the ten header lines of the default PacketPlan, then line 11
 // and the given lines, each ended by line_end (the last one only when
@@ -443,6 +444,52 @@ TEST(ConferenceList, WalkOverTheList) {
     sandbox.make_packet(plan, "LIST.QWK");
     const RunResult run = sandbox.run({"LIST.QWK"}, "3");
     expect_walk(sandbox, run, c.what, c.progress, c.total);
+  }
+}
+
+// A control file that lists the names alone, as some packet writers do:
+// after line 11 "Main Board" stands where conference 0's number belongs.
+// One warning, and the names go to conferences 0, 1, ... in order, read
+// through the index files or by the walk of MESSAGES.DAT, on both paths.
+TEST(ConferenceList, NamesWithoutNumbers) {
+  const std::string warning =
+      "Warning: CONTROL.DAT line 12, \"Main Board\", holds no conference number: its list is "
+      "read as the names of conferences 0, 1, 2, ...";
+  const std::string walk_note =
+      "This packet has no index files: its messages were found by reading MESSAGES.DAT.";
+  struct Case {
+    const char* what;
+    const char* reader;  // the configuration's first line
+    bool index_files;
+  } cases[] = {
+      {"external archiver, index files", "unzip -o -qq [ARCHNAME] -d [TOPATH]", true},
+      {"external archiver, walk", "unzip -o -qq [ARCHNAME] -d [TOPATH]", false},
+      {"built-in reader, index files", "built-in", true},
+      {"built-in reader, walk", "built-in", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sandbox;
+    sandbox.write_config(std::string(c.reader) + "\n");
+    tools::PacketPlan plan;
+    plan.raw_control = control_text({"1", "Main Board", "Second Board", "HELLO", "NEWS"});
+    plan.conferences = {conference(0, "", 3), conference(1, "", 2)};
+    for (tools::ConferencePlan& conference : plan.conferences) {
+      conference.write_index = c.index_files;
+    }
+    sandbox.make_packet(plan, "NAMES.QWK");
+    const RunResult run = sandbox.run({"NAMES.QWK", "!LOG"}, "4x3");
+    std::vector<std::string> shown = {warning, progress_line(0, "Main Board"),
+                                      progress_line(1, "Second Board"), "", "Logging is on."};
+    if (!c.index_files) shown.insert(shown.begin(), walk_note);
+    expect_walk(sandbox, run, c.what, shown, 5);
+    // Senders 0, 1 and 2 wrote 3, 1 and 1 of the first conference's three
+    // and the second's two.
+    const std::string log = sandbox.read_file("LOG");
+    EXPECT_NE(log.find("Sender 0                    2  40% : " + std::string(40, '*')),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Warning"), std::string::npos) << "the screen's alone";
   }
 }
 

@@ -323,56 +323,28 @@ bool have_program(const std::string& name) {
 }
 
 // A harness page around the report, which has no script of its own: it
-// loads the report into a frame of each width and writes down how wide the
-// report's document became in each, the size of the smallest chart text
-// as drawn, the least space between a panel and the one below it, and the
-// most empty room at the foot of a panel, which a panel stretched to its
-// neighbour's height has ("375=375/375 text 11+ gap 18 slack 0").
-std::string measured_widths(Sandbox& sandbox, const std::string& report,
-                            const std::vector<int>& widths) {
+// loads the report into a frame of each width, runs measure (a script
+// body that sees the frame as `frame` and its document as `doc` and
+// returns a text) on each, and gives back "width=text" for each frame.
+std::string measured_in_frames(Sandbox& sandbox, const std::string& report,
+                               const std::vector<int>& widths, const std::string& measure) {
   std::string harness = "<!DOCTYPE html><html><body>\n";
   for (int width : widths) {
     harness += "<iframe id=\"" + std::to_string(width) + "\" src=\"file://" + report +
                "\" style=\"border:0;height:900px;width:" + std::to_string(width) +
                "px\"></iframe>\n";
   }
-  harness +=
-      "<script>window.addEventListener('load', () => {\n"
-      "  const out = [];\n"
-      "  for (const frame of document.querySelectorAll('iframe')) {\n"
-      "    const page = frame.contentDocument.documentElement;\n"
-      "    let smallest = 99;\n"
-      "    for (const text of frame.contentDocument.querySelectorAll('svg text')) {\n"
-      "      const size = parseFloat(getComputedStyle(text).fontSize) * text.getScreenCTM().a;\n"
-      "      smallest = Math.min(smallest, Math.round(size * 10) / 10);\n"
-      "    }\n"
-      "    const boxes = [...frame.contentDocument.querySelectorAll('section')]\n"
-      "        .map((section) => section.getBoundingClientRect());\n"
-      "    let gap = 999;\n"
-      "    for (const a of boxes) {\n"
-      "      for (const b of boxes) {\n"
-      "        if (b.top >= a.bottom && b.left < a.right && a.left < b.right)\n"
-      "          gap = Math.min(gap, Math.round(b.top - a.bottom));\n"
-      "      }\n"
-      "    }\n"
-      "    let slack = 0;\n"
-      "    for (const section of frame.contentDocument.querySelectorAll('section')) {\n"
-      "      const style = getComputedStyle(section);\n"
-      "      const inner = section.getBoundingClientRect().bottom -\n"
-      "          parseFloat(style.paddingBottom) - parseFloat(style.borderBottomWidth);\n"
-      "      const last = section.lastElementChild.getBoundingClientRect().bottom +\n"
-      "          parseFloat(getComputedStyle(section.lastElementChild).marginBottom);\n"
-      "      slack = Math.max(slack, Math.round(inner - last));\n"
-      "    }\n"
-      "    out.push(frame.id + '=' + page.scrollWidth + '/' + frame.contentWindow.innerWidth +\n"
-      "             ' text ' + (smallest >= 11 ? '11+' : smallest) + ' gap ' + gap +\n"
-      "             ' slack ' + slack);\n"
-      "  }\n"
-      "  const result = document.createElement('pre');\n"
-      "  result.id = 'widths';\n"
-      "  result.textContent = out.join(' ');\n"
-      "  document.body.appendChild(result);\n"
-      "});</script></body></html>\n";
+  harness += "<script>const measure = (frame, doc) => {\n" + measure +
+             "\n};\n"
+             "window.addEventListener('load', () => {\n"
+             "  const out = [];\n"
+             "  for (const frame of document.querySelectorAll('iframe'))\n"
+             "    out.push(frame.id + '=' + measure(frame, frame.contentDocument));\n"
+             "  const result = document.createElement('pre');\n"
+             "  result.id = 'widths';\n"
+             "  result.textContent = out.join(' ');\n"
+             "  document.body.appendChild(result);\n"
+             "});</script></body></html>\n";
   sandbox.write_file("harness.html", harness);
   const std::string dom =
       browse(fs::absolute(sandbox.path("harness.html")).string(),
@@ -381,6 +353,44 @@ std::string measured_widths(Sandbox& sandbox, const std::string& report,
   if (start == std::string::npos) return dom;
   const size_t text = start + std::string("<pre id=\"widths\">").size();
   return dom.substr(text, dom.find("</pre>", text) - text);
+}
+
+// How wide the report's document became in each frame, the size of the
+// smallest chart text as drawn, the least space between a panel and the
+// one below it, and the most empty room at the foot of a panel, which a
+// panel stretched to its neighbour's height has ("375=375/375 text 11+ gap
+// 18 slack 0").
+std::string measured_widths(Sandbox& sandbox, const std::string& report,
+                            const std::vector<int>& widths) {
+  return measured_in_frames(
+      sandbox, report, widths,
+      "  const page = doc.documentElement;\n"
+      "  let smallest = 99;\n"
+      "  for (const text of doc.querySelectorAll('svg text')) {\n"
+      "    const size = parseFloat(getComputedStyle(text).fontSize) * text.getScreenCTM().a;\n"
+      "    smallest = Math.min(smallest, Math.round(size * 10) / 10);\n"
+      "  }\n"
+      "  const boxes = [...doc.querySelectorAll('section')]\n"
+      "      .map((section) => section.getBoundingClientRect());\n"
+      "  let gap = 999;\n"
+      "  for (const a of boxes) {\n"
+      "    for (const b of boxes) {\n"
+      "      if (b.top >= a.bottom && b.left < a.right && a.left < b.right)\n"
+      "        gap = Math.min(gap, Math.round(b.top - a.bottom));\n"
+      "    }\n"
+      "  }\n"
+      "  let slack = 0;\n"
+      "  for (const section of doc.querySelectorAll('section')) {\n"
+      "    const style = getComputedStyle(section);\n"
+      "    const inner = section.getBoundingClientRect().bottom -\n"
+      "        parseFloat(style.paddingBottom) - parseFloat(style.borderBottomWidth);\n"
+      "    const last = section.lastElementChild.getBoundingClientRect().bottom +\n"
+      "        parseFloat(getComputedStyle(section.lastElementChild).marginBottom);\n"
+      "    slack = Math.max(slack, Math.round(inner - last));\n"
+      "  }\n"
+      "  return page.scrollWidth + '/' + frame.contentWindow.innerWidth +\n"
+      "         ' text ' + (smallest >= 11 ? '11+' : smallest) + ' gap ' + gap +\n"
+      "         ' slack ' + slack;");
 }
 
 // Long names without a blank, a long user and BBS name, two years of days:
@@ -417,6 +427,111 @@ TEST(ReportPage, NoSidewaysScrollAtAnyWidth) {
            sandbox.root() + "/profile");
     EXPECT_GT(fs::file_size(shot), 10000u);
   }
+}
+
+// 30 months of one message each, the last with 40: on a phone the month
+// chart fits its box, the largest bar's count is drawn inside the window,
+// and no month label runs past the chart.
+TEST(ReportPage, TheMonthChartFitsAPhone) {
+  std::vector<tools::MessagePlan> messages;
+  for (int month = 0; month < 30; ++month) {
+    const std::string date =
+        printf_string("%02d-15-%02d", (month + 6) % 12 + 1, 24 + (month + 6) / 12);
+    for (int i = 0; i < (month == 29 ? 40 : 1); ++i) {
+      messages.push_back(message(date, "10:00", "Alice", "Bob", "Monthly"));
+    }
+  }
+  tools::PacketPlan plan = one_message_packet();
+  plan.conferences = {conference_of(0, "Main", messages)};
+  Sandbox sandbox;
+  sandbox.make_packet(plan, "MONTHS.QWK");
+  const RunResult run = sandbox.run({"--html", "months.html", "MONTHS.QWK", "/C", "/Q"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  ASSERT_NE(sandbox.read_file("months.html").find(">2026-12<"), std::string::npos);
+  if (chromium().empty()) GTEST_SKIP() << "chromium is not installed: the browser checks need it";
+  const std::string page = fs::absolute(sandbox.path("months.html")).string();
+  // "fits": the chart's box does not scroll; then each count drawn, and
+  // whether it and every label lie inside the box.
+  EXPECT_EQ(measured_in_frames(
+                sandbox, page, {320, 375},
+                "  const chart = doc.getElementById('month-chart').closest('.chart');\n"
+                "  const box = chart.getBoundingClientRect();\n"
+                "  const inside = (r) => r.left >= box.left - 0.5 && r.right <= box.right + 0.5;\n"
+                "  const shown = [...chart.querySelectorAll('text')]\n"
+                "      .filter((t) => getComputedStyle(t).display !== 'none');\n"
+                "  const counts = shown.filter((t) => t.classList.contains('v'));\n"
+                "  const labels = shown.filter((t) => t.textContent.includes('-'));\n"
+                "  return (chart.scrollWidth <= chart.clientWidth ? 'fits' : 'scrolls') +\n"
+                "      ' counts ' + counts.map((t) => t.textContent +\n"
+                "          (inside(t.getBoundingClientRect()) ? '' : ' outside')).join(',') +\n"
+                "      ' labels ' + labels.length + (labels.every((t) =>\n"
+                "          inside(t.getBoundingClientRect())) ? ' inside' : ' outside');"),
+            "320=fits counts 40 labels 4 inside 375=fits counts 40 labels 4 inside");
+}
+
+// Eight packets of one store, a month each over eight years: on paper the
+// month table leaves out the months without messages, and no page ends
+// with a heading whose content stands on the next.
+TEST(ReportPage, EightPacketsOnPaper) {
+  Sandbox sandbox;
+  for (int year = 0; year < 8; ++year) {
+    tools::PacketPlan plan = one_message_packet("BBS", printf_string("03-01-%02d", 19 + year));
+    std::vector<tools::MessagePlan> messages;
+    for (int i = 0; i < 20; ++i) {
+      messages.push_back(message(printf_string("%02d-%02d-%02d", year % 12 + 1, i + 1, 19 + year),
+                                 printf_string("%02d:00", i), "Sender " + std::to_string(i % 7),
+                                 "All", "Year " + std::to_string(year)));
+    }
+    plan.conferences = {conference_of(0, "Main", messages)};
+    sandbox.make_packet(plan, printf_string("PACK%d.QWK", year));
+  }
+  const RunResult run = sandbox.run({"--html", "eight.html", "PACK?.QWK", "/C", "/Q"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  const std::string html = sandbox.read_file("eight.html");
+  ASSERT_NE(html.find(">2019-01<"), std::string::npos);
+  if (chromium().empty()) GTEST_SKIP() << "chromium is not installed: the browser checks need it";
+  if (!have_program("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const std::string pdf = sandbox.path("eight.pdf");
+  browse(fs::absolute(sandbox.path("eight.html")).string(),
+         {"--no-pdf-header-footer", "--print-to-pdf=" + pdf}, sandbox.root() + "/profile");
+  std::string output;
+  int status = -1;
+  ASSERT_TRUE(tools::run_program({"pdftotext", "-layout", pdf, sandbox.path("eight.txt")}, &output,
+                                 &status, nullptr));
+  ASSERT_EQ(status, 0) << output;
+  const std::string text = sandbox.read_file("eight.txt");
+  // A month with messages has its row; one without has none.
+  for (int year = 0; year < 8; ++year) {
+    SCOPED_TRACE(year);
+    EXPECT_NE(text.find(printf_string("%d-%02d", 2019 + year, year % 12 + 1)), std::string::npos);
+    // The month after it, which no label under the chart names either.
+    EXPECT_EQ(text.find(printf_string("%d-%02d", 2019 + year, year % 12 + 2)), std::string::npos);
+  }
+  // The headings of the page, as pdftotext gives them.
+  std::vector<std::string> headings;
+  for (const std::string& tag : {std::string("h2"), std::string("h3")}) {
+    for (size_t at = html.find("<" + tag); at != std::string::npos;
+         at = html.find("<" + tag, at + 1)) {
+      const size_t from = html.find('>', at) + 1;
+      headings.push_back(html.substr(from, html.find("</" + tag, from) - from));
+    }
+  }
+  size_t pages = 0;
+  for (size_t start = 0; start < text.size(); ++pages) {
+    size_t end = text.find('\f', start);
+    if (end == std::string::npos) end = text.size();
+    std::string last;
+    for (const std::string& line : lines_of(text.substr(start, end - start))) {
+      if (line.find_first_not_of(' ') != std::string::npos) last = line;
+    }
+    last.erase(0, last.find_first_not_of(' '));
+    last.erase(last.find_last_not_of(' ') + 1);
+    for (const std::string& heading : headings) {
+      EXPECT_NE(last, heading) << "page " << pages + 1 << " ends with its heading";
+    }
+    start = end + 1;
+  }
+  EXPECT_LE(pages, 7u) << text;  // nine while every month of eight years had its row
 }
 
 // A packet of 200,000 messages: its numbers with thousands separators, and

@@ -223,8 +223,9 @@ TEST(Reports, HandMadePacket) {
   EXPECT_EQ(log.back(), '\n');
 
   // On the screen each report stands as in the log with its closing prompt:
-  // on a line of its own after a graph, after the total line of a list. The
-  // screen shows both hours of the compressed graph as upper halves.
+  // on a line of its own after a graph, after the total line of a list. A
+  // pipe has no colours, so the compressed graph shows its glyphs as the log
+  // does.
   auto on_screen = [](std::vector<std::string> lines, bool list) {
     if (list) {
       lines.back() += "Press any key...";
@@ -233,13 +234,9 @@ TEST(Reports, HandMadePacket) {
     }
     return joined(lines);
   };
-  std::vector<std::string> compressed_on_screen = compressed_graph;
-  compressed_on_screen[2] = "00-02h : " + repeated(upper, 35);
-  compressed_on_screen[4] = "04-06h : " + repeated(upper, 23);
-  for (const std::string& block :
-       {on_screen(hour_graph, false), on_screen(compressed_on_screen, false),
-        on_screen(six_hour_graph, false), on_screen(top_senders, true),
-        on_screen(top_subjects, true), on_screen(top_receivers, true)}) {
+  for (const std::string& block : {on_screen(hour_graph, false), on_screen(compressed_graph, false),
+                                   on_screen(six_hour_graph, false), on_screen(top_senders, true),
+                                   on_screen(top_subjects, true), on_screen(top_receivers, true)}) {
     EXPECT_NE(run.out.find(block), std::string::npos) << "missing:\n"
                                                       << block << "\nin:\n"
                                                       << run.out;

@@ -318,20 +318,27 @@ TEST(Accounting, ProgressLineOfEachConference) {
 }
 
 TEST(Accounting, NothingCountedAnswersTheGraphsWithSorry) {
-  const std::string sorry =
+  const std::string filtered =
       "Sorry, but due to date/area filters, no letters were left\n"
       "to be counted. Press any key...\n";
+  const std::string empty =
+      "Sorry, but the packet held no letters to be counted.\n"
+      "Press any key...\n";
   struct Case {
     const char* what;
     std::vector<tools::MessagePlan> messages;
     std::vector<std::string> options;
+    const std::string& sorry;
   } cases[] = {
       {"every message before the cut-off",
        {dated("01-01-94", "10:00", "A"), dated("05-02-94", "11:00", "B")},
-       {"/S94-05-03", "!LOG"}},
-      {"no message at all", {}, {"!LOG"}},
+       {"/S94-05-03", "!LOG"},
+       filtered},
+      // No filter is to blame, with one set or without.
+      {"no message at all", {}, {"!LOG"}, empty},
+      {"no message at all, a cut-off set", {}, {"/S94-05-03", "!LOG"}, empty},
       // Counted, but at no hour of the day: the hour counts decide.
-      {"every message at no hour", {dated("12-22-26", "24:00", "A")}, {"!LOG"}},
+      {"every message at no hour", {dated("12-22-26", "24:00", "A")}, {"!LOG"}, filtered},
   };
   for (const Case& c : cases) {
     Sandbox sandbox;
@@ -340,7 +347,7 @@ TEST(Accounting, NothingCountedAnswersTheGraphsWithSorry) {
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     const RunResult run = sandbox.run(arguments, "1 2 3 4 5 6 7 8\n9\nA \x1b");
     EXPECT_EQ(run.status, 0) << c.what << "\n" << run.out;
-    EXPECT_EQ(count_of(run.out, sorry), 7) << c.what << "\n" << run.out;
+    EXPECT_EQ(count_of(run.out, c.sorry), 7) << c.what << "\n" << run.out;
     EXPECT_EQ(run.out.find("Write Graph :"), std::string::npos) << c.what;
     EXPECT_EQ(run.out.find("Top mail senders"), std::string::npos) << c.what;
     // Entries 8, 9 and A still run.

@@ -39,6 +39,9 @@ class ScreenModel : public Console {
   int screen_rows() override { return screen_rows_; }
   int screen_columns() override { return screen_columns_; }
   int lines_since_wait() const override { return lines_since_wait_; }
+  // A screen without colours, as a pipe or NO_COLOR gives.
+  void set_colours(bool colours) { colours_ = colours; }
+  bool shows_colours() const override { return colours_; }
 
   void add_keys(const std::string& keys) {
     keys_.insert(keys_.end(), keys.begin(), keys.end());
@@ -72,6 +75,7 @@ class ScreenModel : public Console {
   int screen_rows_ = 0;
   int screen_columns_ = 0;
   int lines_since_wait_ = 0;
+  bool colours_ = true;
 };
 
 }  // namespace brental::testing

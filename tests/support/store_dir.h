@@ -33,6 +33,10 @@ class StoreDirTest : public ::testing::Test {
   }
 
   std::string store_file(const char* extension) const { return program_dir_ + "MYBBS" + extension; }
+  // The line after "Opening date data files..." that names the store.
+  std::string store_line() const {
+    return "Date store: MYBBS.BR1, MYBBS.BR2 and MYBBS.BR3 in " + program_dir_ + "\r\n";
+  }
 
   tools::TempDir dir_;
   std::string program_dir_;

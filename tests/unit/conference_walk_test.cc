@@ -165,6 +165,89 @@ TEST(ConferenceWalk, WhichPairsAreConferences) {
   }
 }
 
+// A list of names without numbers: its first line holds no digit, so each
+// line is the name of the next conference from 0 on, as many as declared.
+TEST(ConferenceWalk, NamesWithoutNumbers) {
+  const std::string name_38 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijkl";
+  struct Case {
+    const char* what;
+    std::string list;  // from line 12 on
+    int entry_count;
+    std::map<int, int> index_files;
+    std::vector<std::string> met;
+    std::vector<int> asked;
+    const char* unnumbered;  // the first line as the walk reports it, or null
+  } cases[] = {
+      {"one conference, the line after the list not read",
+       dos_lines({"Main Board", "WELCOME", "NEWS"}),
+       1,
+       {{0, 2}},
+       {"0 Main Board: 2"},
+       {0},
+       "Main Board"},
+      {"three names for 0, 1 and 2",
+       dos_lines({"Main Board", "Second", "Third", "HELLO"}),
+       3,
+       {{0, 1}, {1, 2}, {2, 1}},
+       {"0 Main Board: 1", "1 Second: 2", "2 Third: 1"},
+       {0, 1, 2},
+       "Main Board"},
+      // Only the first line decides: a later name with a digit is a name.
+      {"a later name with a digit",
+       "Main Board\nArea 51\n",
+       2,
+       {{0, 1}, {1, 1}},
+       {"0 Main Board: 1", "1 Area 51: 1"},
+       {0, 1},
+       "Main Board"},
+      {"a long first name is cut to 38 characters",
+       dos_lines({name_38 + "and more", "Second"}),
+       2,
+       {{0, 1}, {1, 1}},
+       {"0 " + name_38 + ": 1", "1 Second: 1"},
+       {0, 1},
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijkland more"},
+      {"the file ends before the declared names",
+       dos_lines({"Main Board"}),
+       3,
+       {{0, 1}},
+       {"0 Main Board: 1"},
+       {0},
+       "Main Board"},
+      // A number first, or a blank line: the standard reading, no warning.
+      {"a standard list",
+       dos_lines({"0", "Main Board", "HELLO", "NEWS"}),
+       1,
+       {{0, 1}},
+       {"0 Main Board: 1"},
+       {0},
+       nullptr},
+      {"a blank first line",
+       dos_lines({" ", "Main Board", "0", "Zero"}),
+       1,
+       {{0, 1}},
+       {"0 Zero: 1"},
+       {0},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeHeaders headers(c.index_files);
+    testing::MemEnv env;
+    env.add_file("CONTROL.DAT", c.list);
+    const std::unique_ptr<SequentialFile> file = env.sequential("CONTROL.DAT");
+    LineReader control(*file, "CONTROL.DAT");
+    const ConferenceWalk walk(control, c.entry_count, headers);
+    ASSERT_EQ(walk.unnumbered_list().has_value(), c.unnumbered != nullptr) << c.list;
+    if (c.unnumbered) {
+      EXPECT_EQ(walk.unnumbered_list()->line_number, 12);
+      EXPECT_EQ(walk.unnumbered_list()->text, c.unnumbered);
+    }
+    EXPECT_EQ(joined(walk_over(c.list, c.entry_count, headers)), joined(c.met)) << c.list;
+    EXPECT_EQ(headers.asked, c.asked) << c.list;
+  }
+}
+
 TEST(ConferenceWalk, NamesAreCutTo38Characters) {
   const std::string name_38 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijkl";
   // The rest of a longer name line is dropped with it ("6 and more" is

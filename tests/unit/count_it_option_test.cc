@@ -101,7 +101,7 @@ TEST_F(CountItOptionTest, OptionForms) {
                                      "processed so far.\r\n"
                                    : "Reading date datas...0 dates logged already, 0 QWK-s "
                                      "processed so far.\r\n";
-    EXPECT_EQ(screen.written, "Opening date data files...\r\n" + counts + c.shown);
+    EXPECT_EQ(screen.written, "Opening date data files...\r\n" + store_line() + counts + c.shown);
     EXPECT_EQ(store.counted_conferences, c.range);
     EXPECT_EQ(store.skip_register, c.skip_register);
   }

@@ -122,9 +122,11 @@ TEST_F(StoreTest, SortIsAscendingUnsignedAndKeepsDuplicatesInOrder) {
 TEST_F(StoreTest, FirstOpeningCreatesBothFilesAndTheLock) {
   DateStore store;
   open(store);
+  // The store's files named with their directory: another packet name cut
+  // to the same 8 characters would share them.
   EXPECT_EQ(screen_.written,
-            "Opening date data files...\r\n"
-            "Reading date datas...0 dates logged already, 0 QWK-s processed so far.\r\n");
+            "Opening date data files...\r\n" + store_line() +
+                "Reading date datas...0 dates logged already, 0 QWK-s processed so far.\r\n");
   for (const char* extension : {".BR1", ".BR2", ".LCK"}) {
     EXPECT_TRUE(fs::is_regular_file(store_file(extension))) << extension;
     EXPECT_EQ(fs::file_size(store_file(extension)), 0u) << extension;
@@ -142,9 +144,9 @@ TEST_F(StoreTest, TrailingBytesAreToldAndKeptInABackup) {
   open(store);
   const std::string br1 = store_file(".BR1"), br2 = store_file(".BR2");
   EXPECT_EQ(screen_.written,
-            "Opening date data files...\r\n"
-            "Reading date datas...1 dates logged already, 1 QWK-s processed so far.\r\n"
-            "Warning: " +
+            "Opening date data files...\r\n" + store_line() +
+                "Reading date datas...1 dates logged already, 1 QWK-s processed so far.\r\n"
+                "Warning: " +
                 br1 +
                 " has 3 bytes after its last whole record; they are not used, and the file as "
                 "it is now is kept as " +
@@ -499,9 +501,8 @@ TEST_F(StoreTest, WaitsWhileAnotherRunHoldsTheStore) {
   DateStore store;
   open_date_store(store, env, screen_, program_dir_, packet_);
   EXPECT_EQ(screen_.written,
-            "Opening date data files...\r\n"
-            "Waiting for another run of Brental to finish with " +
-                store_file(".BR1") +
+            "Opening date data files...\r\n" + store_line() +
+                "Waiting for another run of Brental to finish with " + store_file(".BR1") +
                 "... (Ctrl-C stops)\r\n"
                 "Reading date datas...0 dates logged already, 0 QWK-s processed so far.\r\n");
   EXPECT_EQ(env.sleeps, 3);

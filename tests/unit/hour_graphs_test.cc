@@ -196,10 +196,15 @@ TEST(CompressedGraph, Cells) {
     EXPECT_EQ(shown(got), line.label + std::string(both, '\xDF') +
                               std::string(extra, line.even_longer ? '\xDF' : '\xDC'));
     // The label in the even hour's colour, on black; both hours in light
-    // green over green; the longer bar alone in its own colour on black.
+    // green over blue; the longer bar alone in its own colour on black.
     EXPECT_EQ(attributes(got, 0, 9), same_attribute(kHourColour[line.hour], 9));
-    EXPECT_EQ(attributes(got, 9, 9 + both), same_attribute(0x2A, both));
-    EXPECT_EQ(attributes(got, 9 + both), same_attribute(line.even_longer ? 10 : 2, extra));
+    EXPECT_EQ(attributes(got, 9, 9 + both), same_attribute(0x1A, both));
+    EXPECT_EQ(attributes(got, 9 + both), same_attribute(line.even_longer ? 10 : 1, extra));
+    // Where the screen has no colours, the cells of both hours are full
+    // blocks, as in the log; the rest needs no colour to be read.
+    for (const TextRun& run : got.runs) {
+      EXPECT_EQ(run.needs_colour, run.attribute == 0x1A) << run.text;
+    }
     // The log has no colours: a full block where both hours are shown.
     expected_log += std::string(line.label) + std::string(both, '\xDB') +
                     std::string(extra, line.even_longer ? '\xDF' : '\xDC') + "\n";
@@ -217,10 +222,10 @@ TEST(CompressedGraph, ScalesLargeCounts) {
   statistics.hour_counts[3] = 15;    // 1 cell
   const std::vector<StyledLine> lines = compressed_graph_lines(statistics, 7);
   EXPECT_EQ(shown(lines[2]), "00-02h : " + std::string(70, '\xDF'));
-  EXPECT_EQ(attributes(lines[2], 9, 51), same_attribute(0x2A, 42));
+  EXPECT_EQ(attributes(lines[2], 9, 51), same_attribute(0x1A, 42));
   EXPECT_EQ(attributes(lines[2], 51), same_attribute(10, 28));
   EXPECT_EQ(shown(lines[3]), "02-04h : \xDC");
-  EXPECT_EQ(attributes(lines[3], 9), "2 ");
+  EXPECT_EQ(attributes(lines[3], 9), "1 ");
 }
 
 // ---------------------------------------------------------------------------

@@ -173,8 +173,9 @@ TEST(HtmlReport, HeatLegendOfFewCounts) {
 }
 
 // The month bars carry a label under every January and under the first and
-// the last month; the last one, too near the January before it, on a line
-// of its own.
+// the last month, centred under its bar, the first from the chart's left
+// edge and the last to its right edge; the last one, too near the January
+// before it, on a line of its own.
 TEST(HtmlReport, MonthLabels) {
   const std::vector<DayTotal> days = {{day_number_from(2025, 11, 3), 4},
                                       {day_number_from(2026, 6, 1), 1},
@@ -189,18 +190,46 @@ TEST(HtmlReport, MonthLabels) {
     if (text.find("-") != std::string::npos) labels.push_back(text);
   }
   ASSERT_EQ(labels.size(), 4u) << chart;
-  EXPECT_NE(labels[0].find(">2025-11<"), std::string::npos);
-  EXPECT_NE(labels[1].find(">2026-01<"), std::string::npos);
-  EXPECT_NE(labels[2].find(">2027-01<"), std::string::npos);
+  EXPECT_NE(labels[0].find("x=\"0%\" y=\"191\" text-anchor=\"start\">2025-11<"), std::string::npos)
+      << labels[0];
+  // 16 bars of 12.5 px at the least: January 2026 is the third.
+  EXPECT_NE(labels[1].find("x=\"15.625%\" y=\"204\" text-anchor=\"middle\">2026-01<"),
+            std::string::npos)
+      << labels[1];
+  EXPECT_NE(labels[2].find("text-anchor=\"middle\">2027-01<"), std::string::npos) << labels[2];
   EXPECT_NE(labels[3].find("text-anchor=\"end\">2027-02<"), std::string::npos);
   EXPECT_NE(labels[3].find("y=\"" + std::to_string(210 - 34 + 15 + 13) + "\""), std::string::npos)
       << labels[3];
   EXPECT_NE(labels[2].find("y=\"" + std::to_string(210 - 34 + 15) + "\""), std::string::npos);
   EXPECT_NE(chart.find("<title>2025-12: 0 messages (0%)</title>"), std::string::npos);
-  // Up to 30 months the bars take 420 px at the least, beside a scale of
-  // one digit (19 px).
+  // Up to 25 months the bars take 200 px at the least, beside a scale of
+  // one digit (19 px): they fit a phone.
   const std::string plot = part_of(page, "<h3>Messages per month</h3>", "id=\"month-chart\"");
-  EXPECT_NE(plot.find("<div class=\"plot\" style=\"min-width:439px\">"), std::string::npos) << plot;
+  EXPECT_NE(plot.find("<div class=\"plot\" style=\"min-width:219px\">"), std::string::npos) << plot;
+}
+
+// Counts of two digits over 24 months of 8 px: on a phone only the largest
+// bar's count stands over it (kept inside the chart), the others on a wide
+// screen; on paper the table leaves out the months without messages.
+TEST(HtmlReport, MonthCountsOnAPhoneAndOnPaper) {
+  std::vector<DayTotal> days;
+  for (int month = 1; month <= 12; ++month) {
+    days.push_back({day_number_from(2025, static_cast<int16_t>(month), 10), 10 + month});
+  }
+  days.push_back({day_number_from(2026, 12, 1), 50});  // the largest, the last month
+  Statistics statistics;
+  const std::string page = html_report(report_model(statistics, {}, CalendarDate(), true, days));
+  const std::string chart = part_of(page, "id=\"month-chart\"", "</svg>");
+  EXPECT_EQ(testing::count_of(chart, "<text class=\"v w\""), 12) << chart;
+  EXPECT_EQ(testing::count_of(chart, "<text class=\"v\""), 1) << chart;
+  EXPECT_NE(chart.find("<text class=\"v\" x=\"100%\" y=\"14\" text-anchor=\"end\">50</text>"),
+            std::string::npos)
+      << chart;
+  EXPECT_NE(page.find(".plot text.o,.plot text.w{display:none}"), std::string::npos);
+  const std::string table = part_of(page, "<details><summary>Month as numbers", "</details>");
+  EXPECT_EQ(testing::count_of(table, "<tr class=\"z\">"), 11) << table;
+  EXPECT_EQ(testing::count_of(table, "<tr><td"), 13) << table;
+  EXPECT_NE(page.find("tr.z{display:none}"), std::string::npos);
 }
 
 // A run without a counted message: one panel says so, no empty charts; an

@@ -131,5 +131,20 @@ TEST_F(PrinterTest, LinesAsDataInTheirAttributesWithTheirOwnLogCopy) {
   EXPECT_EQ(log, "a\u2588\n");
 }
 
+// A bar told apart by colour alone shows its log form where colours do not
+// show; any other text stays as it is.
+TEST_F(PrinterTest, ColourBarShowsItsGlyphsWithoutColours) {
+  for (const bool colours : {true, false}) {
+    ScreenModel plain;
+    plain.set_colours(colours);
+    Printer without_log(plain);
+    LineBuilder lines(7);
+    lines.attribute(0x1A).colour_bar("\xDF\xDF", "\xDB\xDB").text_and_log("\xDF", "\xDB");
+    without_log.print(lines.take());
+    EXPECT_EQ(plain.text(0), colours ? "\xDF\xDF\xDF" : "\xDB\xDB\xDF") << colours;
+    EXPECT_EQ(plain.cell(0, 0).attribute, 0x1A) << colours;
+  }
+}
+
 }  // namespace
 }  // namespace brental
