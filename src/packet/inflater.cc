@@ -27,10 +27,6 @@ void Inflater::give(std::string_view compressed) {
   state_->avail_in = static_cast<uint32_t>(compressed.size());
 }
 
-bool Inflater::needs_input() const {
-  return state_->avail_in == 0 && !finished();
-}
-
 bool Inflater::finished() const {
   return state_->block_state == ISAL_BLOCK_FINISH;
 }

@@ -24,13 +24,13 @@ class Inflater {
   // Starts a new deflate stream.
   void reset();
   // The next compressed bytes, read from until used up.
-  // Requires: needs_input(); compressed outlives the calls that use it.
+  // Requires: inflate() gave 0 bytes before it ended, so the bytes given
+  // before are used; compressed outlives the calls that use it.
   void give(std::string_view compressed);
-  // The bytes given are all used, and the stream has not ended.
-  bool needs_input() const;
-  // Inflates into out, at most out_size bytes; returns how many it wrote
-  // (0 when it needs input or the stream has ended). Throws ArchiveError
-  // when the data is no valid deflate stream.
+  // Inflates into out, at most out_size bytes; returns how many it wrote.
+  // 0 before finished(): every byte given is used, and more are needed
+  // (what was inflated from them may come out over several calls). Throws
+  // ArchiveError when the data is no valid deflate stream.
   size_t inflate(char* out, size_t out_size);
   // The stream's last block has ended.
   bool finished() const;

@@ -113,6 +113,9 @@ bool only_stored_or_deflated(zip_t* archive) {
 }  // namespace
 
 std::unique_ptr<ZipStream> ZipStream::open(RandomAccessFile& file) {
+  // libzip takes an empty file for an empty archive; libarchive says that
+  // it is none.
+  if (file.size() == 0) return nullptr;
   auto source = std::make_unique<ZipSource>(file);
   // Without libzip's consistency check, which refuses the local headers
   // that Info-ZIP writes with data descriptors: every entry is read by its
