@@ -7,22 +7,13 @@
 #include <string>
 
 #include "packet/archive_error.h"
+#include "support/deflated_text.h"
 
 namespace brental {
 namespace {
 
-// "Hello, hello, hello! QWK packets are mostly headers.\r\n" 20 times
-// (1,080 bytes), deflated by zlib at level 9 without a wrapper.
-const std::string kText = [] {
-  std::string text;
-  for (int i = 0; i < 20; ++i) text += "Hello, hello, hello! QWK packets are mostly headers.\r\n";
-  return text;
-}();
-const std::string kDeflated(
-    "\xf3\x48\xcd\xc9\xc9\xd7\x51\xc8\x40\xa2\x14\x15\x02\xc3\xbd\x15\x0a\x12\x93\xb3\x53\x4b\x8a"
-    "\x15\x12\x8b\x52\x15\x72\xf3\x8b\x4b\x72\x2a\x81\xb2\x89\x29\xa9\x45\xc5\x7a\xbc\x5c\x1e\xa3"
-    "\xba\x46\x75\x8d\xea\x1a\xc1\xba\x00",
-    55);
+const std::string kText = testing::deflated_text_plain();
+const std::string kDeflated = testing::deflated_text();
 
 // Inflates compressed, given in pieces of in bytes and drained in pieces
 // of out bytes.
@@ -52,7 +43,7 @@ TEST(Inflater, InflatesWhateverThePieces) {
   };
   Inflater inflater;
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "in " << c.in << ", out " << c.out);
+    SCOPED_TRACE(::testing::Message() << "in " << c.in << ", out " << c.out);
     inflater.reset();
     EXPECT_EQ(inflated(inflater, kDeflated, c.in, c.out), kText);
     EXPECT_TRUE(inflater.finished());

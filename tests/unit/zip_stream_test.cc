@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "packet/builtin_reader.h"
+#include "support/deflated_text.h"
 #include "support/fault_env.h"
 #include "support/mem_env.h"
 #include "tools/zip_writer.h"
@@ -19,18 +20,8 @@ namespace {
 using tools::stored_zip;
 using tools::ZipEntry;
 
-// "Hello, hello, hello! QWK packets are mostly headers.\r\n" 20 times, and
-// its raw deflate bytes (zlib, level 9).
-const std::string kText = [] {
-  std::string text;
-  for (int i = 0; i < 20; ++i) text += "Hello, hello, hello! QWK packets are mostly headers.\r\n";
-  return text;
-}();
-const std::string kDeflated(
-    "\xf3\x48\xcd\xc9\xc9\xd7\x51\xc8\x40\xa2\x14\x15\x02\xc3\xbd\x15\x0a\x12\x93\xb3\x53\x4b\x8a"
-    "\x15\x12\x8b\x52\x15\x72\xf3\x8b\x4b\x72\x2a\x81\xb2\x89\x29\xa9\x45\xc5\x7a\xbc\x5c\x1e\xa3"
-    "\xba\x46\x75\x8d\xea\x1a\xc1\xba\x00",
-    55);
+const std::string kText = testing::deflated_text_plain();
+const std::string kDeflated = testing::deflated_text();
 
 ZipEntry deflated_entry(const std::string& name) {
   ZipEntry entry(name, kText);
