@@ -9,10 +9,12 @@ namespace brental {
 
 namespace {
 
-// The size of the pieces read as stored and handed out inflated: large
-// enough to keep the calls few, small enough that an entry is never held
-// whole.
+// The size of the pieces handed out inflated: large enough to keep the
+// calls few, small enough that an entry is never held whole. The pieces
+// read as stored are a quarter of that: deflate packs headers and text
+// about four to one, and memory is the reader's other measure.
 constexpr size_t kPieceSize = size_t{256} << 10;
+constexpr size_t kStoredPieceSize = kPieceSize / 4;
 
 // The Unix file types of a ZIP's external attributes.
 constexpr uint32_t kTypeMask = 0170000, kRegular = 0100000, kDirectory = 0040000, kLink = 0120000;
@@ -135,7 +137,7 @@ ZipStream::ZipStream(std::unique_ptr<ZipSource> source, zip* archive)
     : source_(std::move(source)),
       archive_(archive),
       entries_(static_cast<uint64_t>(zip_get_num_entries(archive, 0))),
-      in_(kPieceSize, '\0'),
+      in_(kStoredPieceSize, '\0'),
       out_(kPieceSize, '\0') {}
 
 ZipStream::~ZipStream() {
