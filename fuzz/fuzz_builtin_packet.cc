@@ -1,6 +1,8 @@
-// A whole packet archive through the built-in reader: libarchive's reading
-// of the archive, the choice of its entries, the streaming of MESSAGES.DAT
-// and the headers kept from it, then the walk and the accounting.
+// A whole packet archive through the built-in reader: the reading of the
+// archive (a ZIP of stored and deflated entries by libzip and ISA-L, with
+// the CRC checked at each entry's end; the rest by libarchive), the choice
+// of its entries, the streaming of MESSAGES.DAT and the headers kept from
+// it, then the walk and the accounting.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -30,18 +30,20 @@ std::string stored_zip(const std::vector<ZipEntry>& entries) {
   std::string out, directory;
   for (const ZipEntry& entry : entries) {
     const uint32_t offset = static_cast<uint32_t>(out.size());
-    const uint32_t crc = crc32_of(entry.data);
+    const uint32_t crc = entry.claimed_crc.value_or(crc32_of(entry.data));
     const uint32_t size = entry.claimed_size.value_or(static_cast<uint32_t>(entry.data.size()));
+    const std::string& stored = entry.deflated ? *entry.deflated : entry.data;
+    const uint32_t stored_size = entry.deflated ? static_cast<uint32_t>(stored.size()) : size;
     // The fields that both headers hold, from "version needed" to the
     // extra field's length.
     const auto common = [&](std::string& out_to) {
-      put16(out_to, 20);  // version needed
-      put16(out_to, 0);   // flags
-      put16(out_to, 0);   // stored
-      put16(out_to, 0);   // time
+      put16(out_to, 20);                      // version needed
+      put16(out_to, 0);                       // flags
+      put16(out_to, entry.deflated ? 8 : 0);  // stored or deflated
+      put16(out_to, 0);                       // time
       put16(out_to, kDosDate);
       put32(out_to, crc);
-      put32(out_to, size);
+      put32(out_to, stored_size);
       put32(out_to, size);
       put16(out_to, static_cast<uint32_t>(entry.name.size()));
       put16(out_to, 0);  // extra field
@@ -49,7 +51,7 @@ std::string stored_zip(const std::vector<ZipEntry>& entries) {
     put32(out, 0x04034B50);
     common(out);
     out += entry.name;
-    out += entry.data;
+    out += stored;
     // Its central directory record, made on Unix (3) so the mode counts.
     put32(directory, 0x02014B50);
     put16(directory, 3 << 8 | 20);

@@ -1,7 +1,7 @@
 // ZIP archives written by hand, for the entries no archiver writes on
 // purpose: names with "../" or a leading '/', links, lying sizes, and
-// very many entries (the tests, and make_packet --extra-entries). Every
-// entry is stored (no compression).
+// very many entries (the tests, and make_packet --extra-entries). An entry
+// is stored (no compression), or deflated from bytes the caller gives.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,11 @@ struct ZipEntry {
   uint32_t mode = 0100644;
   // When set, the sizes written in both headers instead of the data's.
   std::optional<uint32_t> claimed_size;
+  // When set, the CRC-32 written in both headers instead of the data's.
+  std::optional<uint32_t> claimed_crc;
+  // When set, the entry is deflated (method 8), and these are the raw
+  // deflate bytes that inflate to data.
+  std::optional<std::string> deflated;
 };
 
 // The archive's bytes. With more than 65,535 entries the end record carries

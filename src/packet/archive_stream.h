@@ -10,10 +10,10 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "packet/archive_error.h"
 #include "packet/entry_stream.h"
 #include "util/env.h"
 
@@ -21,29 +21,6 @@ struct archive;
 struct archive_entry;
 
 namespace brental {
-
-// The archive cannot be read on: libarchive's own reason ("Unrecognized
-// archive format", an unsupported method, an encrypted entry, a CRC error).
-class ArchiveError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The archive file itself could not be read (an I/O error): no fault of
-// the archive, so no other archiver would do better.
-class ArchiveFileError : public ArchiveError {
- public:
-  explicit ArchiveFileError(const Status& failure)
-      : ArchiveError(failure.reason()), status(failure) {}
-  Status status;
-};
-
-// No packet format reads the file at all: a text file, a gzip file, or an
-// archive of a kind the reader lacks (ARJ, ARC, ZOO).
-class NotAnArchiveError : public ArchiveError {
- public:
-  using ArchiveError::ArchiveError;
-};
 
 class ArchiveStream : public EntryStream {
  public:

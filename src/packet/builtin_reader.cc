@@ -1,9 +1,15 @@
 #include "packet/builtin_reader.h"
 
 #include "packet/archive_stream.h"
+#include "packet/zip_stream.h"
 #include "util/fatal_error.h"
 
 namespace brental {
+
+std::unique_ptr<EntryStream> open_archive_entries(RandomAccessFile& file) {
+  if (std::unique_ptr<EntryStream> zip = ZipStream::open(file)) return zip;
+  return std::make_unique<ArchiveStream>(file);
+}
 
 std::shared_ptr<const StoredPacket> read_packet_builtin(Env& env, const std::string& path,
                                                         const LoadOptions& options) {
@@ -11,15 +17,15 @@ std::shared_ptr<const StoredPacket> read_packet_builtin(Env& env, const std::str
     std::unique_ptr<RandomAccessFile> file;
     const Status opened = env.open_unmapped(path, &file);
     if (!opened.ok()) throw ArchiveError(opened.reason());
-    ArchiveStream entries(*file);
+    const std::unique_ptr<EntryStream> entries = open_archive_entries(*file);
     const StreamAgain stream_again = [&file](uint64_t entry) {
-      auto stream = std::make_unique<ArchiveStream>(*file);
+      std::unique_ptr<EntryStream> stream = open_archive_entries(*file);
       for (uint64_t passed = 0; passed <= entry; ++passed) {
         if (!stream->next_entry()) throw ArchiveError("the archive changed while it was read");
       }
       return stream;
     };
-    return load_packet(env, entries, stream_again, path, options, ScratchCleanup::keep);
+    return load_packet(env, *entries, stream_again, path, options, ScratchCleanup::keep);
   } catch (const ArchiveFileError& error) {
     throw read_failure(path, error.status);
   } catch (const NotAnArchiveError&) {

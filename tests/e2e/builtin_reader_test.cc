@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/sandbox.h"
@@ -120,6 +121,11 @@ TEST(BuiltinReader, ArchiveFormatsGiveTheAnswersOfUnzip) {
       {"zip, stored", "zip -q -0 -X OUT *"},
       {"zip with data descriptors", "zip -q -fd -X OUT *"},
       {"zip64", "zip -q -fz -X OUT *"},
+      // MESSAGES.DAT and CONTROL.DAT stored beside deflated index files.
+      {"zip, the .DAT files stored", "zip -q -X -n .DAT OUT *"},
+      // One entry that only libarchive reads: it reads the whole packet.
+      {"zip with an encrypted bulletin",
+       "zip -q -X OUT * && echo Welcome > BLT-0.1 && zip -q -X -P secret OUT BLT-0.1"},
       // Index files behind MESSAGES.DAT: it is read again for their blocks.
       {"index files last", "zip -q -X OUT MESSAGES.DAT CONTROL.DAT *.NDX"},
       {"names in lower case",
@@ -174,6 +180,38 @@ std::string flip_byte(std::string bytes, size_t at) {
   return bytes;
 }
 
+// The bytes of a ZIP that zip makes of the packet's files, with options.
+std::string zipped(const Sandbox& sandbox, const tools::PacketPlan& spec,
+                   const std::string& options, const std::string& extra_files = "") {
+  const std::string dir = packet_files(sandbox, spec, "zipped");
+  const std::string out = sandbox.root() + "/zipped.zip";
+  fs::remove(out);
+  std::string output, error;
+  int status = -1;
+  tools::run_program(
+      {"sh", "-c",
+       "cd '" + dir + "' && " + extra_files + " zip -q -X " + options + " '" + out + "' *"},
+      &output, &status, &error);
+  fs::remove_all(dir);
+  std::ifstream in(out, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The archive with every copy of a CRC (in the local header, the central
+// directory, a data descriptor) replaced by another.
+std::string with_crc(std::string archive, uint32_t crc, uint32_t claimed) {
+  const auto little_endian = [](uint32_t value) {
+    std::string bytes;
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+  };
+  const std::string from = little_endian(crc), to = little_endian(claimed);
+  for (size_t at = 0; (at = archive.find(from, at)) != std::string::npos; at += 4) {
+    archive.replace(at, 4, to);
+  }
+  return archive;
+}
+
 // The reason for a ZIP without its end record.
 constexpr const char* kCutShort =
     "the end of the ZIP archive's central directory is missing: the file is cut short or damaged";
@@ -187,6 +225,12 @@ TEST(BuiltinReader, UnreadablePacketsSayWhy) {
   ASSERT_TRUE(tools::packet_file_contents(spec, &files, &error)) << error;
   const std::string control = files["CONTROL.DAT"], messages = files["MESSAGES.DAT"];
   const std::string good = stored_zip({{"CONTROL.DAT", control}, {"MESSAGES.DAT", messages}});
+  // The CRC that MESSAGES.DAT would have with its last byte changed: the
+  // data differs from its CRC in the last block alone, which only the end
+  // of the entry shows.
+  std::string changed = messages;
+  changed.back() = static_cast<char>(changed.back() ^ 1);
+  const uint32_t crc = crc32_of(messages), changed_crc = crc32_of(changed);
   struct Case {
     const char* what;
     std::string command;  // makes OUT from the packet's files; or
@@ -202,6 +246,12 @@ TEST(BuiltinReader, UnreadablePacketsSayWhy) {
        flip_byte(good,
                  good.size() - 22 - 2 * 46 - std::string("CONTROL.DATMESSAGES.DAT").size() - 1),
        "ZIP bad CRC"},
+      {"a CRC error in the last block, deflated", "",
+       with_crc(zipped(sandbox, spec, ""), crc, changed_crc), "ZIP bad CRC in MESSAGES.DAT"},
+      {"a CRC error in the last block, stored", "",
+       with_crc(zipped(sandbox, spec, "-0"), crc, changed_crc), "ZIP bad CRC in MESSAGES.DAT"},
+      {"a CRC error in the last block, zip64", "",
+       with_crc(zipped(sandbox, spec, "-fz"), crc, changed_crc), "ZIP bad CRC in MESSAGES.DAT"},
       {"a lying size", "",
        stored_zip(
            {{"CONTROL.DAT", control},
@@ -240,6 +290,8 @@ TEST(BuiltinReader, UnreadablePacketsSayWhy) {
         << c.what << "\n"
         << run.out;
     EXPECT_EQ(entries_of(sandbox.work_dir()), std::vector<std::string>{"BAD.QWK"}) << c.what;
+    // Said before any of the packet is shown.
+    EXPECT_EQ(run.out.find("BBS name"), std::string::npos) << c.what << "\n" << run.out;
   }
 }
 
@@ -254,10 +306,16 @@ TEST(BuiltinReader, ACrcErrorInAnEntryNotReadGoesUnseen) {
   ASSERT_TRUE(tools::packet_file_contents(mixed_packet(true), &files, &error)) << error;
   std::vector<ZipEntry> entries;
   for (const auto& [name, bytes] : files) entries.push_back({name, bytes});
-  entries.push_back({"BLT-0.1", "Welcome to the board.\r\n"});
-  std::string packet = stored_zip(entries);
-  packet[packet.find("Welcome")] = 'w';
-  sandbox.write_file("DAMAGED.QWK", packet);
+  const std::string bulletin = "Welcome to the board.\r\n";
+  entries.push_back({"BLT-0.1", bulletin});
+  std::string stored = stored_zip(entries);
+  stored[stored.find("Welcome")] = 'w';
+  // Deflated by zip, the bulletin's CRC made wrong.
+  std::string other = bulletin;
+  other[0] = 'w';
+  const std::string deflated = with_crc(
+      zipped(sandbox, mixed_packet(true), "", "printf 'Welcome to the board.\\r\\n' > BLT-0.1 &&"),
+      crc32_of(bulletin), crc32_of(other));
   const std::string store = sandbox.program_dir() + "/DAMAGED.BR";
   const struct {
     std::string config;
@@ -268,17 +326,47 @@ TEST(BuiltinReader, ACrcErrorInAnEntryNotReadGoesUnseen) {
       {builtin_config(), 0, 12, false},
       {unzip_config(), 2, 0, true},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.config);
-    for (const char* extension : {"1", "2"}) fs::remove(store + extension);
-    sandbox.write_config(c.config);
-    const RunResult run = sandbox.run({"DAMAGED.QWK", "/C", "/Q"});
-    EXPECT_EQ(run.status, c.status) << run.out;
-    EXPECT_NE(run.out.find("Processing conference #300 [Three hundred]...Done"), std::string::npos)
-        << run.out;
-    EXPECT_EQ(run.out.find("Warning: The archiver") != std::string::npos, c.warned) << run.out;
-    EXPECT_EQ(sandbox.read_file(store + "2").size(), c.registered);
+  for (const std::string* packet : {&std::as_const(stored), &deflated}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.config + (packet == &deflated ? "deflated" : "stored"));
+      sandbox.write_file("DAMAGED.QWK", *packet);
+      for (const char* extension : {"1", "2"}) fs::remove(store + extension);
+      sandbox.write_config(c.config);
+      const RunResult run = sandbox.run({"DAMAGED.QWK", "/C", "/Q"});
+      EXPECT_EQ(run.status, c.status) << run.out;
+      EXPECT_NE(run.out.find("Processing conference #300 [Three hundred]...Done"),
+                std::string::npos)
+          << run.out;
+      EXPECT_EQ(run.out.find("Warning: The archiver") != std::string::npos, c.warned) << run.out;
+      EXPECT_EQ(sandbox.read_file(store + "2").size(), c.registered);
+    }
   }
+}
+
+// A local header that disagrees with the central directory: the built-in
+// reader reads the entry that the central directory describes and checks
+// its data against it, as libzip does; unzip warns of a name that does
+// not match, takes the central one too and ends with a failure.
+TEST(BuiltinReader, TheCentralDirectoryCounts) {
+  Sandbox sandbox;
+  sandbox.make_packet(mixed_packet(true), "REFERENCE.QWK");
+  sandbox.write_config(unzip_config());
+  const Reading expected = read_packet(sandbox, "REFERENCE.QWK");
+  ASSERT_EQ(expected.status, 0) << expected.out;
+  std::map<std::string, std::string> files;
+  std::string error;
+  ASSERT_TRUE(tools::packet_file_contents(mixed_packet(true), &files, &error)) << error;
+  std::vector<ZipEntry> entries;
+  for (const auto& [name, bytes] : files) entries.push_back({name, bytes});
+  std::string packet = stored_zip(entries);
+  // MESSAGES.DAT's local header (30 bytes before its name, which it holds
+  // first) names another file and gives its sizes as 0.
+  const size_t local = packet.find("MESSAGES.DAT") - 30;
+  packet.replace(local + 30, 12, "MESSAGEX.DAT");
+  packet.replace(local + 18, 8, std::string(8, '\0'));
+  sandbox.write_file("REFERENCE.QWK", packet);
+  sandbox.write_config(builtin_config());
+  expect_same_reading(expected, read_packet(sandbox, "REFERENCE.QWK"), "local header");
 }
 
 TEST(BuiltinReader, HostileEntriesAreNeverWritten) {
