@@ -352,18 +352,23 @@ TEST(NameTable, AgreesWithALinearSearch) {
     return name;
   };
 
-  NameTable table(1 << 20);
-  LinearTable reference;
-  for (int round = 0; round < 2; ++round) {
-    for (int i = 0; i < 20000; ++i) {
-      const std::string name = variant(base_names[random() % base_names.size()]);
-      table.tally_name(name);
-      reference.tally_name(name);
+  // A table of the program's own size never grows its index; a small one
+  // does, as with --no-limits, so the rebuilt index is checked too.
+  for (const int capacity : {1 << 20, 8}) {
+    NameTable table(capacity);
+    LinearTable reference;
+    for (int round = 0; round < 2; ++round) {
+      for (int i = 0; i < 20000; ++i) {
+        const std::string name = variant(base_names[random() % base_names.size()]);
+        table.tally_name(name);
+        reference.tally_name(name);
+      }
+      ASSERT_EQ(entries_of(table), reference.entries()) << capacity << " round " << round;
+      LinearTable sorted = reference;
+      sorted.sort();
+      ASSERT_EQ(entries_of(ranked(table)), sorted.entries())
+          << capacity << " round " << round << " ranked";
     }
-    ASSERT_EQ(entries_of(table), reference.entries()) << "round " << round;
-    LinearTable sorted = reference;
-    sorted.sort();
-    ASSERT_EQ(entries_of(ranked(table)), sorted.entries()) << "round " << round << " ranked";
   }
 }
 
