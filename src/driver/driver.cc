@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "config/config.h"
+#include "dates/counted_messages.h"
 #include "driver/command_line.h"
 #include "driver/menu.h"
 #include "driver/options.h"
@@ -88,6 +89,8 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
     program.date_store.start_packet(directory + name);
     PacketFiles& files = opener.open_packet();
     program.date_store.set_registration(files.header_block().registration);
+    // Replies find their parents among the messages of the same BBS only.
+    program.statistics.conversations.start_packet(bbs_id_of(files.header_block().registration));
     if (opener.unpacked_in_part() && program.date_store.leave_out_packet(directory + name)) {
       program.console.write("Count-it mode leaves " + directory + name +
                             " out: none of its messages count per day and it is not "

@@ -2,14 +2,15 @@
 // reader, which streams MESSAGES.DAT once and cannot go back to it.
 //
 // Only the bytes the program reads are kept: 0-20 (status, number, date,
-// time) and 116-121 (the message's length in blocks) as they are, and the
-// three names (to, from, subject) as references into one pool of 25-byte
-// names. A header given back has those bytes exactly and blanks in the
-// rest (password, reference, active flag, conference, logical number,
-// tag-line flag), which nothing reads once the packet is in memory.
+// time), 108-115 (the reference) and 116-121 (the message's length in
+// blocks) as they are, and the three names (to, from, subject) as
+// references into one pool of 25-byte names. A header given back has those
+// bytes exactly and blanks in the rest (password, active flag, conference,
+// logical number, tag-line flag), which nothing reads once the packet is in
+// memory.
 //
 // A name seen before costs 4 bytes (NamePool), so a message never costs
-// more than its 128-byte header block would: 39 bytes plus at most three
+// more than its 128-byte header block would: 47 bytes plus at most three
 // new names of 26 bytes.
 #pragma once
 
@@ -34,8 +35,9 @@ class HeaderStore {
 
  private:
   static constexpr size_t kRawBytes = MessageHeader::kTo;  // 0-20, kept as they are
-  static constexpr size_t kRecordSize =
-      kRawBytes + MessageHeader::kBlocksWidth + 3 * sizeof(uint32_t);  // blocks kept too
+  // The reference and the blocks, kept together as they lie in the header.
+  static constexpr size_t kTailBytes = MessageHeader::kReferenceWidth + MessageHeader::kBlocksWidth;
+  static constexpr size_t kRecordSize = kRawBytes + kTailBytes + 3 * sizeof(uint32_t);
   static uint64_t record_offset(uint32_t slot) {
     return ChunkedBytes::offset_of_item(slot, kRecordSize);
   }

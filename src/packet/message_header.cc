@@ -1,6 +1,25 @@
 #include "packet/message_header.h"
 
+#include <string_view>
+
 namespace brental {
+namespace {
+
+// A decimal field of at most 9 digits, blanks (or NULs) around it; 0 for
+// anything else.
+uint32_t decimal_field(const char* field, size_t width) {
+  std::string_view text(field, width);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
+  uint32_t number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    number = number * 10 + static_cast<uint32_t>(c - '0');  // 8 digits at most: no overflow
+  }
+  return number;
+}
+
+}  // namespace
 
 uint64_t block_number_of(const IndexRecord& record, uint64_t max_block) {
   // Read as integers, which is what the float's whole numbers are: the
@@ -38,6 +57,14 @@ uint64_t block_count_of(const char* block) {
     }
   }
   return digits ? count : 0;
+}
+
+uint32_t message_number_of(const MessageHeader& header) {
+  return decimal_field(header.field(MessageHeader::kNumber), MessageHeader::kNumberWidth);
+}
+
+uint32_t reference_of(const MessageHeader& header) {
+  return decimal_field(header.field(MessageHeader::kReference), MessageHeader::kReferenceWidth);
 }
 
 uint16_t conference_of(const char* block) {

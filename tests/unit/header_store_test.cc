@@ -32,7 +32,8 @@ std::string header_block(int i, const std::string& to, const std::string& from,
 
 std::string expected_back(std::string block) {
   for (size_t k = MessageHeader::kSubject + MessageHeader::kNameWidth; k < kHeaderSize; ++k) {
-    if (k < 116 || k >= 122) block[k] = ' ';  // the length in blocks is kept
+    // The reference and the length in blocks are kept.
+    if (k < MessageHeader::kReference || k >= 122) block[k] = ' ';
   }
   return block;
 }

@@ -160,5 +160,35 @@ TEST(HeaderFields, BlockCountAndConference) {
   }
 }
 
+// The number and the reference: each decimal, blanks around it; none is 0.
+TEST(HeaderFields, NumberAndReference) {
+  const struct {
+    const char* field;  // the 8 bytes of the reference; the number takes the first 7
+    uint32_t number, reference;
+  } cases[] = {
+      {"1       ", 1, 1},
+      {"   42   ", 42, 42},
+      {"9999999 ", 9999999, 9999999},
+      {"99999999", 9999999, 99999999},  // the number holds seven of them
+      {"       7", 0, 7},          // likewise its last byte
+      {"12\0\0\0\0\0\0", 12, 12},  // NUL padding
+      // None: blank, 0, or anything but digits.
+      {"        ", 0, 0},
+      {"0       ", 0, 0},
+      {"12a     ", 0, 0},
+      {"-5      ", 0, 0},
+      {"1 2     ", 0, 0},
+      {"+3      ", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    MessageHeader header{};
+    std::memcpy(header.bytes + MessageHeader::kNumber, c.field, MessageHeader::kNumberWidth);
+    std::memcpy(header.bytes + MessageHeader::kReference, c.field, MessageHeader::kReferenceWidth);
+    EXPECT_EQ(message_number_of(header), c.number);
+    EXPECT_EQ(reference_of(header), c.reference);
+  }
+}
+
 }  // namespace
 }  // namespace brental
