@@ -360,5 +360,55 @@ TEST(HtmlReport, WhatTheStoreLeavesOutIsSaid) {
   EXPECT_NE(page.find("<b>148</b>days in the date store"), std::string::npos);
 }
 
+// The conversations: the writers' table and at most 50 threads, 25 of them
+// in view; a run without a thread says so.
+TEST(HtmlReport, ConversationsSection) {
+  const std::string small =
+      html_report(report_model(small_statistics(), small_packets(), CalendarDate(), false, {}));
+  const std::string section = part_of(small, "<section id=\"conversations\">", "</section>");
+  EXPECT_NE(section.find("<tr><td class=\"t\">bob<td class=\"n\" data-l=\"Messages\">2"
+                         "<td class=\"n\" data-l=\"Originals\">1<td class=\"n\" "
+                         "data-l=\"Replies\">1<td class=\"n\" data-l=\"Received\">1"
+                         "<td class=\"n\" data-l=\"KB\">0.3\n"),
+            std::string::npos)
+      << section;
+  EXPECT_NE(section.find("<td class=\"t\">Hello &quot;world&quot;<td class=\"n\" "
+                         "data-l=\"Conference\">0<td class=\"n\" data-l=\"Messages\">3"),
+            std::string::npos)
+      << section;
+  // One day is written once.
+  EXPECT_NE(section.find("<span class=\"nw\">1994-05-03</span>\n"), std::string::npos) << section;
+
+  Statistics statistics;
+  statistics.message_total = 120;
+  statistics.weekday_counts[0] = 120;
+  statistics.conversations.start_packet("X");
+  statistics.conversations.start_conference(1);
+  const int32_t writer = statistics.senders.tally_name("Writer");
+  const int32_t subject = statistics.subjects.tally_name("Topic");
+  for (uint32_t number = 1; number <= 120; ++number) {
+    // 60 threads of two: each odd number answered by the next.
+    statistics.conversations.count(
+        ConversationMessage{number, number % 2 == 0 ? number - 1 : 0, writer, subject, 2461000, 1});
+  }
+  const std::string page = html_report(report_model(statistics, {}, CalendarDate(), false, {}));
+  const std::string threads = part_of(page, "<table class=\"talk threads\">", "</section>");
+  const size_t fold = threads.find("<details><summary>25 more threads</summary>");
+  ASSERT_NE(fold, std::string::npos) << threads;
+  EXPECT_EQ(testing::count_of(threads, "<tr><td"), 50);
+  EXPECT_NE(threads.find("The 50 longest of 60 threads."), std::string::npos) << threads;
+
+  Statistics lonely;
+  lonely.message_total = 1;
+  lonely.weekday_counts[0] = 1;
+  lonely.conversations.start_packet("X");
+  lonely.conversations.start_conference(1);
+  lonely.conversations.count(ConversationMessage{1, 0, lonely.senders.tally_name("A"),
+                                                 lonely.subjects.tally_name("B"), 2461000, 1});
+  EXPECT_NE(html_report(report_model(lonely, {}, CalendarDate(), false, {}))
+                .find("No message answers another message of the run."),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace brental
