@@ -7,22 +7,12 @@
 #include "dates/counted_messages.h"
 #include "packet/packet_files.h"
 #include "stats/accounting.h"
+#include "support/silent_outputs.h"
 
 namespace brental::fuzzing {
 
-class NoSink : public MessageSink {
- public:
-  void start_conference(const Conference&) override {}
-  void count_message(const MessageHeader&, int32_t) override {}
-};
-
-class NoProgress : public ProgressLine {
- public:
-  void start(const Conference&) override {}
-  void count(int32_t) override {}
-  void show() override {}
-  void finish(int) override {}
-};
+using testing::NoProgress;
+using testing::NoSink;
 
 // Walks the packet's conferences and counts every message, then matches
 // the replies to their parents. Throws FatalError where a run would end

@@ -1,7 +1,5 @@
 // Conversations over crafted headers, counted as the program counts them:
 // each conference through the accounting, each packet under its BBS ID.
-#include "stats/conversations.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +8,8 @@
 
 #include "reports/report_model.h"
 #include "stats/accounting.h"
+#include "stats/conversations.h"
+#include "support/silent_outputs.h"
 #include "tools/packet_records.h"
 
 namespace brental {
@@ -24,20 +24,6 @@ struct Post {
   const char* from;
   const char* date = "01-05-26";
   const char* blocks = "1";  // the header's block count field, as written
-};
-
-class NoSink : public MessageSink {
- public:
-  void start_conference(const Conference&) override {}
-  void count_message(const MessageHeader&, int32_t) override {}
-};
-
-class NoProgress : public ProgressLine {
- public:
-  void start(const Conference&) override {}
-  void count(int32_t) override {}
-  void show() override {}
-  void finish(int) override {}
 };
 
 class ListSource : public HeaderSource {
@@ -76,8 +62,8 @@ Statistics counted(const std::vector<Post>& posts, const char* cutoff) {
   CountingRules rules;
   if (cutoff != nullptr) rules.cutoff_date = CalendarDate(YearMonthDay{2026, 1, 4});
   Statistics statistics;
-  NoSink sink;
-  NoProgress progress;
+  testing::NoSink sink;
+  testing::NoProgress progress;
   for (size_t i = 0; i < posts.size();) {
     if (i == 0 || std::strcmp(posts[i].bbs, posts[i - 1].bbs) != 0 ||
         posts[i].conference < posts[i - 1].conference) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -379,33 +380,31 @@ TEST(HtmlReport, ConversationsSection) {
   // One day is written once.
   EXPECT_NE(section.find("<span class=\"nw\">1994-05-03</span>\n"), std::string::npos) << section;
 
-  Statistics statistics;
-  statistics.message_total = 120;
-  statistics.weekday_counts[0] = 120;
-  statistics.conversations.start_packet("X");
-  statistics.conversations.start_conference(1);
-  const int32_t writer = statistics.senders.tally_name("Writer");
-  const int32_t subject = statistics.subjects.tally_name("Topic");
-  for (uint32_t number = 1; number <= 120; ++number) {
-    // 60 threads of two: each odd number answered by the next.
-    statistics.conversations.count(
-        ConversationMessage{number, number % 2 == 0 ? number - 1 : 0, writer, subject, 2461000, 1});
-  }
-  const std::string page = html_report(report_model(statistics, {}, CalendarDate(), false, {}));
+  // The page of messages by one writer on one subject, message n answering
+  // message n - 1 where answers(n).
+  const auto page_of = [](uint32_t messages, const std::function<bool(uint32_t)>& answers) {
+    Statistics statistics;
+    statistics.message_total = static_cast<int32_t>(messages);
+    statistics.weekday_counts[0] = statistics.message_total;
+    statistics.conversations.start_packet("X");
+    statistics.conversations.start_conference(1);
+    const int32_t writer = statistics.senders.tally_name("Writer");
+    const int32_t subject = statistics.subjects.tally_name("Topic");
+    for (uint32_t number = 1; number <= messages; ++number) {
+      statistics.conversations.count(ConversationMessage{number, answers(number) ? number - 1 : 0,
+                                                         writer, subject, 2461000, 1});
+    }
+    return html_report(report_model(statistics, {}, CalendarDate(), false, {}));
+  };
+  // 60 threads of two: each odd number answered by the next.
+  const std::string page = page_of(120, [](uint32_t n) { return n % 2 == 0; });
   const std::string threads = part_of(page, "<table class=\"talk threads\">", "</section>");
   const size_t fold = threads.find("<details><summary>25 more threads</summary>");
   ASSERT_NE(fold, std::string::npos) << threads;
   EXPECT_EQ(testing::count_of(threads, "<tr><td"), 50);
   EXPECT_NE(threads.find("The 50 longest of 60 threads."), std::string::npos) << threads;
 
-  Statistics lonely;
-  lonely.message_total = 1;
-  lonely.weekday_counts[0] = 1;
-  lonely.conversations.start_packet("X");
-  lonely.conversations.start_conference(1);
-  lonely.conversations.count(ConversationMessage{1, 0, lonely.senders.tally_name("A"),
-                                                 lonely.subjects.tally_name("B"), 2461000, 1});
-  EXPECT_NE(html_report(report_model(lonely, {}, CalendarDate(), false, {}))
+  EXPECT_NE(page_of(1, [](uint32_t) { return false; })
                 .find("No message answers another message of the run."),
             std::string::npos);
 }
