@@ -65,11 +65,12 @@ uint64_t block_number_of(const IndexRecord& record, uint64_t max_block);
 // field holds no number (a damaged header, or a block that is none).
 uint64_t block_count_of(const char* block);
 
-// The message's number, or 0 when it has none.
-uint32_t message_number_of(const MessageHeader& header);
+// The message's number that a 128-byte header block gives, or 0 when it
+// has none.
+uint32_t message_number_of(const char* block);
 
 // The number of the message this one answers, or 0 when it answers none.
-uint32_t reference_of(const MessageHeader& header);
+uint32_t reference_of(const char* block);
 
 // The conference number of a 128-byte header block, its low 16 bits.
 uint16_t conference_of(const char* block);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <unordered_map>
+#include <utility>
 
 namespace brental {
 namespace {
@@ -28,16 +29,30 @@ void Conversations::start_conference(int32_t number) {
                                                   static_cast<uint32_t>(group_conference_.size()));
   if (added) group_conference_.push_back(number);
   group_ = place->second;
-  const auto first = static_cast<uint32_t>(posts_.size());
+  const auto first = static_cast<uint32_t>(numbers_.size());
   // A conference that counted nothing leaves its run empty: the next one
   // takes its place.
   if (!runs_.empty() && runs_.back().first == first) runs_.pop_back();
   runs_.push_back(Run{first, group_});
 }
 
+void Conversations::NarrowColumn::push_wide(uint32_t value) {
+  if (wide_.empty()) {
+    wide_.assign(narrow_.begin(), narrow_.end());
+    std::deque<uint16_t>().swap(narrow_);
+  }
+  wide_.push_back(value);
+}
+
 void Conversations::count(const ConversationMessage& message) {
-  posts_.push_back(
-      Post{message.number, message.reference, message.writer, message.subject, message.day_number});
+  const auto post = static_cast<uint32_t>(numbers_.size());
+  if (post == 0) first_day_ = message.day_number;
+  numbers_.push_back(message.number);
+  writers_of_posts_.push(static_cast<uint32_t>(message.writer));
+  subjects_.push(static_cast<uint32_t>(message.subject));
+  days_.push(static_cast<uint32_t>(message.day_number) - static_cast<uint32_t>(first_day_) +
+             kDayOffset);
+  if (message.reference != 0) replies_.push_back(Reply{post, message.reference});
   const auto writer = static_cast<size_t>(message.writer);
   if (writer >= writers_.size()) writers_.resize(std::max(writer + 1, writers_.size() * 2));
   WriterTotals& totals = writers_[writer];
@@ -46,74 +61,104 @@ void Conversations::count(const ConversationMessage& message) {
   if (message.blocks > 1) totals.bytes += kBlockBytes * static_cast<int64_t>(message.blocks - 1);
 }
 
+std::optional<uint32_t> Conversations::find(
+    const std::vector<uint32_t>& group_runs, uint32_t number,
+    const std::vector<std::vector<uint32_t>>& orders) const {
+  const auto count = static_cast<uint32_t>(numbers_.size());
+  for (const uint32_t r : group_runs) {
+    const uint32_t first = runs_[r].first;
+    const uint32_t end = r + 1 < runs_.size() ? runs_[r + 1].first : count;
+    const std::vector<uint32_t>& order = orders[r];
+    if (order.empty()) {
+      // In the order of their numbers already: the posts themselves.
+      uint32_t low = first, high = end;
+      while (low < high) {
+        const uint32_t middle = low + (high - low) / 2;
+        if (numbers_[middle] < number) {
+          low = middle + 1;
+        } else {
+          high = middle;
+        }
+      }
+      if (low < end && numbers_[low] == number) return low;
+    } else {
+      const auto place =
+          std::lower_bound(order.begin(), order.end(), number,
+                           [this](uint32_t post, uint32_t n) { return numbers_[post] < n; });
+      if (place != order.end() && numbers_[*place] == number) return *place;
+    }
+  }
+  return std::nullopt;
+}
+
 ConversationFigures Conversations::figures(const NameTable& senders,
                                            const NameTable& subjects) const {
-  const auto count = static_cast<uint32_t>(posts_.size());
-  // The posts of each group, in the order counted; then by number, the
-  // order counted kept among equal numbers, so the first of them is the
-  // first counted. A packet lists most conferences in that order already.
-  std::vector<std::vector<uint32_t>> by_group(group_conference_.size());
-  {
-    std::vector<uint32_t> sizes(by_group.size(), 0);
-    for (size_t r = 0; r < runs_.size(); ++r) {
-      const uint32_t end = r + 1 < runs_.size() ? runs_[r + 1].first : count;
-      sizes[runs_[r].group] += end - runs_[r].first;
-    }
-    for (size_t g = 0; g < by_group.size(); ++g) by_group[g].reserve(sizes[g]);
-    for (size_t r = 0; r < runs_.size(); ++r) {
-      const uint32_t end = r + 1 < runs_.size() ? runs_[r + 1].first : count;
-      for (uint32_t i = runs_[r].first; i < end; ++i) by_group[runs_[r].group].push_back(i);
-    }
-  }
-  const auto by_number = [this](uint32_t a, uint32_t b) {
-    return posts_[a].number < posts_[b].number;
-  };
-
   ConversationFigures figures;
   std::vector<int32_t> received(writers_.size(), 0);
-  // Each post's root; a parent's number is below its reply's, so in the
-  // order by number the parent's root is known before its reply's.
-  std::vector<uint32_t> root(count);
-  for (std::vector<uint32_t>& order : by_group) {
-    if (!std::is_sorted(order.begin(), order.end(), by_number)) {
-      std::stable_sort(order.begin(), order.end(), by_number);
+  std::vector<ThreadGathering> threads;
+  if (!replies_.empty()) {
+    const auto count = static_cast<uint32_t>(numbers_.size());
+    // A conference lists its messages in the order of their numbers as a
+    // rule: only a run that does not gets an order of its own, by number,
+    // the order counted kept among equal numbers (the first is the parent).
+    std::vector<std::vector<uint32_t>> orders(runs_.size()),
+        runs_of_group(group_conference_.size());
+    for (size_t r = 0; r < runs_.size(); ++r) {
+      runs_of_group[runs_[r].group].push_back(static_cast<uint32_t>(r));
+      const uint32_t first = runs_[r].first;
+      const uint32_t end = r + 1 < runs_.size() ? runs_[r + 1].first : count;
+      bool sorted = true;
+      for (uint32_t i = first; i + 1 < end && sorted; ++i) sorted = numbers_[i] <= numbers_[i + 1];
+      if (sorted) continue;
+      std::vector<uint32_t>& order = orders[r];
+      order.resize(end - first);
+      for (uint32_t i = first; i < end; ++i) order[i - first] = i;
+      std::stable_sort(order.begin(), order.end(),
+                       [this](uint32_t a, uint32_t b) { return numbers_[a] < numbers_[b]; });
     }
-    for (const uint32_t i : order) {
-      const Post& post = posts_[i];
-      root[i] = i;
-      if (post.reference == 0 || post.reference >= post.number) continue;
-      const auto parent = std::lower_bound(order.begin(), order.end(), post.reference,
-                                           [this](uint32_t candidate, uint32_t number) {
-                                             return posts_[candidate].number < number;
-                                           });
-      if (parent == order.end() || posts_[*parent].number != post.reference) continue;
-      root[i] = root[*parent];
-      ++received[static_cast<size_t>(posts_[*parent].writer)];
+    // Each post's parent, or itself.
+    std::vector<uint32_t> link(count);
+    for (uint32_t i = 0; i < count; ++i) link[i] = i;
+    for (const Reply& reply : replies_) {
+      if (reply.reference >= numbers_[reply.post]) continue;
+      const auto run = std::upper_bound(runs_.begin(), runs_.end(), reply.post,
+                                        [](uint32_t p, const Run& r) { return p < r.first; });
+      const std::optional<uint32_t> parent =
+          find(runs_of_group[std::prev(run)->group], reply.reference, orders);
+      if (!parent) continue;
+      link[reply.post] = *parent;
+      ++received[writers_of_posts_[*parent]];
       ++figures.answered_in_run;
     }
-    // Done with: its memory goes before the next group's is touched.
-    std::vector<uint32_t>().swap(order);
+    // The roots, each path shortened as it is walked; a parent's number is
+    // below its reply's, so every path ends.
+    const auto root_of = [&link](uint32_t post) {
+      uint32_t root = post;
+      while (link[root] != root) root = link[root];
+      while (link[post] != root) post = std::exchange(link[post], root);
+      return root;
+    };
+    std::unordered_map<uint32_t, size_t> thread_of_root;
+    for (const Reply& reply : replies_) {
+      if (link[reply.post] == reply.post) continue;
+      const uint32_t root = root_of(reply.post);
+      const auto [place, added] = thread_of_root.try_emplace(root, threads.size());
+      if (added) {
+        const int32_t day = day_of(root);
+        threads.push_back(
+            ThreadGathering{root, 1, day, day,
+                            std::vector<int32_t>{static_cast<int32_t>(writers_of_posts_[root])}});
+      }
+      ThreadGathering& thread = threads[place->second];
+      const int32_t day = day_of(reply.post);
+      ++thread.messages;
+      thread.first_day = std::min(thread.first_day, day);
+      thread.last_day = std::max(thread.last_day, day);
+      thread.writers.push_back(static_cast<int32_t>(writers_of_posts_[reply.post]));
+    }
   }
 
-  // The threads of two or more posts: those whose root some post names.
-  std::vector<ThreadGathering> threads;
-  std::unordered_map<uint32_t, size_t> thread_of_root;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (root[i] == i) continue;
-    const auto [place, added] = thread_of_root.try_emplace(root[i], threads.size());
-    if (added) {
-      const Post& first = posts_[root[i]];
-      threads.push_back(ThreadGathering{root[i], 1, first.day_number, first.day_number,
-                                        std::vector<int32_t>{first.writer}});
-    }
-    ThreadGathering& thread = threads[place->second];
-    const Post& post = posts_[i];
-    ++thread.messages;
-    thread.first_day = std::min(thread.first_day, post.day_number);
-    thread.last_day = std::max(thread.last_day, post.day_number);
-    thread.writers.push_back(post.writer);
-  }
-  // The group of a root: the run it lies in.
+  // The conference of a root: the run it lies in.
   const auto conference_of_post = [this](uint32_t post) {
     const auto run = std::upper_bound(runs_.begin(), runs_.end(), post,
                                       [](uint32_t p, const Run& r) { return p < r.first; });
@@ -129,11 +174,9 @@ ConversationFigures Conversations::figures(const NameTable& senders,
     std::sort(thread.writers.begin(), thread.writers.end());
     const auto writers = static_cast<int32_t>(
         std::unique(thread.writers.begin(), thread.writers.end()) - thread.writers.begin());
-    const Post& first = posts_[thread.root];
-    figures.threads.push_back(
-        ThreadFigures{conference_of_post(thread.root),
-                      subjects.entries()[static_cast<size_t>(first.subject)].name, thread.messages,
-                      writers, thread.first_day, thread.last_day});
+    figures.threads.push_back(ThreadFigures{
+        conference_of_post(thread.root), subjects.entries()[subjects_[thread.root]].name,
+        thread.messages, writers, thread.first_day, thread.last_day});
   }
 
   for (size_t w = 0; w < writers_.size(); ++w) {

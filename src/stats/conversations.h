@@ -1,18 +1,21 @@
 // Conversations: who starts threads, who is answered, the longest threads,
 // and how much each writer writes.
 //
-// Every counted message is kept as 20 bytes (its number, reference, writer,
-// subject and day); the replies are matched to their parents only when the
-// figures are asked for, since a parent may be counted after its reply (a
-// later conference's index order, a later packet). A reply's parent is the
-// first counted message of the same BBS and conference whose number is its
-// reference, when that number is smaller than the reply's own: chains only
-// ever go down, so no loop can form, whatever the headers claim.
+// Every counted message is kept as its number, writer, subject and day,
+// the last three in 16 bits each while they fit (about 10 bytes a
+// message), and each reply's reference beside; the replies are matched to
+// their parents only when the figures are asked for, since a parent may be
+// counted after its reply (a later conference's index order, a later
+// packet). A reply's parent is the first counted message of the same BBS
+// and conference whose number is its reference, when that number is
+// smaller than the reply's own: chains only ever go down, so no loop can
+// form, whatever the headers claim.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -72,9 +75,28 @@ class Conversations {
   ConversationFigures figures(const NameTable& senders, const NameTable& subjects) const;
 
  private:
-  struct Post {
-    uint32_t number, reference;
-    int32_t writer, subject, day_number;
+  // Numbers kept in 16 bits while every one fits, in 32 once one does not;
+  // in blocks, so that growing never copies what is kept.
+  class NarrowColumn {
+   public:
+    void push(uint32_t value) {
+      if (wide_.empty() && value <= UINT16_MAX) {
+        narrow_.push_back(static_cast<uint16_t>(value));
+      } else {
+        push_wide(value);
+      }
+    }
+    uint32_t operator[](size_t index) const {
+      return wide_.empty() ? narrow_[index] : wide_[index];
+    }
+
+   private:
+    void push_wide(uint32_t value);
+    std::deque<uint16_t> narrow_;
+    std::deque<uint32_t> wide_;
+  };
+  struct Reply {
+    uint32_t post, reference;
   };
   // The messages of one conference of one packet, one after the other.
   struct Run {
@@ -86,8 +108,22 @@ class Conversations {
     int64_t bytes = 0;
   };
 
-  // Blocks of posts, so that a long run never copies them all to grow.
-  std::deque<Post> posts_;
+  int32_t day_of(uint32_t post) const {
+    return static_cast<int32_t>(days_[post] - kDayOffset + static_cast<uint32_t>(first_day_));
+  }
+  // The first counted post with this number in the runs of one group, or
+  // none; orders: each run's posts by number, where they are not already.
+  std::optional<uint32_t> find(const std::vector<uint32_t>& group_runs, uint32_t number,
+                               const std::vector<std::vector<uint32_t>>& orders) const;
+
+  // Days are kept as their distance from the first day counted, offset so
+  // that the days around it fit in 16 bits.
+  static constexpr uint32_t kDayOffset = 0x8000;
+
+  std::deque<uint32_t> numbers_;
+  NarrowColumn writers_of_posts_, subjects_, days_;
+  std::deque<Reply> replies_;
+  int32_t first_day_ = 0;
   std::vector<Run> runs_;
   std::map<std::pair<std::string, int32_t>, uint32_t> groups_;
   std::vector<int32_t> group_conference_;

@@ -123,6 +123,11 @@ TEST(Conversations, CraftedHeaders) {
        nullptr,
        "o0 r2 a1 | Alice 1 0 1 1 0 | Bob 1 0 1 0 0 | thread c1 'Topic of Alice' 2m 2w "
        "2026-01-05..2026-01-05"},
+      {"a parent listed after its reply, as an index file may list them",
+       {{"X", 1, "5", "3", "Bob"}, {"X", 1, "3", "", "Alice"}, {"X", 1, "4", "", "Carl"}},
+       nullptr,
+       "o2 r1 a1 | Alice 1 1 0 1 0 | Bob 1 0 1 0 0 | Carl 1 1 0 0 0 | thread c1 'Topic of Alice' "
+       "2m 2w 2026-01-05..2026-01-05"},
       {"equal numbers in two conferences: the reply's own conference",
        {{"X", 1, "1", "", "Alice"}, {"X", 2, "1", "", "Bob"}, {"X", 2, "2", "1", "Carl"}},
        nullptr,

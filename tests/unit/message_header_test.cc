@@ -185,8 +185,8 @@ TEST(HeaderFields, NumberAndReference) {
     MessageHeader header{};
     std::memcpy(header.bytes + MessageHeader::kNumber, c.field, MessageHeader::kNumberWidth);
     std::memcpy(header.bytes + MessageHeader::kReference, c.field, MessageHeader::kReferenceWidth);
-    EXPECT_EQ(message_number_of(header), c.number);
-    EXPECT_EQ(reference_of(header), c.reference);
+    EXPECT_EQ(message_number_of(header.bytes), c.number);
+    EXPECT_EQ(reference_of(header.bytes), c.reference);
   }
 }
 
