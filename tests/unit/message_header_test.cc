@@ -170,8 +170,8 @@ TEST(HeaderFields, NumberAndReference) {
       {"   42   ", 42, 42},
       {"9999999 ", 9999999, 9999999},
       {"99999999", 9999999, 99999999},  // the number holds seven of them
-      {"       7", 0, 7},          // likewise its last byte
-      {"12\0\0\0\0\0\0", 12, 12},  // NUL padding
+      {"       7", 0, 7},               // likewise its last byte
+      {"12\0\0\0\0\0\0", 12, 12},       // NUL padding
       // None: blank, 0, or anything but digits.
       {"        ", 0, 0},
       {"0       ", 0, 0},
