@@ -1,11 +1,18 @@
 #include "packet/message_header.h"
 
+#include <cstring>
+
 namespace brental {
 namespace {
 
 // A decimal field of at most 9 digits: blanks before them, blanks or NULs
-// after; 0 for anything else. One pass, as every message reads two.
-uint32_t decimal_field(const char* field, size_t width) {
+// after; 0 for anything else. One pass, as every message reads two, and a
+// blank field (an original's reference) at one compare.
+template <size_t width>
+uint32_t decimal_field(const char* field) {
+  static constexpr char kBlanks[] = "        ";
+  static_assert(width < sizeof kBlanks);
+  if (std::memcmp(field, kBlanks, width) == 0) return 0;
   size_t i = 0;
   while (i < width && field[i] == ' ') ++i;
   uint32_t number = 0;
@@ -64,11 +71,11 @@ uint64_t block_count_of(const char* block) {
 }
 
 uint32_t message_number_of(const char* block) {
-  return decimal_field(block + MessageHeader::kNumber, MessageHeader::kNumberWidth);
+  return decimal_field<MessageHeader::kNumberWidth>(block + MessageHeader::kNumber);
 }
 
 uint32_t reference_of(const char* block) {
-  return decimal_field(block + MessageHeader::kReference, MessageHeader::kReferenceWidth);
+  return decimal_field<MessageHeader::kReferenceWidth>(block + MessageHeader::kReference);
 }
 
 uint16_t conference_of(const char* block) {

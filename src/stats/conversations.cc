@@ -36,22 +36,23 @@ void Conversations::start_conference(int32_t number) {
   runs_.push_back(Run{first, group_});
 }
 
-void Conversations::NarrowColumn::push_wide(uint32_t value) {
+void Conversations::PostColumns::push_wide(const PostFields& fields) {
   if (wide_.empty()) {
-    wide_.assign(narrow_.begin(), narrow_.end());
-    std::deque<uint16_t>().swap(narrow_);
+    for (const Narrow& narrow : narrow_) {
+      wide_.push_back(PostFields{narrow.writer, narrow.subject, narrow.day});
+    }
+    std::deque<Narrow>().swap(narrow_);
   }
-  wide_.push_back(value);
+  wide_.push_back(fields);
 }
 
 void Conversations::count(const ConversationMessage& message) {
   const auto post = static_cast<uint32_t>(numbers_.size());
   if (post == 0) first_day_ = message.day_number;
   numbers_.push_back(message.number);
-  writers_of_posts_.push(static_cast<uint32_t>(message.writer));
-  subjects_.push(static_cast<uint32_t>(message.subject));
-  days_.push(static_cast<uint32_t>(message.day_number) - static_cast<uint32_t>(first_day_) +
-             kDayOffset);
+  fields_.push(PostFields{
+      static_cast<uint32_t>(message.writer), static_cast<uint32_t>(message.subject),
+      static_cast<uint32_t>(message.day_number) - static_cast<uint32_t>(first_day_) + kDayOffset});
   if (message.reference != 0) replies_.push_back(Reply{post, message.reference});
   const auto writer = static_cast<size_t>(message.writer);
   if (writer >= writers_.size()) writers_.resize(std::max(writer + 1, writers_.size() * 2));
@@ -127,7 +128,7 @@ ConversationFigures Conversations::figures(const NameTable& senders,
           find(runs_of_group[std::prev(run)->group], reply.reference, orders);
       if (!parent) continue;
       link[reply.post] = *parent;
-      ++received[writers_of_posts_[*parent]];
+      ++received[static_cast<size_t>(writer_of(*parent))];
       ++figures.answered_in_run;
     }
     // The roots, each path shortened as it is walked; a parent's number is
@@ -146,15 +147,14 @@ ConversationFigures Conversations::figures(const NameTable& senders,
       if (added) {
         const int32_t day = day_of(root);
         threads.push_back(
-            ThreadGathering{root, 1, day, day,
-                            std::vector<int32_t>{static_cast<int32_t>(writers_of_posts_[root])}});
+            ThreadGathering{root, 1, day, day, std::vector<int32_t>{writer_of(root)}});
       }
       ThreadGathering& thread = threads[place->second];
       const int32_t day = day_of(reply.post);
       ++thread.messages;
       thread.first_day = std::min(thread.first_day, day);
       thread.last_day = std::max(thread.last_day, day);
-      thread.writers.push_back(static_cast<int32_t>(writers_of_posts_[reply.post]));
+      thread.writers.push_back(writer_of(reply.post));
     }
   }
 
@@ -175,7 +175,7 @@ ConversationFigures Conversations::figures(const NameTable& senders,
     const auto writers = static_cast<int32_t>(
         std::unique(thread.writers.begin(), thread.writers.end()) - thread.writers.begin());
     figures.threads.push_back(ThreadFigures{
-        conference_of_post(thread.root), subjects.entries()[subjects_[thread.root]].name,
+        conference_of_post(thread.root), subjects.entries()[fields_[thread.root].subject].name,
         thread.messages, writers, thread.first_day, thread.last_day});
   }
 

@@ -2,8 +2,8 @@
 // and how much each writer writes.
 //
 // Every counted message is kept as its number, writer, subject and day,
-// the last three in 16 bits each while they fit (about 10 bytes a
-// message), and each reply's reference beside; the replies are matched to
+// the last three in 16 bits each while they fit (10 bytes a message), and
+// each reply's reference beside; the replies are matched to
 // their parents only when the figures are asked for, since a parent may be
 // counted after its reply (a later conference's index order, a later
 // packet). A reply's parent is the first counted message of the same BBS
@@ -75,25 +75,38 @@ class Conversations {
   ConversationFigures figures(const NameTable& senders, const NameTable& subjects) const;
 
  private:
-  // Numbers kept in 16 bits while every one fits, in 32 once one does not;
-  // in blocks, so that growing never copies what is kept.
-  class NarrowColumn {
+  // A post's writer, subject and day, the day as its distance from the
+  // first day counted, offset so that the days around it fit in 16 bits.
+  struct PostFields {
+    uint32_t writer, subject, day;
+  };
+  // The fields of every post, kept in 16 bits each while every one fits,
+  // in 32 once one does not; in blocks, so that growing never copies what
+  // is kept.
+  class PostColumns {
    public:
-    void push(uint32_t value) {
-      if (wide_.empty() && value <= UINT16_MAX) {
-        narrow_.push_back(static_cast<uint16_t>(value));
+    void push(const PostFields& fields) {
+      if (wide_.empty() && (fields.writer | fields.subject | fields.day) <= UINT16_MAX) {
+        narrow_.push_back(Narrow{static_cast<uint16_t>(fields.writer),
+                                 static_cast<uint16_t>(fields.subject),
+                                 static_cast<uint16_t>(fields.day)});
       } else {
-        push_wide(value);
+        push_wide(fields);
       }
     }
-    uint32_t operator[](size_t index) const {
-      return wide_.empty() ? narrow_[index] : wide_[index];
+    PostFields operator[](size_t index) const {
+      if (!wide_.empty()) return wide_[index];
+      const Narrow& narrow = narrow_[index];
+      return PostFields{narrow.writer, narrow.subject, narrow.day};
     }
 
    private:
-    void push_wide(uint32_t value);
-    std::deque<uint16_t> narrow_;
-    std::deque<uint32_t> wide_;
+    struct Narrow {
+      uint16_t writer, subject, day;
+    };
+    void push_wide(const PostFields& fields);
+    std::deque<Narrow> narrow_;
+    std::deque<PostFields> wide_;
   };
   struct Reply {
     uint32_t post, reference;
@@ -109,19 +122,18 @@ class Conversations {
   };
 
   int32_t day_of(uint32_t post) const {
-    return static_cast<int32_t>(days_[post] - kDayOffset + static_cast<uint32_t>(first_day_));
+    return static_cast<int32_t>(fields_[post].day - kDayOffset + static_cast<uint32_t>(first_day_));
   }
+  int32_t writer_of(uint32_t post) const { return static_cast<int32_t>(fields_[post].writer); }
   // The first counted post with this number in the runs of one group, or
   // none; orders: each run's posts by number, where they are not already.
   std::optional<uint32_t> find(const std::vector<uint32_t>& group_runs, uint32_t number,
                                const std::vector<std::vector<uint32_t>>& orders) const;
 
-  // Days are kept as their distance from the first day counted, offset so
-  // that the days around it fit in 16 bits.
   static constexpr uint32_t kDayOffset = 0x8000;
 
   std::deque<uint32_t> numbers_;
-  NarrowColumn writers_of_posts_, subjects_, days_;
+  PostColumns fields_;
   std::deque<Reply> replies_;
   int32_t first_day_ = 0;
   std::vector<Run> runs_;

@@ -166,6 +166,11 @@ TEST(Conversations, CraftedHeaders) {
        nullptr,
        "o2 r4 a4 | Alice 3 1 2 2 0 | Carl 2 1 1 1 0 | Bob 1 0 1 1 0 | thread c1 'Topic of Alice' "
        "4m 2w 2026-01-05..2026-01-08 | thread c1 'Topic of Carl' 2m 1w 2026-01-05..2026-01-05"},
+      {"days more than 32767 apart, past what 16 bits hold: kept whole",
+       {{"X", 1, "1", "", "Alice", "01-05-26"}, {"X", 1, "2", "1", "Bob", "1-5-1200"}},
+       nullptr,
+       "o1 r1 a1 | Alice 1 1 0 1 0 | Bob 1 0 1 0 0 | thread c1 'Topic of Alice' 2m 2w "
+       "1200-01-05..2026-01-05"},
       {"damaged numbers: letters, 99999999, a number no header can have",
        {{"X", 1, "12a", "", "Alice"},
         {"X", 1, "7", "1x", "Bob"},
