@@ -7,12 +7,13 @@ namespace {
 
 // A decimal field of at most 9 digits: blanks before them, blanks or NULs
 // after; 0 for anything else. One pass, as every message reads two, and a
-// blank field (an original's reference) at one compare.
+// blank reference (an original's) at one compare.
 template <size_t width>
 uint32_t decimal_field(const char* field) {
-  static constexpr char kBlanks[] = "        ";
-  static_assert(width < sizeof kBlanks);
-  if (std::memcmp(field, kBlanks, width) == 0) return 0;
+  if constexpr (width == 8) {
+    static constexpr char kBlanks[] = "        ";
+    if (std::memcmp(field, kBlanks, width) == 0) return 0;
+  }
   size_t i = 0;
   while (i < width && field[i] == ' ') ++i;
   uint32_t number = 0;
