@@ -149,7 +149,8 @@ std::string json_report(const ReportModel& model) {
     out += string_printf(",\n  \"days_not_listed\": {\"days\": %zu, \"messages\": %lld}",
                          not_listed.days, static_cast<long long>(not_listed.messages));
   }
-  return out + "\n}\n";
+  out += "\n}\n";
+  return out;
 }
 
 }  // namespace brental
