@@ -29,29 +29,29 @@ void Conversations::start_conference(int32_t number) {
                                                   static_cast<uint32_t>(group_conference_.size()));
   if (added) group_conference_.push_back(number);
   group_ = place->second;
-  const auto first = static_cast<uint32_t>(numbers_.size());
+  const auto first = static_cast<uint32_t>(posts_.size());
   // A conference that counted nothing leaves its run empty: the next one
   // takes its place.
   if (!runs_.empty() && runs_.back().first == first) runs_.pop_back();
   runs_.push_back(Run{first, group_});
 }
 
-void Conversations::PostColumns::push_wide(const PostFields& fields) {
+void Conversations::Posts::push_wide(const Post& post) {
   if (wide_.empty()) {
-    for (const Narrow& narrow : narrow_) {
-      wide_.push_back(PostFields{narrow.writer, narrow.subject, narrow.day});
+    for (size_t i = 0; i < narrow_.size(); ++i) {
+      const Narrow& narrow = narrow_[i];
+      wide_.push_back(Post{narrow.number, narrow.writer, narrow.subject, narrow.day});
     }
-    std::deque<Narrow>().swap(narrow_);
+    narrow_.release();
   }
-  wide_.push_back(fields);
+  wide_.push_back(post);
 }
 
 void Conversations::count(const ConversationMessage& message) {
-  const auto post = static_cast<uint32_t>(numbers_.size());
+  const auto post = static_cast<uint32_t>(posts_.size());
   if (post == 0) first_day_ = message.day_number;
-  numbers_.push_back(message.number);
-  fields_.push(PostFields{
-      static_cast<uint32_t>(message.writer), static_cast<uint32_t>(message.subject),
+  posts_.push(Post{
+      message.number, static_cast<uint32_t>(message.writer), static_cast<uint32_t>(message.subject),
       static_cast<uint32_t>(message.day_number) - static_cast<uint32_t>(first_day_) + kDayOffset});
   if (message.reference != 0) replies_.push_back(Reply{post, message.reference});
   const auto writer = static_cast<size_t>(message.writer);
@@ -65,7 +65,7 @@ void Conversations::count(const ConversationMessage& message) {
 std::optional<uint32_t> Conversations::find(
     const std::vector<uint32_t>& group_runs, uint32_t number,
     const std::vector<std::vector<uint32_t>>& orders) const {
-  const auto count = static_cast<uint32_t>(numbers_.size());
+  const auto count = static_cast<uint32_t>(posts_.size());
   for (const uint32_t r : group_runs) {
     const uint32_t first = runs_[r].first;
     const uint32_t end = r + 1 < runs_.size() ? runs_[r + 1].first : count;
@@ -75,18 +75,18 @@ std::optional<uint32_t> Conversations::find(
       uint32_t low = first, high = end;
       while (low < high) {
         const uint32_t middle = low + (high - low) / 2;
-        if (numbers_[middle] < number) {
+        if (posts_.number(middle) < number) {
           low = middle + 1;
         } else {
           high = middle;
         }
       }
-      if (low < end && numbers_[low] == number) return low;
+      if (low < end && posts_.number(low) == number) return low;
     } else {
       const auto place =
           std::lower_bound(order.begin(), order.end(), number,
-                           [this](uint32_t post, uint32_t n) { return numbers_[post] < n; });
-      if (place != order.end() && numbers_[*place] == number) return *place;
+                           [this](uint32_t post, uint32_t n) { return posts_.number(post) < n; });
+      if (place != order.end() && posts_.number(*place) == number) return *place;
     }
   }
   return std::nullopt;
@@ -98,7 +98,7 @@ ConversationFigures Conversations::figures(const NameTable& senders,
   std::vector<int32_t> received(writers_.size(), 0);
   std::vector<ThreadGathering> threads;
   if (!replies_.empty()) {
-    const auto count = static_cast<uint32_t>(numbers_.size());
+    const auto count = static_cast<uint32_t>(posts_.size());
     // A conference lists its messages in the order of their numbers as a
     // rule: only a run that does not gets an order of its own, by number,
     // the order counted kept among equal numbers (the first is the parent).
@@ -109,19 +109,22 @@ ConversationFigures Conversations::figures(const NameTable& senders,
       const uint32_t first = runs_[r].first;
       const uint32_t end = r + 1 < runs_.size() ? runs_[r + 1].first : count;
       bool sorted = true;
-      for (uint32_t i = first; i + 1 < end && sorted; ++i) sorted = numbers_[i] <= numbers_[i + 1];
+      for (uint32_t i = first; i + 1 < end && sorted; ++i)
+        sorted = posts_.number(i) <= posts_.number(i + 1);
       if (sorted) continue;
       std::vector<uint32_t>& order = orders[r];
       order.resize(end - first);
       for (uint32_t i = first; i < end; ++i) order[i - first] = i;
-      std::stable_sort(order.begin(), order.end(),
-                       [this](uint32_t a, uint32_t b) { return numbers_[a] < numbers_[b]; });
+      std::stable_sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
+        return posts_.number(a) < posts_.number(b);
+      });
     }
     // Each post's parent, or itself.
     std::vector<uint32_t> link(count);
     for (uint32_t i = 0; i < count; ++i) link[i] = i;
-    for (const Reply& reply : replies_) {
-      if (reply.reference >= numbers_[reply.post]) continue;
+    for (size_t k = 0; k < replies_.size(); ++k) {
+      const Reply& reply = replies_[k];
+      if (reply.reference >= posts_.number(reply.post)) continue;
       const auto run = std::upper_bound(runs_.begin(), runs_.end(), reply.post,
                                         [](uint32_t p, const Run& r) { return p < r.first; });
       const std::optional<uint32_t> parent =
@@ -140,7 +143,8 @@ ConversationFigures Conversations::figures(const NameTable& senders,
       return root;
     };
     std::unordered_map<uint32_t, size_t> thread_of_root;
-    for (const Reply& reply : replies_) {
+    for (size_t k = 0; k < replies_.size(); ++k) {
+      const Reply& reply = replies_[k];
       if (link[reply.post] == reply.post) continue;
       const uint32_t root = root_of(reply.post);
       const auto [place, added] = thread_of_root.try_emplace(root, threads.size());
@@ -175,7 +179,7 @@ ConversationFigures Conversations::figures(const NameTable& senders,
     const auto writers = static_cast<int32_t>(
         std::unique(thread.writers.begin(), thread.writers.end()) - thread.writers.begin());
     figures.threads.push_back(ThreadFigures{
-        conference_of_post(thread.root), subjects.entries()[fields_[thread.root].subject].name,
+        conference_of_post(thread.root), subjects.entries()[posts_[thread.root].subject].name,
         thread.messages, writers, thread.first_day, thread.last_day});
   }
 

@@ -2,8 +2,8 @@
 // and how much each writer writes.
 //
 // Every counted message is kept as its number, writer, subject and day,
-// the last three in 16 bits each while they fit (10 bytes a message), and
-// each reply's reference beside; the replies are matched to
+// the last three in 16 bits each while they fit (12 bytes a message), and
+// each reply's reference beside (8 bytes); the replies are matched to
 // their parents only when the figures are asked for, since a parent may be
 // counted after its reply (a later conference's index order, a later
 // packet). A reply's parent is the first counted message of the same BBS
@@ -13,8 +13,8 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,38 +75,64 @@ class Conversations {
   ConversationFigures figures(const NameTable& senders, const NameTable& subjects) const;
 
  private:
-  // A post's writer, subject and day, the day as its distance from the
-  // first day counted, offset so that the days around it fit in 16 bits.
-  struct PostFields {
-    uint32_t writer, subject, day;
-  };
-  // The fields of every post, kept in 16 bits each while every one fits,
-  // in 32 once one does not; in blocks, so that growing never copies what
-  // is kept.
-  class PostColumns {
+  // Items in blocks that never move: growing never copies what is kept,
+  // and a push costs a store.
+  template <typename T>
+  class Blocks {
    public:
-    void push(const PostFields& fields) {
-      if (wide_.empty() && (fields.writer | fields.subject | fields.day) <= UINT16_MAX) {
-        narrow_.push_back(Narrow{static_cast<uint16_t>(fields.writer),
-                                 static_cast<uint16_t>(fields.subject),
-                                 static_cast<uint16_t>(fields.day)});
+    void push_back(const T& item) {
+      if ((size_ & kMask) == 0) blocks_.push_back(std::make_unique<T[]>(kMask + 1));
+      blocks_.back()[size_ & kMask] = item;
+      ++size_;
+    }
+    const T& operator[](size_t index) const { return blocks_[index >> kShift][index & kMask]; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void release() { *this = Blocks(); }
+
+   private:
+    static constexpr unsigned kShift = 10;
+    static constexpr size_t kMask = (size_t{1} << kShift) - 1;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    size_t size_ = 0;
+  };
+  // A post: its number, and its writer, subject and day, the day as its
+  // distance from the first day counted, offset so that the days around
+  // it fit in 16 bits.
+  struct Post {
+    uint32_t number, writer, subject, day;
+  };
+  // Every post, the three small fields in 16 bits each while every one
+  // fits, in 32 once one does not.
+  class Posts {
+   public:
+    void push(const Post& post) {
+      if (wide_.empty() && (post.writer | post.subject | post.day) <= UINT16_MAX) {
+        narrow_.push_back(Narrow{post.number, static_cast<uint16_t>(post.writer),
+                                 static_cast<uint16_t>(post.subject),
+                                 static_cast<uint16_t>(post.day)});
       } else {
-        push_wide(fields);
+        push_wide(post);
       }
     }
-    PostFields operator[](size_t index) const {
+    Post operator[](size_t index) const {
       if (!wide_.empty()) return wide_[index];
       const Narrow& narrow = narrow_[index];
-      return PostFields{narrow.writer, narrow.subject, narrow.day};
+      return Post{narrow.number, narrow.writer, narrow.subject, narrow.day};
     }
+    uint32_t number(size_t index) const {
+      return wide_.empty() ? narrow_[index].number : wide_[index].number;
+    }
+    size_t size() const { return wide_.empty() ? narrow_.size() : wide_.size(); }
 
    private:
     struct Narrow {
+      uint32_t number;
       uint16_t writer, subject, day;
     };
-    void push_wide(const PostFields& fields);
-    std::deque<Narrow> narrow_;
-    std::deque<PostFields> wide_;
+    void push_wide(const Post& post);
+    Blocks<Narrow> narrow_;
+    Blocks<Post> wide_;
   };
   struct Reply {
     uint32_t post, reference;
@@ -122,9 +148,9 @@ class Conversations {
   };
 
   int32_t day_of(uint32_t post) const {
-    return static_cast<int32_t>(fields_[post].day - kDayOffset + static_cast<uint32_t>(first_day_));
+    return static_cast<int32_t>(posts_[post].day - kDayOffset + static_cast<uint32_t>(first_day_));
   }
-  int32_t writer_of(uint32_t post) const { return static_cast<int32_t>(fields_[post].writer); }
+  int32_t writer_of(uint32_t post) const { return static_cast<int32_t>(posts_[post].writer); }
   // The first counted post with this number in the runs of one group, or
   // none; orders: each run's posts by number, where they are not already.
   std::optional<uint32_t> find(const std::vector<uint32_t>& group_runs, uint32_t number,
@@ -132,9 +158,8 @@ class Conversations {
 
   static constexpr uint32_t kDayOffset = 0x8000;
 
-  std::deque<uint32_t> numbers_;
-  PostColumns fields_;
-  std::deque<Reply> replies_;
+  Posts posts_;
+  Blocks<Reply> replies_;
   int32_t first_day_ = 0;
   std::vector<Run> runs_;
   std::map<std::pair<std::string, int32_t>, uint32_t> groups_;
