@@ -4,37 +4,31 @@
 
 #include <cstdint>
 
+#include "dates/counted_messages.h"
 #include "packet/packet_files.h"
 #include "stats/accounting.h"
+#include "support/silent_outputs.h"
 
 namespace brental::fuzzing {
 
-class NoSink : public MessageSink {
- public:
-  void start_conference(const Conference&) override {}
-  void count_message(const MessageHeader&, int32_t) override {}
-};
+using testing::NoProgress;
+using testing::NoSink;
 
-class NoProgress : public ProgressLine {
- public:
-  void start(const Conference&) override {}
-  void count(int32_t) override {}
-  void show() override {}
-  void finish(int) override {}
-};
-
-// Walks the packet's conferences and counts every message. Throws
-// FatalError where a run would end (the name limits).
+// Walks the packet's conferences and counts every message, then matches
+// the replies to their parents. Throws FatalError where a run would end
+// (the name limits).
 inline void count_packet(PacketFiles& packet, const LocalTime& today) {
   CountingRules rules;
   rules.today = today;
   Statistics statistics;
   NoSink sink;
   NoProgress progress;
+  statistics.conversations.start_packet(bbs_id_of(packet.header_block().registration));
   ConferenceWalk& walk = packet.conference_walk();
   while (walk.next()) {
     count_conference(walk.conference(), walk.headers(), rules, statistics, sink, progress);
   }
+  (void)statistics.conversations.figures(statistics.senders, statistics.subjects);
 }
 
 }  // namespace brental::fuzzing

@@ -42,6 +42,7 @@ constexpr const char* kUsage =
     "  --index FORM      index files named padded (005.NDX, the default), bare (5.NDX)\n"
     "                    or none (no index files: readers walk MESSAGES.DAT)\n"
     "  --full-names      full senders, receivers and subjects in HEADERS.DAT and QWKE lines\n"
+    "  --replies N       N per cent of the messages answer one of the eight before them\n"
     "  --extra-entries N N empty files more in the archive, before the packet's (which\n"
     "                    are then all stored, not compressed): a packet of very many\n"
     "                    entries\n"
@@ -149,7 +150,7 @@ int main(int argc, char** argv) {
       if (name != "--seed" && name != "--messages" && name != "--conferences" &&
           name != "--senders" && name != "--subjects" && name != "--receivers" &&
           name != "--from" && name != "--to" && name != "--keep-dir" && name != "--index" &&
-          name != "--text-blocks" && name != "--extra-entries") {
+          name != "--text-blocks" && name != "--extra-entries" && name != "--replies") {
         return usage_error("unknown option " + std::string(arg));
       }
       if (i + 1 >= argc) return usage_error(std::string(name) + " needs a value");
@@ -172,6 +173,8 @@ int main(int argc, char** argv) {
       ok = parse_number(value, &options.receivers);
     } else if (name == "--text-blocks") {
       ok = parse_number(value, &options.text_blocks);
+    } else if (name == "--replies") {
+      ok = parse_number(value, &options.replies) && options.replies >= 0 && options.replies <= 100;
     } else if (name == "--from") {
       ok = parse_date(value, &options.first_year, &options.first_month, &options.first_day);
     } else if (name == "--to") {

@@ -142,6 +142,7 @@ struct NormalizedOptions {
   IndexFiles index_files;
   int text_blocks;  // -1: the default mix
   bool full_names;
+  int replies;  // per cent
 };
 
 NormalizedOptions normalize(const GeneratorOptions& o) {
@@ -150,6 +151,7 @@ NormalizedOptions normalize(const GeneratorOptions& o) {
   n.index_files = o.index_files;
   n.text_blocks = std::clamp(o.text_blocks, -1, kMaxGeneratedBlocks - 1);
   n.full_names = o.full_names;
+  n.replies = std::clamp(o.replies, 0, 100);
   n.messages = std::max<int64_t>(0, o.messages);
   n.conferences = std::clamp(o.conferences, 1, kMaxConferences);
   n.senders = std::clamp(o.senders, 1, kMaxNames);
@@ -266,9 +268,24 @@ class Generator {
                      : length < 15             ? 2
                                                : 3;
     if (options_.full_names) set_full_values(ordinal, m);
+    set_reference(number, ordinal, m);
   }
 
  private:
+  // Drawn from a hash of the seed and the ordinal, not from the messages' random numbers, so
+  // that every other field stays as it is without replies.
+  void set_reference(int64_t number, uint64_t ordinal, MessagePlan* m) const {
+    m->reference.clear();
+    if (options_.replies <= 0 || number < 2) return;
+    uint64_t h = (options_.seed * 0x9E3779B97F4A7C15ull) ^ (ordinal + 0x632BE59BD9B4E019ull);
+    h = (h ^ (h >> 31)) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    if (h % 100 >= static_cast<uint64_t>(options_.replies)) return;
+    const auto before =
+        static_cast<int64_t>((h >> 8) % static_cast<uint64_t>(std::min<int64_t>(number - 1, 8)));
+    m->reference = std::to_string(number - 1 - before);
+  }
+
   // The same tail in each encoding, so that every form gives the same full value.
   static void set_full_values(uint64_t ordinal, MessagePlan* m) {
     using Form = MessagePlan::FullForm;

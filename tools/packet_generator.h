@@ -27,6 +27,9 @@ struct GeneratorOptions {
   // alternately in HEADERS.DAT and as QWKE lines; every fifth section UTF-8, the others code
   // page 437. The seed picks the sender's key (odd: "From") and the line end (LF or CR LF).
   bool full_names = false;
+  // Per cent of the messages (after each conference's first) that answer one of the eight
+  // before them in their conference (header bytes 108..115); the other fields stay as without.
+  int replies = 0;
 };
 
 // Limits that make_packet and write_generated_packet enforce.

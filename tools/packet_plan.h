@@ -14,6 +14,7 @@ namespace brental::tools {
 struct MessagePlan {
   char status = ' ';              // header byte 0; '*' = private, 'V' = a vote (no index record)
   std::string number;             // header bytes 1..7, left-aligned, blank padded, e.g. "1"
+  std::string reference;          // bytes 108..115: the number this message answers; blank: none
   std::string date;               // bytes 8..15 "MM-DD-YY"
   std::string time;               // bytes 16..20 "HH:MM"
   std::string to, from, subject;  // 21..45, 46..70, 71..95, blank padded to 25 (longer input cut)

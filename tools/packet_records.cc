@@ -24,7 +24,8 @@ void fill_header(const MessagePlan& m, int conference, char* out) {
   put_field(out + 21, 25, m.to);
   put_field(out + 46, 25, m.from);
   put_field(out + 71, 25, m.subject);
-  // Password (96..107) and reference number (108..115) stay blank.
+  // The password (96..107) stays blank.
+  put_field(out + 108, 8, m.reference);
   char blocks[16];
   const int len = std::snprintf(blocks, sizeof blocks, "%d", 1 + std::max(0, m.text_blocks));
   put_field(out + 116, 6, std::string_view(blocks, static_cast<size_t>(len)));

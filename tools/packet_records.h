@@ -13,7 +13,7 @@ namespace brental::tools {
 
 inline constexpr size_t kBlockSize = 128;
 
-// 128-byte header for one message: blank padded fields, blank password and reference number,
+// 128-byte header for one message: blank padded fields (the reference too), blank password,
 // active flag 0xE1 at 122, conference number at 123..124 little-endian, logical number 0 at
 // 125..126, blank tag-line flag at 127.
 std::string build_header(const MessagePlan& m, int conference);

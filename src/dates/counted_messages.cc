@@ -191,16 +191,4 @@ std::string bbs_id_of(std::string_view registration_line) {
   return folded;
 }
 
-uint32_t message_number_of(const MessageHeader& header) {
-  std::string_view field(header.field(MessageHeader::kNumber), MessageHeader::kNumberWidth);
-  while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
-  while (!field.empty() && (field.back() == ' ' || field.back() == '\0')) field.remove_suffix(1);
-  uint32_t number = 0;
-  for (char c : field) {
-    if (c < '0' || c > '9') return 0;
-    number = number * 10 + static_cast<uint32_t>(c - '0');  // 7 digits at most: no overflow
-  }
-  return number;
-}
-
 }  // namespace brental

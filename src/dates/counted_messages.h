@@ -92,9 +92,4 @@ bool decode_counted_messages(std::string_view bytes, CountedMessages& messages,
 // The BBS ID of CONTROL.DAT's fifth line ("0,MYBBS": the text after the
 // first comma, blanks around it dropped, upper-cased, at most 255 bytes).
 std::string bbs_id_of(std::string_view registration_line);
-// The message number of a header's number field: its digits, blanks
-// around them allowed; 0 when it holds none, or anything else (a message
-// without a number, counted without this check).
-uint32_t message_number_of(const MessageHeader& header);
-
 }  // namespace brental

@@ -229,7 +229,7 @@ void DateStore::start_conference(const Conference& conference) {
 void DateStore::count_message(const MessageHeader& header, int32_t day_number) {
   if (!counting_) return;
   // A message without a number cannot be told from another: it counts.
-  if (const uint32_t number = message_number_of(header); number != 0) {
+  if (const uint32_t number = message_number_of(header.bytes); number != 0) {
     const bool is_new = conference_counted_->add(number);
     counted_changed_ = counted_changed_ || is_new;
     // The user asked for a packet counted already to be counted again.

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "config/config.h"
+#include "dates/counted_messages.h"
 #include "driver/command_line.h"
 #include "driver/menu.h"
 #include "driver/options.h"
@@ -101,6 +102,8 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
       program.searched_packets.push_back(SearchedPacket{directory + name, files.stored_packet()});
     }
     program.date_store.set_registration(files.header_block().registration);
+    // Replies find their parents among the messages of the same BBS only.
+    program.statistics.conversations.start_packet(bbs_id_of(files.header_block().registration));
     if (opener.unpacked_in_part() && program.date_store.leave_out_packet(directory + name)) {
       program.console.write("Count-it mode leaves " + directory + name +
                             " out: none of its messages count per day and it is not "

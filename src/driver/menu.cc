@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "driver/program.h"
+#include "reports/conversations_report.h"
 #include "reports/history.h"
 #include "reports/hour_graphs.h"
 #include "reports/top_lists.h"
@@ -33,6 +34,7 @@ constexpr MenuItem kMenuItems[] = {
     {"8", "History of a subject"},
     {"9", "History of a somebody"},
     {"A", "Number written on each day*"},
+    {"B", "Conversations"},
     {"ESC", "quit"},
 };
 
@@ -79,7 +81,7 @@ SearchText read_search_text(Program& program, const char* prompt) {
 
 // The reports that need at least one counted message.
 bool needs_counted_messages(MenuChoice choice) {
-  return choice <= MenuChoice::weekday_graph;
+  return choice <= MenuChoice::weekday_graph || choice == MenuChoice::conversations;
 }
 
 void show_top_list(Program& program, TopList list) {
@@ -99,6 +101,7 @@ MenuChoice show_menu(Program& program) {
     if (key == kEscapeKey || key == 'q' || key == 'Q') return MenuChoice::quit;
     if (key >= '1' && key <= '9') return static_cast<MenuChoice>(key - '0');
     if (key == 'A' || key == 'a') return MenuChoice::daily_counts;
+    if (key == 'B' || key == 'b') return MenuChoice::conversations;
   }
 }
 
@@ -162,6 +165,11 @@ void run_choices(Program& program, const std::function<MenuChoice()>& next_choic
               "Sorry, but QWK/date mode is not activated (look at option /C)\r\n");
           wait_with_text(program, "Press any key...");
         }
+        break;
+      case MenuChoice::conversations:
+        pager.show(conversation_lines(
+            statistics.conversations.figures(statistics.senders, statistics.subjects),
+            statistics.full_names, attribute));
         break;
       case MenuChoice::quit:
         return;

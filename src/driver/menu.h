@@ -20,6 +20,7 @@ enum class MenuChoice {
   subject_history,   // 8
   person_history,    // 9
   daily_counts,      // A
+  conversations,     // B
   quit,              // Escape, or the end of input
 };
 

@@ -1,15 +1,17 @@
 // Message headers kept in memory in a compact form, for the built-in packet
 // reader, which streams MESSAGES.DAT once and cannot go back to it.
 //
-// Only the bytes the program reads are kept: 0-20 (status, number, date,
-// time) and 116-121 (the message's length in blocks) as they are, and the
-// three names (to, from, subject) as references into one pool of 25-byte
-// names. A header given back has those bytes exactly and blanks in the
-// rest (password, reference, active flag, conference, logical number,
-// tag-line flag), which nothing reads once the packet is in memory.
+// Only what the program reads is kept: bytes 0-20 (status, number, date,
+// time) and 116-121 (the message's length in blocks) as they are, the
+// reference (108-115) as its number, and the three names (to, from,
+// subject) as references into one pool of 25-byte names. A header given
+// back has those bytes exactly, its reference as the digits of its number
+// (blank when it has none, as a field that holds no number), and blanks in
+// the rest (password, active flag, conference, logical number, tag-line
+// flag), which nothing reads once the packet is in memory.
 //
 // A name seen before costs 4 bytes (NamePool), so a message never costs
-// more than its 128-byte header block would: 39 bytes plus at most three
+// more than its 128-byte header block would: 43 bytes plus at most three
 // new names of 26 bytes.
 #pragma once
 
@@ -34,8 +36,10 @@ class HeaderStore {
 
  private:
   static constexpr size_t kRawBytes = MessageHeader::kTo;  // 0-20, kept as they are
-  static constexpr size_t kRecordSize =
-      kRawBytes + MessageHeader::kBlocksWidth + 3 * sizeof(uint32_t);  // blocks kept too
+  // Then the reference's number, the blocks and the names' references.
+  static constexpr size_t kBlocksAt = kRawBytes + sizeof(uint32_t);
+  static constexpr size_t kNamesAt = kBlocksAt + MessageHeader::kBlocksWidth;
+  static constexpr size_t kRecordSize = kNamesAt + 3 * sizeof(uint32_t);
   static uint64_t record_offset(uint32_t slot) {
     return ChunkedBytes::offset_of_item(slot, kRecordSize);
   }

@@ -1,6 +1,34 @@
 #include "packet/message_header.h"
 
+#include <cstring>
+
 namespace brental {
+namespace {
+
+// A decimal field of at most 9 digits: blanks before them, blanks or NULs
+// after; 0 for anything else. One pass, as every message reads two, and a
+// blank reference (an original's) at one compare.
+template <size_t width>
+uint32_t decimal_field(const char* field) {
+  if constexpr (width == 8) {
+    static constexpr char kBlanks[] = "        ";
+    if (std::memcmp(field, kBlanks, width) == 0) return 0;
+  }
+  size_t i = 0;
+  while (i < width && field[i] == ' ') ++i;
+  uint32_t number = 0;
+  for (; i < width; ++i) {
+    const auto digit = static_cast<uint32_t>(static_cast<unsigned char>(field[i]) - '0');
+    if (digit > 9) break;
+    number = number * 10 + digit;  // 8 digits at most: no overflow
+  }
+  for (; i < width; ++i) {
+    if (field[i] != ' ' && field[i] != '\0') return 0;
+  }
+  return number;
+}
+
+}  // namespace
 
 uint64_t block_number_of(const IndexRecord& record, uint64_t max_block) {
   // Read as integers, which is what the float's whole numbers are: the
@@ -23,21 +51,32 @@ uint64_t block_number_of(const IndexRecord& record, uint64_t max_block) {
 }
 
 uint64_t block_count_of(const char* block) {
-  // Digits, blank padded on either side; nothing else.
+  // Digits, blank (or NUL) padded on either side; nothing else. One pass:
+  // every message's header is read by it.
+  const char* field = block + MessageHeader::kBlocks;
+  constexpr size_t kWidth = MessageHeader::kBlocksWidth;
+  size_t i = 0;
+  while (i < kWidth && (field[i] == ' ' || field[i] == '\0')) ++i;
+  const size_t first_digit = i;
   uint64_t count = 0;
-  bool digits = false, ended = false;
-  for (size_t i = 0; i < MessageHeader::kBlocksWidth; ++i) {
-    const char c = block[MessageHeader::kBlocks + i];
-    if (c >= '0' && c <= '9' && !ended) {
-      count = count * 10 + static_cast<uint64_t>(c - '0');
-      digits = true;
-    } else if (c == ' ' || c == '\0') {
-      ended = digits;
-    } else {
-      return 0;
-    }
+  for (; i < kWidth; ++i) {
+    const auto digit = static_cast<uint64_t>(static_cast<unsigned char>(field[i]) - '0');
+    if (digit > 9) break;
+    count = count * 10 + digit;
   }
-  return digits ? count : 0;
+  if (i == first_digit) return 0;
+  for (; i < kWidth; ++i) {
+    if (field[i] != ' ' && field[i] != '\0') return 0;
+  }
+  return count;
+}
+
+uint32_t message_number_of(const char* block) {
+  return decimal_field<MessageHeader::kNumberWidth>(block + MessageHeader::kNumber);
+}
+
+uint32_t reference_of(const char* block) {
+  return decimal_field<MessageHeader::kReferenceWidth>(block + MessageHeader::kReference);
 }
 
 uint16_t conference_of(const char* block) {

@@ -21,7 +21,9 @@
 // The blocks field is the message's length in blocks, its header included:
 // decimal digits, blank (or NUL) padded on either side. The conference is
 // 16-bit little-endian; a writer that stores one byte pads the second with
-// a blank (0x20), which then counts as the low byte alone.
+// a blank (0x20), which then counts as the low byte alone. The number and
+// the reference (the number of the message this one answers) are decimal,
+// blank padded; blank, 0 or anything but digits means none.
 // A record whose block number is not a whole number from 1 up, or whose
 // header lies beyond the end of MESSAGES.DAT, is damaged: it is skipped and
 // counted, never read.
@@ -46,6 +48,7 @@ struct MessageHeader {
   static constexpr size_t kDate = 8, kDateWidth = 8;
   static constexpr size_t kTime = 16, kTimeWidth = 5;
   static constexpr size_t kTo = 21, kFrom = 46, kSubject = 71, kNameWidth = 25;
+  static constexpr size_t kReference = 108, kReferenceWidth = 8;
   static constexpr size_t kBlocks = 116, kBlocksWidth = 6;
   static constexpr size_t kConference = 123;
 
@@ -61,6 +64,13 @@ uint64_t block_number_of(const IndexRecord& record, uint64_t max_block);
 // The length in blocks that a 128-byte header block gives, or 0 when its
 // field holds no number (a damaged header, or a block that is none).
 uint64_t block_count_of(const char* block);
+
+// The message's number that a 128-byte header block gives, or 0 when it
+// has none.
+uint32_t message_number_of(const char* block);
+
+// The number of the message this one answers, or 0 when it answers none.
+uint32_t reference_of(const char* block);
 
 // The conference number of a 128-byte header block, its low 16 bits.
 uint16_t conference_of(const char* block);

@@ -6,6 +6,7 @@
 #include "reports/hour_graphs.h"
 #include "reports/page_calendar.h"
 #include "reports/page_charts.h"
+#include "reports/page_conversations.h"
 #include "reports/page_text.h"
 #include "reports/report_format.h"
 #include "util/calendar_date.h"
@@ -50,6 +51,8 @@ font-variant-numeric:tabular-nums;white-space:nowrap}
 .names td:nth-child(2),.ranked td.t{white-space:pre-wrap;
 font-family:ui-monospace,"DejaVu Sans Mono",monospace;font-size:13px}
 .names td:nth-child(2),.conferences td:nth-child(3){width:45%}
+.talk td.t{width:40%;white-space:pre-wrap;font-family:ui-monospace,"DejaVu Sans Mono",monospace;
+font-size:13px}
 .names td:nth-child(5),.conferences td:nth-child(7){width:25%}
 .ranked i{display:block;height:10px;border-radius:3px;background:var(--bar)}
 .m{color:var(--muted);font-style:italic;font-family:system-ui,sans-serif}
@@ -85,7 +88,10 @@ footer{color:var(--muted);font-size:12px;text-align:center}
 h1{font-size:22px}th,td{padding:3px 5px}.plot text.o,.plot text.w{display:none}
 #packets thead{display:none}#packets tr{display:block;padding:6px 0;border-bottom:1px solid var(--rule)}
 #packets td{display:block;border:0;padding:1px 0}#packets td::before{content:attr(data-l);
-display:inline-block;min-width:4.5em;color:var(--muted);font-size:13px}}
+display:inline-block;min-width:4.5em;color:var(--muted);font-size:13px}
+.talk thead{display:none}.talk tr{display:block;padding:6px 0;border-bottom:1px solid var(--rule)}
+.talk td{display:inline-block;border:0;padding:1px 12px 1px 0;text-align:left}.talk td.t{display:block}
+.talk td[data-l]::before{content:attr(data-l) " ";color:var(--muted);font-size:13px}}
 @media print{body{background:#fff;color:#000}main{max-width:none;padding:0}
 section{border:1px solid #999}.grid{display:block}.grid section{margin:0 0 18px}
 .chart{overflow:visible}.plot{min-width:0!important}svg.year{max-width:100%;height:auto}summary{display:none}details::details-content{content-visibility:visible;
@@ -95,28 +101,6 @@ display:block}.chart,.legend,tr{break-inside:avoid}h2,h3,.sub{break-after:avoid}
 // The CSS class of a console colour: "c14".
 std::string colour_class(int colour) {
   return "c" + std::to_string(colour);
-}
-
-// A table's rows, the first `shown` of them in view and the rest folded
-// below in a table of their own that says how many it holds.
-void folded_rows(std::string& out, const std::string& table_head,
-                 const std::vector<std::string>& rows, size_t shown, const char* noun) {
-  out += table_head;
-  for (size_t i = 0; i < rows.size() && i < shown; ++i) out += rows[i];
-  out += "</tbody></table>\n";
-  if (rows.size() <= shown) return;
-  out += string_printf("<details><summary>%s more %s</summary>",
-                       page_number(static_cast<int64_t>(rows.size() - shown)).c_str(), noun);
-  out += table_head;
-  for (size_t i = shown; i < rows.size(); ++i) out += rows[i];
-  out += "</tbody></table></details>\n";
-}
-
-// Packet text as a cell's text; an empty one says so in muted text.
-// utf8: a full name (--full-names), otherwise CP437.
-std::string name_text(const std::string& text, const char* empty, bool utf8 = false) {
-  if (text.empty()) return string_printf("<span class=\"m\">%s</span>", empty);
-  return html_text(text, utf8);
 }
 
 constexpr const char* kBarHeader = "<th><span class=\"vh\">Bar</span></th>";
@@ -311,6 +295,7 @@ std::string html_report(const ReportModel& model) {
     ranked_table(out, "receivers", "Top receivers", "Receiver", "receivers", "(no name)",
                  model.receivers, model.messages_read, model.full_names);
     conferences_section(out, model);
+    conversations_section(out, model);
   }
   out += "<footer>Written by " + std::string(kProgramVersion) +
          "</footer>\n</main>\n</body>\n</html>\n";

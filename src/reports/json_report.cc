@@ -29,6 +29,38 @@ void count_array(std::string& out, const char* key, const Counts& counts) {
   out += "]";
 }
 
+void conversations(std::string& out, const ConversationFigures& figures, bool utf8) {
+  out += string_printf(
+      ",\n  \"conversations\": {\"originals\": %lld, \"replies\": %lld, \"answered_in_run\": %lld,"
+      "\n    \"writers\": [",
+      static_cast<long long>(figures.originals), static_cast<long long>(figures.replies),
+      static_cast<long long>(figures.answered_in_run));
+  for (size_t i = 0; i < figures.writers.size(); ++i) {
+    const WriterConversations& writer = figures.writers[i];
+    out += i == 0 ? "\n      " : ",\n      ";
+    out += "{\"name\": " + json_string(writer.name, utf8) +
+           string_printf(
+               ", \"messages\": %d, \"originals\": %d, \"replies\": %d, \"replies_received\": %d, "
+               "\"bytes\": %lld}",
+               writer.messages, writer.originals, writer.replies, writer.replies_received,
+               static_cast<long long>(writer.bytes));
+  }
+  out += figures.writers.empty() ? "]," : "\n    ],";
+  out += "\n    \"threads\": [";
+  for (size_t i = 0; i < figures.threads.size(); ++i) {
+    const ThreadFigures& thread = figures.threads[i];
+    out += i == 0 ? "\n      " : ",\n      ";
+    out += string_printf("{\"conference\": %d, \"subject\": ", thread.conference) +
+           json_string(thread.subject, utf8) +
+           string_printf(
+               ", \"messages\": %d, \"writers\": %d, \"first_day\": \"%s\", "
+               "\"last_day\": \"%s\"}",
+               thread.messages, thread.writers, iso_date(thread.first_day).c_str(),
+               iso_date(thread.last_day).c_str());
+  }
+  out += figures.threads.empty() ? "]}" : "\n    ]}";
+}
+
 }  // namespace
 
 std::string json_string(std::string_view cp437) {
@@ -96,6 +128,7 @@ std::string json_report(const ReportModel& model) {
                       conference.messages_read, conference.messages_counted);
   }
   out += model.conferences.empty() ? "]" : "\n  ]";
+  conversations(out, model.conversations, model.full_names);
   out += string_printf(",\n  \"count_it_mode\": %s,\n  \"days\": [",
                        model.count_it_mode ? "true" : "false");
   const StoreDays& store = model.store;
@@ -116,7 +149,8 @@ std::string json_report(const ReportModel& model) {
     out += string_printf(",\n  \"days_not_listed\": {\"days\": %zu, \"messages\": %lld}",
                          not_listed.days, static_cast<long long>(not_listed.messages));
   }
-  return out + "\n}\n";
+  out += "\n}\n";
+  return out;
 }
 
 }  // namespace brental

@@ -62,6 +62,24 @@ std::string messages_text(int64_t count) {
   return page_number(count) + (count == 1 ? " message" : " messages");
 }
 
+std::string name_text(const std::string& text, const char* empty, bool utf8) {
+  if (text.empty()) return string_printf("<span class=\"m\">%s</span>", empty);
+  return html_text(text, utf8);
+}
+
+void folded_rows(std::string& out, const std::string& table_head,
+                 const std::vector<std::string>& rows, size_t shown, const char* noun) {
+  out += table_head;
+  for (size_t i = 0; i < rows.size() && i < shown; ++i) out += rows[i];
+  out += "</tbody></table>\n";
+  if (rows.size() <= shown) return;
+  out += string_printf("<details><summary>%s more %s</summary>",
+                       page_number(static_cast<int64_t>(rows.size() - shown)).c_str(), noun);
+  out += table_head;
+  for (size_t i = shown; i < rows.size(); ++i) out += rows[i];
+  out += "</tbody></table></details>\n";
+}
+
 void open_section(std::string& out, const char* id, const std::string& title) {
   out += string_printf("<section id=\"%s\">\n<h2>%s</h2>\n", id, title.c_str());
 }

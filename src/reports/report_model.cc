@@ -23,6 +23,7 @@ ReportModel report_model(const Statistics& statistics, std::vector<PacketSummary
   model.receivers = ranked(statistics.receivers);
   model.conferences = statistics.conferences.entries();
   std::sort(model.conferences.begin(), model.conferences.end(), ranks_before);
+  model.conversations = statistics.conversations.figures(statistics.senders, statistics.subjects);
   model.count_it_mode = count_it_mode;
   // The page goes by the calendar; the daily list keeps the store's own
   // order.

@@ -35,6 +35,7 @@ struct ReportModel {
   // the header fields, CP437.
   bool full_names = false;
   std::vector<ConferenceCount> conferences;  // by ranks_before
+  ConversationFigures conversations;
   bool count_it_mode = false;
   StoreDays store;  // empty unless in count-it mode
 };

@@ -152,13 +152,14 @@ class MessageCounter {
 
     bool memory_low = false;
     try {
-      if (full_names_ != nullptr) {
-        tally_full_names(statistics_, fields_.full, rules_.blank_quotes, fields_.name,
-                         fields_.inner);
-      } else {
-        tally_names(statistics_, header, rules_.blank_quotes, fields_.name,
-                    headers.field_numbers());
-      }
+      const TalliedNames names =
+          full_names_ != nullptr ? tally_full_names(statistics_, fields_.full, rules_.blank_quotes,
+                                                    fields_.name, fields_.inner)
+                                 : tally_names(statistics_, header, rules_.blank_quotes,
+                                               fields_.name, headers.field_numbers());
+      statistics_.conversations.count(ConversationMessage{
+          message_number_of(header.bytes), reference_of(header.bytes), names.sender, names.subject,
+          date.day_number, block_count_of(header.bytes)});
     } catch (const std::bad_alloc&) {
       memory_low = true;
     }
@@ -184,8 +185,8 @@ class MessageCounter {
 
 }  // namespace
 
-void tally_names(Statistics& statistics, const MessageHeader& header, bool blank_quotes,
-                 std::string& work, const NameFieldNumbers& numbers) {
+TalliedNames tally_names(Statistics& statistics, const MessageHeader& header, bool blank_quotes,
+                         std::string& work, const NameFieldNumbers& numbers) {
   const auto person = [&](const char* field) -> const std::string& {
     copy_field(work, field, MessageHeader::kNameWidth);
     return normalize_name(work, blank_quotes);
@@ -195,24 +196,30 @@ void tally_names(Statistics& statistics, const MessageHeader& header, bool blank
     strip_reply_prefix(work);
     return normalize_name(work, blank_quotes);
   };
-  statistics.senders.tally_field(header.field(MessageHeader::kFrom), numbers.from, person);
-  statistics.subjects.tally_field(header.field(MessageHeader::kSubject), numbers.subject, subject);
+  TalliedNames names;
+  names.sender =
+      statistics.senders.tally_field(header.field(MessageHeader::kFrom), numbers.from, person);
+  names.subject = statistics.subjects.tally_field(header.field(MessageHeader::kSubject),
+                                                  numbers.subject, subject);
   statistics.receivers.tally_field(header.field(MessageHeader::kTo), numbers.to, person);
+  return names;
 }
 
-void tally_full_names(Statistics& statistics, const FullValues& values, bool blank_quotes,
-                      std::string& work, std::string& inner) {
+TalliedNames tally_full_names(Statistics& statistics, const FullValues& values, bool blank_quotes,
+                              std::string& work, std::string& inner) {
   const auto tally = [&](NameTable& table, const RawValue& value, bool subject) {
     work = value.bytes;
     if (subject) strip_reply_prefix(work);
     normalize_name(work, blank_quotes);
     inner.clear();
     append_inner_form(inner, work, value.utf8);
-    table.tally_name(inner);
+    return table.tally_name(inner);
   };
-  tally(statistics.senders, values.from, false);
-  tally(statistics.subjects, values.subject, true);
+  TalliedNames names;
+  names.sender = tally(statistics.senders, values.from, false);
+  names.subject = tally(statistics.subjects, values.subject, true);
   tally(statistics.receivers, values.to, false);
+  return names;
 }
 
 int weekday_of(int16_t yy, int16_t month, int16_t day, const LocalTime& today) {
@@ -235,6 +242,7 @@ void count_conference(const Conference& conference, HeaderSource& headers,
                       ProgressLine& progress, FullNameReader* full_names) {
   progress.start(conference);
   sink.start_conference(conference);
+  statistics.conversations.start_conference(conference.number);
 
   MessageCounter counter{rules, statistics, sink, progress, full_names};
   MessageHeader header_buffer;

@@ -25,7 +25,8 @@ struct CountingRules {
 
 // Counts every message of the conference: each header read adds to the
 // message total and the conference's; one that passes the cut-off goes to
-// the sink and adds to the hours, weekdays and the three name tables. With
+// the sink and adds to the hours, weekdays, the three name tables and the
+// conversations. With
 // full_names (--full-names) the names are the messages' full values, in
 // their inner form. Throws FatalError when a name table passes its limit
 // (unless rules.no_limits) or memory runs out.
@@ -33,17 +34,22 @@ void count_conference(const Conference& conference, HeaderSource& headers,
                       const CountingRules& rules, Statistics& statistics, MessageSink& sink,
                       ProgressLine& progress, FullNameReader* full_names = nullptr);
 
+// The entries a message's sender and subject were tallied under.
+struct TalliedNames {
+  int32_t sender = 0, subject = 0;
+};
+
 // Tallies the message's sender, subject and receiver, each cut to 25
 // characters and tidied (a subject loses one "Re:" first). work is a buffer
 // the caller keeps, so that tallying allocates nothing once it has grown.
 // numbers: the fields' numbers from the header source, where it has them.
-void tally_names(Statistics& statistics, const MessageHeader& header, bool blank_quotes,
-                 std::string& work, const NameFieldNumbers& numbers = {});
+TalliedNames tally_names(Statistics& statistics, const MessageHeader& header, bool blank_quotes,
+                         std::string& work, const NameFieldNumbers& numbers = {});
 
 // The same for a message's full values: tidied as the fields are, whole,
 // then in their inner form. work and inner are the caller's buffers.
-void tally_full_names(Statistics& statistics, const FullValues& values, bool blank_quotes,
-                      std::string& work, std::string& inner);
+TalliedNames tally_full_names(Statistics& statistics, const FullValues& values, bool blank_quotes,
+                              std::string& work, std::string& inner);
 
 // The weekday (0 = Sunday) of a header date with a two-digit year: 80 and
 // below are 2000 and later, the rest 1900s. A date that is no valid day from

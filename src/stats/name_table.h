@@ -41,25 +41,23 @@ class NameTable {
   // so the name that exceeds it is entered before the limit is checked.
   explicit NameTable(int capacity);
 
-  // Counts one occurrence of an already prepared name.
-  void tally_name(std::string_view name) { tally_entry(name); }
+  // Counts one occurrence of an already prepared name; returns its entry.
+  int32_t tally_name(std::string_view name) { return static_cast<int32_t>(tally_entry(name)); }
 
   // Counts one occurrence of the name that a raw 25-byte header field gives:
   // prepare(field) tidies it, and runs only for a field not seen before.
+  // Returns the name's entry.
   template <typename Prepare>
-  void tally_field(const char* field, Prepare&& prepare) {
-    (void)count_field(field, prepare);
+  int32_t tally_field(const char* field, Prepare&& prepare) {
+    return count_field(field, prepare);
   }
 
   // The same for a field the header source has numbered: the field's entry
   // is kept under its number, which costs an array look-up instead of a
   // hash of the field.
   template <typename Prepare>
-  void tally_field(const char* field, const FieldNumber& number, Prepare&& prepare) {
-    if (number.numbering == 0) {
-      (void)count_field(field, prepare);
-      return;
-    }
+  int32_t tally_field(const char* field, const FieldNumber& number, Prepare&& prepare) {
+    if (number.numbering == 0) return count_field(field, prepare);
     if (number.numbering != numbering_) {
       entry_by_number_.clear();
       numbering_ = number.numbering;
@@ -68,13 +66,13 @@ class NameTable {
       const int32_t known = entry_by_number_[number.value];
       if (known >= 0) {
         ++entries_[static_cast<size_t>(known)].count;
-        return;
+        return known;
       }
     } else {
       entry_by_number_.resize(
           std::max<size_t>(size_t{number.value} + 1, entry_by_number_.size() * 2), -1);
     }
-    entry_by_number_[number.value] = count_field(field, prepare);
+    return entry_by_number_[number.value] = count_field(field, prepare);
   }
 
   int size() const { return static_cast<int>(entries_.size()); }

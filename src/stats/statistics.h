@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "stats/conference_table.h"
+#include "stats/conversations.h"
 #include "stats/name_table.h"
 
 namespace brental {
@@ -24,6 +25,7 @@ struct Statistics {
   SubjectTable subjects;
   ReceiverTable receivers;
   ConferenceTable conferences;
+  Conversations conversations;
   // The names in the tables are the full values in their inner form,
   // UTF-8 (--full-names); otherwise the 25-character fields, code page 437.
   bool full_names = false;

@@ -99,7 +99,8 @@ std::string search_keys(Sandbox& sandbox) {
   const std::string subject = mark == std::string::npos ? "Hello" : first.substr(0, mark);
   const std::string from = mark == std::string::npos ? "Alice" : first.substr(mark + 1);
   // Each report waits for a key: the blanks answer them.
-  return "1 2 3 4 5 6 7 A 8" + subject + "\n 9" + from + "\n ";
+  // B last: the input's end lets it run to its end, however long.
+  return "1 2 3 4 5 6 7 A 8" + subject + "\n 9" + from + "\n B";
 }
 
 // The packets are read in shards, so that CTest runs them side by side.

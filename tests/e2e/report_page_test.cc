@@ -393,7 +393,8 @@ std::string measured_widths(Sandbox& sandbox, const std::string& report,
       "         ' slack ' + slack;");
 }
 
-// Long names without a blank, a long user and BBS name, two years of days:
+// Long names without a blank, a long user and BBS name, two years of days,
+// threads:
 // at 320, 375, 768 and 1280 pixels the page is no wider than the window
 // (the heat map and the wide charts scroll inside their own boxes), and no
 // chart text is drawn smaller than 11 pixels; panels stand 18 pixels apart
@@ -408,6 +409,9 @@ TEST(ReportPage, NoSidewaysScrollAtAnyWidth) {
                                printf_string("%02d:10", i % 24),
                                i % 3 == 0 ? std::string(25, 'S') : "Sender " + std::to_string(i),
                                "All", std::string(25, 'X')));
+    // Threads for the conversations' tables, their long names too.
+    messages.back().number = std::to_string(i + 1);
+    if (i % 4 != 0) messages.back().reference = std::to_string(i);
   }
   plan.conferences = {conference_of(0, std::string(38, 'C'), messages)};
   Sandbox sandbox;

@@ -284,8 +284,9 @@ TEST(Startup, MenuKeys) {
   } cases[] = {
       {"", 1},                 // end of input counts as Escape
       {"\x1b", 1},             // Escape
-      {"0B\r\n\x01x\x1b", 1},  // ignored without a sign
+      {"0C\r\n\x01x\x1b", 1},  // ignored without a sign
       {"a\n\x1b", 2},          // a works like A: the not-activated text
+      {"b\n\x1b", 2},          // b works like B: the conversations
       {"7\x1b", 2},            // a report not built yet shows the menu again
   };
   for (const Case& c : cases) {

@@ -90,8 +90,8 @@ TEST_F(TerminalTest, MenuAndHourGraphInColourThenEscape) {
   TerminalScreen screen(capture(true));
   const int top = screen.last_row("\u250C" + repeated("\u2500", 40) + "\u2510");
   ASSERT_GE(top, 0) << capture();
-  ASSERT_LT(top + 12, static_cast<int>(screen.rows()));
-  EXPECT_EQ(screen.text(static_cast<size_t>(top + 12)),
+  ASSERT_LT(top + 13, static_cast<int>(screen.rows()));
+  EXPECT_EQ(screen.text(static_cast<size_t>(top + 13)),
             "\u2514" + repeated("\u2500", 40) + "\u2518");
   struct Item {
     int line;
@@ -100,7 +100,8 @@ TEST_F(TerminalTest, MenuAndHourGraphInColourThenEscape) {
   } items[] = {
       {1, "\u2502 1 - Write graph" + std::string(24, ' ') + "\u2502", 1},
       {10, "\u2502 A - Number written on each day*        \u2502", 1},
-      {11, "\u2502 ESC - quit                             \u2502", 3},
+      {11, "\u2502 B - Conversations                      \u2502", 1},
+      {12, "\u2502 ESC - quit                             \u2502", 3},
   };
   for (const Item& item : items) {
     SCOPED_TRACE(item.text);

@@ -31,6 +31,7 @@ tools::PacketPlan generated(tools::IndexFiles index_files) {
   options.senders = 20;
   options.subjects = 30;
   options.receivers = 10;
+  options.replies = 60;  // conversations, which must not depend on the index files either
   options.index_files = index_files;
   return tools::generate_packet(options);
 }
@@ -75,19 +76,20 @@ ReportRun run_reports(const tools::PacketPlan& plan, const std::string& keys = k
 }
 
 TEST(Walk, SameReportsWithAndWithoutIndexFiles) {
-  // Every report, the two lists that page once; both searches, for the
-  // first message's subject and sender, with keys to spare for their pauses
-  // (the menu ignores the rest).
+  // Every report, the two lists that page once, the conversations, which
+  // page twice; both searches, for the first message's subject and sender,
+  // with keys to spare for their pauses (the menu ignores the rest).
   const tools::PacketPlan padded = generated(tools::IndexFiles::padded);
   const tools::MessagePlan& first = padded.conferences[0].messages[0];
   const std::string spare(30, 'x');
-  const std::string keys = std::string("1x2x3x4xx5xx6x") + "8" + first.subject + "\n" + spare +
+  const std::string keys = std::string("1x2x3x4xx5xx6xBxxx") + "8" + first.subject + "\n" + spare +
                            "9" + first.from + "\n" + spare + "\x1b";
   const ReportRun indexed = run_reports(padded, keys);
   ASSERT_EQ(indexed.result.status, 0) << indexed.result.out;
   ASSERT_NE(indexed.log.find("Total: 900 messages"), std::string::npos) << indexed.log;
   ASSERT_NE(indexed.log.find("History of subject '"), std::string::npos) << indexed.log;
   ASSERT_NE(indexed.log.find("History of " + first.from), std::string::npos) << indexed.log;
+  ASSERT_NE(indexed.log.find("The longest threads ("), std::string::npos) << indexed.log;
   ASSERT_EQ(count_of(indexed.list, "\n"), 900);
   EXPECT_EQ(indexed.result.out.find(kWalkNote), std::string::npos);
   // Vote records among the messages change nothing either way.

@@ -18,7 +18,16 @@ inline Statistics small_statistics() {
   statistics.hour_counts[23] = 1;
   statistics.weekday_counts[2] = 3;
   statistics.weekday_counts[0] = 1;
-  for (const char* name : {"bob", "Alice", "Bob", "Alice"}) statistics.senders.tally_name(name);
+  // A thread of three: bob's message, Alice's answer and Bob's to hers.
+  statistics.conversations.start_packet("SAMPLE");
+  statistics.conversations.start_conference(0);
+  uint32_t number = 0;
+  for (const char* name : {"bob", "Alice", "Bob", "Alice"}) {
+    ++number;
+    const uint32_t reference = number == 2 || number == 3 ? number - 1 : 0;
+    statistics.conversations.count(ConversationMessage{
+        number, reference, statistics.senders.tally_name(name), 0, 2449476, number == 1 ? 3u : 1u});
+  }
   statistics.subjects.tally_name("Hello \"world\"");
   statistics.receivers.tally_name("Esc\x1b[31m\\");
   statistics.conferences.add(3, "Sysop \"Q\"", 1, 0);

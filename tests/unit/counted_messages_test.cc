@@ -166,28 +166,5 @@ TEST(CountedMessages, BbsIdOfTheRegistrationLine) {
   EXPECT_EQ(bbs_id_of("0," + std::string(300, 'x')).size(), 255u);
 }
 
-TEST(CountedMessages, MessageNumberOfTheHeader) {
-  const struct {
-    const char* field;  // the 7 bytes of the number field
-    uint32_t number;
-  } cases[] = {
-      {"1      ", 1},
-      {"   42  ", 42},
-      {"9999999", 9999999},
-      // No number: blank, 0, or anything but digits.
-      {"       ", 0},
-      {"0      ", 0},
-      {"12a    ", 0},
-      {"-5     ", 0},
-      {"1 2    ", 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.field);
-    MessageHeader header{};
-    std::memcpy(header.bytes + MessageHeader::kNumber, c.field, MessageHeader::kNumberWidth);
-    EXPECT_EQ(message_number_of(header), c.number);
-  }
-}
-
 }  // namespace
 }  // namespace brental

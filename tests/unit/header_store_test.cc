@@ -27,13 +27,21 @@ std::string header_block(int i, const std::string& to, const std::string& from,
   field(MessageHeader::kTo, to);
   field(MessageHeader::kFrom, from);
   field(MessageHeader::kSubject, subject);
+  // A reference, written as systems write it, or none at all.
+  const char* references[] = {"  12345 ", "99999999", "7\0\0\0\0\0\0\0", "12a     "};
+  block.replace(MessageHeader::kReference, MessageHeader::kReferenceWidth, references[i % 4], 8);
   return block;
 }
 
+// The reference comes back as the digits of its number.
 std::string expected_back(std::string block) {
+  const uint32_t reference = reference_of(block.data());
   for (size_t k = MessageHeader::kSubject + MessageHeader::kNameWidth; k < kHeaderSize; ++k) {
-    if (k < 116 || k >= 122) block[k] = ' ';  // the length in blocks is kept
+    if (k < MessageHeader::kBlocks || k >= 122) block[k] = ' ';  // the length in blocks is kept
   }
+  std::string digits = reference == 0 ? "" : std::to_string(reference);
+  digits.resize(MessageHeader::kReferenceWidth, ' ');
+  block.replace(MessageHeader::kReference, MessageHeader::kReferenceWidth, digits);
   return block;
 }
 

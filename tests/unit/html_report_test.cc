@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -387,6 +388,54 @@ TEST(HtmlReport, WhatTheStoreLeavesOutIsSaid) {
             std::string::npos);
   // The days of the store, each counted once.
   EXPECT_NE(page.find("<b>148</b>days in the date store"), std::string::npos);
+}
+
+// The conversations: the writers' table and at most 50 threads, 25 of them
+// in view; a run without a thread says so.
+TEST(HtmlReport, ConversationsSection) {
+  const std::string small =
+      html_report(report_model(small_statistics(), small_packets(), CalendarDate(), false, {}));
+  const std::string section = part_of(small, "<section id=\"conversations\">", "</section>");
+  EXPECT_NE(section.find("<tr><td class=\"t\">bob<td class=\"n\" data-l=\"Messages\">2"
+                         "<td class=\"n\" data-l=\"Originals\">1<td class=\"n\" "
+                         "data-l=\"Replies\">1<td class=\"n\" data-l=\"Received\">1"
+                         "<td class=\"n\" data-l=\"KB\">0.3\n"),
+            std::string::npos)
+      << section;
+  EXPECT_NE(section.find("<td class=\"t\">Hello &quot;world&quot;<td class=\"n\" "
+                         "data-l=\"Conference\">0<td class=\"n\" data-l=\"Messages\">3"),
+            std::string::npos)
+      << section;
+  // One day is written once.
+  EXPECT_NE(section.find("<span class=\"nw\">1994-05-03</span>\n"), std::string::npos) << section;
+
+  // The page of messages by one writer on one subject, message n answering
+  // message n - 1 where answers(n).
+  const auto page_of = [](uint32_t messages, const std::function<bool(uint32_t)>& answers) {
+    Statistics statistics;
+    statistics.message_total = static_cast<int32_t>(messages);
+    statistics.weekday_counts[0] = statistics.message_total;
+    statistics.conversations.start_packet("X");
+    statistics.conversations.start_conference(1);
+    const int32_t writer = statistics.senders.tally_name("Writer");
+    const int32_t subject = statistics.subjects.tally_name("Topic");
+    for (uint32_t number = 1; number <= messages; ++number) {
+      statistics.conversations.count(ConversationMessage{number, answers(number) ? number - 1 : 0,
+                                                         writer, subject, 2461000, 1});
+    }
+    return html_report(report_model(statistics, {}, CalendarDate(), false, {}));
+  };
+  // 60 threads of two: each odd number answered by the next.
+  const std::string page = page_of(120, [](uint32_t n) { return n % 2 == 0; });
+  const std::string threads = part_of(page, "<table class=\"talk threads\">", "</section>");
+  const size_t fold = threads.find("<details><summary>25 more threads</summary>");
+  ASSERT_NE(fold, std::string::npos) << threads;
+  EXPECT_EQ(testing::count_of(threads, "<tr><td"), 50);
+  EXPECT_NE(threads.find("The 50 longest of 60 threads."), std::string::npos) << threads;
+
+  EXPECT_NE(page_of(1, [](uint32_t) { return false; })
+                .find("No message answers another message of the run."),
+            std::string::npos);
 }
 
 }  // namespace

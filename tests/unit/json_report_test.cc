@@ -59,6 +59,17 @@ TEST(JsonReport, TheWholeDocument) {
       "    {\"number\": 3, \"name\": \"Sysop \\\"Q\\\"\", \"messages_read\": 1, "
       "\"messages_counted\": 0}\n"
       "  ],\n"
+      "  \"conversations\": {\"originals\": 2, \"replies\": 2, \"answered_in_run\": 2,\n"
+      "    \"writers\": [\n"
+      "      {\"name\": \"Alice\", \"messages\": 2, \"originals\": 1, \"replies\": 1, "
+      "\"replies_received\": 1, \"bytes\": 0},\n"
+      "      {\"name\": \"bob\", \"messages\": 2, \"originals\": 1, \"replies\": 1, "
+      "\"replies_received\": 1, \"bytes\": 256}\n"
+      "    ],\n"
+      "    \"threads\": [\n"
+      "      {\"conference\": 0, \"subject\": \"Hello \\\"world\\\"\", \"messages\": 3, "
+      "\"writers\": 2, \"first_day\": \"1994-05-03\", \"last_day\": \"1994-05-03\"}\n"
+      "    ]},\n"
       "  \"count_it_mode\": true,\n"
       "  \"days\": [\n"
       "    {\"date\": \"1994-05-02\", \"messages\": 1},\n"
@@ -74,6 +85,11 @@ TEST(JsonReport, WithoutCutOffOrStore) {
   EXPECT_NE(json.find("\"cutoff_date\": null,"), std::string::npos) << json;
   EXPECT_NE(json.find("\"senders\": [],"), std::string::npos) << json;
   EXPECT_NE(json.find("\"conferences\": [],"), std::string::npos) << json;
+  EXPECT_NE(
+      json.find("\"conversations\": {\"originals\": 0, \"replies\": 0, \"answered_in_run\": 0,"
+                "\n    \"writers\": [],\n    \"threads\": []},"),
+      std::string::npos)
+      << json;
   EXPECT_NE(json.find("\"count_it_mode\": false,\n  \"days\": []\n}\n"), std::string::npos) << json;
 }
 

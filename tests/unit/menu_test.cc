@@ -38,18 +38,19 @@ const std::vector<MenuItem> kMenuItems = {
     {"8", "History of a subject"},
     {"9", "History of a somebody"},
     {"A", "Number written on each day*"},
+    {"B", "Conversations"},
     {"ESC", "quit"},
 };
 
 class MenuTest : public ::testing::Test {
  protected:
-  // The 13 box rows from first_row, in CP437, keys green, the rest white.
+  // The 14 box rows from first_row, in CP437, keys green, the rest white.
   void expect_box_at(int first_row) {
     const std::string border(40, '\xC4');
     EXPECT_EQ(screen.text(first_row), "\xDA" + border + "\xBF");
-    EXPECT_EQ(screen.text(first_row + 12), "\xC0" + border + "\xD9");
+    EXPECT_EQ(screen.text(first_row + 13), "\xC0" + border + "\xD9");
     EXPECT_EQ(screen.text(first_row + 1), "\xB3 1 - Write graph" + std::string(24, ' ') + "\xB3");
-    for (int r : {first_row, first_row + 12}) {
+    for (int r : {first_row, first_row + 13}) {
       for (int c = 0; c < 42; ++c) EXPECT_EQ(screen.cell(r, c).attribute, 15) << r << "," << c;
     }
     for (size_t i = 0; i < kMenuItems.size(); ++i) {
@@ -73,7 +74,7 @@ TEST_F(MenuTest, BoxWithoutLogFile) {
   screen.add_keys("1");
   EXPECT_EQ(show_menu(program), MenuChoice::hour_graph);
   expect_box_at(0);
-  EXPECT_EQ(screen.row(), 13);
+  EXPECT_EQ(screen.row(), 14);
   EXPECT_EQ(screen.column(), 0);
   EXPECT_EQ(screen.all_text().find("Logging"), std::string::npos);
   EXPECT_EQ(screen.attribute(), 7);
@@ -102,11 +103,13 @@ TEST(Menu, KeysAndResults) {
       {"9", MenuChoice::person_history, 1},
       {"5", MenuChoice::top_subjects, 1},
       {"A", MenuChoice::daily_counts, 1},
-      {"a", MenuChoice::daily_counts, 1},             // folded to upper case
+      {"a", MenuChoice::daily_counts, 1},  // folded to upper case
+      {"B", MenuChoice::conversations, 1},
+      {"b", MenuChoice::conversations, 1},
       {"\x1b", MenuChoice::quit, 1},                  // Escape
       {"", MenuChoice::quit, 0},                      // end of input counts as Escape
-      {"0B\r\n b*z5x", MenuChoice::top_subjects, 9},  // ignored without a sign until a valid key
-      {"/:@B`b{\x7f\xe1\x01"
+      {"0C\r\n c*z5x", MenuChoice::top_subjects, 9},  // ignored without a sign until a valid key
+      {"/:@C`c{\x7f\xe1\x01"
        "2",
        MenuChoice::compressed_graph, 11},  // neighbours of the valid keys
       {"0\x1b"
@@ -122,10 +125,10 @@ TEST(Menu, KeysAndResults) {
     EXPECT_EQ(show_menu(program), c.result);
     EXPECT_EQ(screen.keys_read(), c.keys_read);
     // Nothing below the box: ignored keys leave no sign.
-    EXPECT_EQ(screen.row(), 13);
+    EXPECT_EQ(screen.row(), 14);
     EXPECT_EQ(screen.column(), 0);
-    EXPECT_EQ(screen.rows(), 14);
-    EXPECT_EQ(screen.text(13), "");
+    EXPECT_EQ(screen.rows(), 15);
+    EXPECT_EQ(screen.text(14), "");
   }
 }
 

@@ -160,5 +160,79 @@ TEST(HeaderFields, BlockCountAndConference) {
   }
 }
 
+// The number and the reference: each decimal, blanks around it; none is 0.
+TEST(HeaderFields, NumberAndReference) {
+  const struct {
+    const char* field;  // the 8 bytes of the reference; the number takes the first 7
+    uint32_t number, reference;
+  } cases[] = {
+      {"1       ", 1, 1},
+      {"   42   ", 42, 42},
+      {"9999999 ", 9999999, 9999999},
+      {"99999999", 9999999, 99999999},  // the number holds seven of them
+      {"       7", 0, 7},               // likewise its last byte
+      {"12\0\0\0\0\0\0", 12, 12},       // NUL padding
+      // None: blank, 0, or anything but digits.
+      {"        ", 0, 0},
+      {"0       ", 0, 0},
+      {"12a     ", 0, 0},
+      {"-5      ", 0, 0},
+      {"1 2     ", 0, 0},
+      {"+3      ", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    MessageHeader header{};
+    std::memcpy(header.bytes + MessageHeader::kNumber, c.field, MessageHeader::kNumberWidth);
+    std::memcpy(header.bytes + MessageHeader::kReference, c.field, MessageHeader::kReferenceWidth);
+    EXPECT_EQ(message_number_of(header.bytes), c.number);
+    EXPECT_EQ(reference_of(header.bytes), c.reference);
+  }
+}
+
+// The three decimal fields, each read in one pass, against a plain reading
+// of what they may hold, over fields of the bytes that matter: blanks,
+// NULs, digits and a few that are none.
+TEST(HeaderFields, DecimalFieldsAgreeWithAPlainReading) {
+  // Blanks (leading NULs too, where nul_leads) before the digits, blanks or
+  // NULs after them, nothing else.
+  const auto plain = [](const char* field, size_t width, bool nul_leads) -> uint64_t {
+    size_t i = 0;
+    while (i < width && (field[i] == ' ' || (nul_leads && field[i] == '\0'))) ++i;
+    uint64_t number = 0;
+    const size_t first = i;
+    for (; i < width && field[i] >= '0' && field[i] <= '9'; ++i)
+      number = number * 10 + (field[i] - '0');
+    if (i == first) return 0;
+    for (; i < width; ++i) {
+      if (field[i] != ' ' && field[i] != '\0') return 0;
+    }
+    return number;
+  };
+  const char alphabet[] = {' ', ' ', ' ', '\0', '0',    '1',    '5',
+                           '9', 'a', '/', ':',  '\xFF', '\xB0', 'P'};
+  uint64_t seed = 0x9E3779B97F4A7C15ull;
+  for (int round = 0; round < 300000; ++round) {
+    char block[kHeaderSize];
+    std::memset(block, ' ', sizeof block);
+    for (size_t k : {MessageHeader::kNumber, MessageHeader::kReference, MessageHeader::kBlocks}) {
+      // Fewer odd bytes in most fields, so that numbers are common.
+      const bool tidy = round % 3 != 0;
+      for (size_t i = 0; i < 8; ++i) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        const size_t pick = (seed >> 33) % (tidy ? 8 : sizeof alphabet);
+        if (k + i < kHeaderSize) block[k + i] = alphabet[pick];
+      }
+    }
+    const std::string shown(block + 1, 7);
+    ASSERT_EQ(message_number_of(block), plain(block + MessageHeader::kNumber, 7, false))
+        << '"' << shown << '"';
+    ASSERT_EQ(reference_of(block), plain(block + MessageHeader::kReference, 8, false))
+        << '"' << std::string(block + MessageHeader::kReference, 8) << '"';
+    ASSERT_EQ(block_count_of(block), plain(block + MessageHeader::kBlocks, 6, true))
+        << '"' << std::string(block + MessageHeader::kBlocks, 6) << '"';
+  }
+}
+
 }  // namespace
 }  // namespace brental

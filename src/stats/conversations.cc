@@ -1,0 +1,203 @@
+#include "stats/conversations.h"
+
+#include <algorithm>
+#include <iterator>
+#include <unordered_map>
+#include <utility>
+
+namespace brental {
+namespace {
+
+constexpr int64_t kBlockBytes = 128;
+
+// A thread as it is gathered: its root post and the writers of its posts.
+struct ThreadGathering {
+  uint32_t root = 0;
+  int32_t messages = 0;
+  int32_t first_day = 0, last_day = 0;
+  std::vector<int32_t> writers;
+};
+
+}  // namespace
+
+void Conversations::start_packet(std::string_view bbs_id) {
+  bbs_id_ = bbs_id;
+}
+
+void Conversations::start_conference(int32_t number) {
+  const auto [place, added] = groups_.try_emplace(std::make_pair(bbs_id_, number),
+                                                  static_cast<uint32_t>(group_conference_.size()));
+  if (added) group_conference_.push_back(number);
+  group_ = place->second;
+  const auto first = static_cast<uint32_t>(posts_.size());
+  // A conference that counted nothing leaves its run empty: the next one
+  // takes its place.
+  if (!runs_.empty() && runs_.back().first == first) runs_.pop_back();
+  runs_.push_back(Run{first, group_});
+}
+
+void Conversations::Posts::push_wide(const Post& post) {
+  if (wide_.empty()) {
+    for (size_t i = 0; i < narrow_.size(); ++i) {
+      const Narrow& narrow = narrow_[i];
+      wide_.push_back(Post{narrow.number, narrow.writer, narrow.subject, narrow.day});
+    }
+    narrow_.release();
+  }
+  wide_.push_back(post);
+}
+
+void Conversations::count(const ConversationMessage& message) {
+  const auto post = static_cast<uint32_t>(posts_.size());
+  if (post == 0) first_day_ = message.day_number;
+  posts_.push(Post{
+      message.number, static_cast<uint32_t>(message.writer), static_cast<uint32_t>(message.subject),
+      static_cast<uint32_t>(message.day_number) - static_cast<uint32_t>(first_day_) + kDayOffset});
+  if (message.reference != 0) replies_.push_back(Reply{post, message.reference});
+  const auto writer = static_cast<size_t>(message.writer);
+  if (writer >= writers_.size()) writers_.resize(std::max(writer + 1, writers_.size() * 2));
+  WriterTotals& totals = writers_[writer];
+  ++totals.messages;
+  ++(message.reference != 0 ? totals.replies : totals.originals);
+  if (message.blocks > 1) totals.bytes += kBlockBytes * static_cast<int64_t>(message.blocks - 1);
+}
+
+std::optional<uint32_t> Conversations::find(
+    const std::vector<uint32_t>& group_runs, uint32_t number,
+    const std::vector<std::vector<uint32_t>>& orders) const {
+  const auto count = static_cast<uint32_t>(posts_.size());
+  for (const uint32_t r : group_runs) {
+    const uint32_t first = runs_[r].first;
+    const uint32_t end = r + 1 < runs_.size() ? runs_[r + 1].first : count;
+    const std::vector<uint32_t>& order = orders[r];
+    if (order.empty()) {
+      // In the order of their numbers already: the posts themselves.
+      uint32_t low = first, high = end;
+      while (low < high) {
+        const uint32_t middle = low + (high - low) / 2;
+        if (posts_.number(middle) < number) {
+          low = middle + 1;
+        } else {
+          high = middle;
+        }
+      }
+      if (low < end && posts_.number(low) == number) return low;
+    } else {
+      const auto place =
+          std::lower_bound(order.begin(), order.end(), number,
+                           [this](uint32_t post, uint32_t n) { return posts_.number(post) < n; });
+      if (place != order.end() && posts_.number(*place) == number) return *place;
+    }
+  }
+  return std::nullopt;
+}
+
+ConversationFigures Conversations::figures(const NameTable& senders,
+                                           const NameTable& subjects) const {
+  ConversationFigures figures;
+  std::vector<int32_t> received(writers_.size(), 0);
+  std::vector<ThreadGathering> threads;
+  if (!replies_.empty()) {
+    const auto count = static_cast<uint32_t>(posts_.size());
+    // A conference lists its messages in the order of their numbers as a
+    // rule: only a run that does not gets an order of its own, by number,
+    // the order counted kept among equal numbers (the first is the parent).
+    std::vector<std::vector<uint32_t>> orders(runs_.size()),
+        runs_of_group(group_conference_.size());
+    for (size_t r = 0; r < runs_.size(); ++r) {
+      runs_of_group[runs_[r].group].push_back(static_cast<uint32_t>(r));
+      const uint32_t first = runs_[r].first;
+      const uint32_t end = r + 1 < runs_.size() ? runs_[r + 1].first : count;
+      bool sorted = true;
+      for (uint32_t i = first; i + 1 < end && sorted; ++i)
+        sorted = posts_.number(i) <= posts_.number(i + 1);
+      if (sorted) continue;
+      std::vector<uint32_t>& order = orders[r];
+      order.resize(end - first);
+      for (uint32_t i = first; i < end; ++i) order[i - first] = i;
+      std::stable_sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
+        return posts_.number(a) < posts_.number(b);
+      });
+    }
+    // Each post's parent, or itself.
+    std::vector<uint32_t> link(count);
+    for (uint32_t i = 0; i < count; ++i) link[i] = i;
+    for (size_t k = 0; k < replies_.size(); ++k) {
+      const Reply& reply = replies_[k];
+      if (reply.reference >= posts_.number(reply.post)) continue;
+      const auto run = std::upper_bound(runs_.begin(), runs_.end(), reply.post,
+                                        [](uint32_t p, const Run& r) { return p < r.first; });
+      const std::optional<uint32_t> parent =
+          find(runs_of_group[std::prev(run)->group], reply.reference, orders);
+      if (!parent) continue;
+      link[reply.post] = *parent;
+      ++received[static_cast<size_t>(writer_of(*parent))];
+      ++figures.answered_in_run;
+    }
+    // The roots, each path shortened as it is walked; a parent's number is
+    // below its reply's, so every path ends.
+    const auto root_of = [&link](uint32_t post) {
+      uint32_t root = post;
+      while (link[root] != root) root = link[root];
+      while (link[post] != root) post = std::exchange(link[post], root);
+      return root;
+    };
+    std::unordered_map<uint32_t, size_t> thread_of_root;
+    for (size_t k = 0; k < replies_.size(); ++k) {
+      const Reply& reply = replies_[k];
+      if (link[reply.post] == reply.post) continue;
+      const uint32_t root = root_of(reply.post);
+      const auto [place, added] = thread_of_root.try_emplace(root, threads.size());
+      if (added) {
+        const int32_t day = day_of(root);
+        threads.push_back(
+            ThreadGathering{root, 1, day, day, std::vector<int32_t>{writer_of(root)}});
+      }
+      ThreadGathering& thread = threads[place->second];
+      const int32_t day = day_of(reply.post);
+      ++thread.messages;
+      thread.first_day = std::min(thread.first_day, day);
+      thread.last_day = std::max(thread.last_day, day);
+      thread.writers.push_back(writer_of(reply.post));
+    }
+  }
+
+  // The conference of a root: the run it lies in.
+  const auto conference_of_post = [this](uint32_t post) {
+    const auto run = std::upper_bound(runs_.begin(), runs_.end(), post,
+                                      [](uint32_t p, const Run& r) { return p < r.first; });
+    return group_conference_[std::prev(run)->group];
+  };
+  std::sort(threads.begin(), threads.end(), [](const ThreadGathering& a, const ThreadGathering& b) {
+    if (a.messages != b.messages) return a.messages > b.messages;
+    if (a.first_day != b.first_day) return a.first_day < b.first_day;
+    return a.root < b.root;
+  });
+  figures.threads.reserve(threads.size());
+  for (ThreadGathering& thread : threads) {
+    std::sort(thread.writers.begin(), thread.writers.end());
+    const auto writers = static_cast<int32_t>(
+        std::unique(thread.writers.begin(), thread.writers.end()) - thread.writers.begin());
+    figures.threads.push_back(ThreadFigures{
+        conference_of_post(thread.root), subjects.entries()[posts_[thread.root].subject].name,
+        thread.messages, writers, thread.first_day, thread.last_day});
+  }
+
+  for (size_t w = 0; w < writers_.size(); ++w) {
+    const WriterTotals& totals = writers_[w];
+    if (totals.messages == 0) continue;
+    figures.originals += totals.originals;
+    figures.replies += totals.replies;
+    figures.writers.push_back(WriterConversations{senders.entries()[w].name, totals.messages,
+                                                  totals.originals, totals.replies, received[w],
+                                                  totals.bytes});
+  }
+  std::sort(figures.writers.begin(), figures.writers.end(),
+            [](const WriterConversations& a, const WriterConversations& b) {
+              if (a.messages != b.messages) return a.messages > b.messages;
+              return a.name < b.name;
+            });
+  return figures;
+}
+
+}  // namespace brental

@@ -1,0 +1,172 @@
+// Conversations: who starts threads, who is answered, the longest threads,
+// and how much each writer writes.
+//
+// Every counted message is kept as its number, writer, subject and day,
+// the last three in 16 bits each while they fit (12 bytes a message), and
+// each reply's reference beside (8 bytes); the replies are matched to
+// their parents only when the figures are asked for, since a parent may be
+// counted after its reply (a later conference's index order, a later
+// packet). A reply's parent is the first counted message of the same BBS
+// and conference whose number is its reference, when that number is
+// smaller than the reply's own: chains only ever go down, so no loop can
+// form, whatever the headers claim.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "stats/name_table.h"
+
+namespace brental {
+
+// One writer's part, the name as the senders table shows it.
+struct WriterConversations {
+  std::string name;
+  int32_t messages = 0, originals = 0, replies = 0;
+  int32_t replies_received = 0;  // replies to this writer's messages, own ones included
+  int64_t bytes = 0;             // 128 bytes for each block after the header
+};
+
+// A thread of two or more messages: its root and every message below it.
+struct ThreadFigures {
+  int32_t conference = 0;  // the root's
+  std::string subject;     // the root's, as the subjects table shows it
+  int32_t messages = 0;
+  int32_t writers = 0;  // distinct
+  int32_t first_day = 0, last_day = 0;
+};
+
+struct ConversationFigures {
+  int64_t originals = 0, replies = 0;
+  int64_t answered_in_run = 0;  // replies whose parent was counted in the run
+  // By messages, then name (byte by byte).
+  std::vector<WriterConversations> writers;
+  // Every thread of two or more messages, by messages, then the first day.
+  std::vector<ThreadFigures> threads;
+};
+
+// One counted message, as the accounting hands it over.
+struct ConversationMessage {
+  uint32_t number = 0;     // 0: none
+  uint32_t reference = 0;  // 0: none
+  int32_t writer = 0;      // its entry in the senders table
+  int32_t subject = 0;     // its entry in the subjects table
+  int32_t day_number = 0;
+  uint64_t blocks = 0;  // the header's block count; 0 and 1 are no text
+};
+
+class Conversations {
+ public:
+  // The BBS ID of the packet counted next (CONTROL.DAT's fifth line after
+  // the comma, as the date store folds it).
+  void start_packet(std::string_view bbs_id);
+  // The conference counted next.
+  void start_conference(int32_t number);
+  // Requires: start_conference was called.
+  void count(const ConversationMessage& message);
+
+  // Requires: the tables the writers and subjects were counted in.
+  ConversationFigures figures(const NameTable& senders, const NameTable& subjects) const;
+
+ private:
+  // Items in blocks that never move: growing never copies what is kept,
+  // and a push costs a store.
+  template <typename T>
+  class Blocks {
+   public:
+    void push_back(const T& item) {
+      if ((size_ & kMask) == 0) blocks_.push_back(std::make_unique<T[]>(kMask + 1));
+      blocks_.back()[size_ & kMask] = item;
+      ++size_;
+    }
+    const T& operator[](size_t index) const { return blocks_[index >> kShift][index & kMask]; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void release() { *this = Blocks(); }
+
+   private:
+    static constexpr unsigned kShift = 10;
+    static constexpr size_t kMask = (size_t{1} << kShift) - 1;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    size_t size_ = 0;
+  };
+  // A post: its number, and its writer, subject and day, the day as its
+  // distance from the first day counted, offset so that the days around
+  // it fit in 16 bits.
+  struct Post {
+    uint32_t number, writer, subject, day;
+  };
+  // Every post, the three small fields in 16 bits each while every one
+  // fits, in 32 once one does not.
+  class Posts {
+   public:
+    void push(const Post& post) {
+      if (wide_.empty() && (post.writer | post.subject | post.day) <= UINT16_MAX) {
+        narrow_.push_back(Narrow{post.number, static_cast<uint16_t>(post.writer),
+                                 static_cast<uint16_t>(post.subject),
+                                 static_cast<uint16_t>(post.day)});
+      } else {
+        push_wide(post);
+      }
+    }
+    Post operator[](size_t index) const {
+      if (!wide_.empty()) return wide_[index];
+      const Narrow& narrow = narrow_[index];
+      return Post{narrow.number, narrow.writer, narrow.subject, narrow.day};
+    }
+    uint32_t number(size_t index) const {
+      return wide_.empty() ? narrow_[index].number : wide_[index].number;
+    }
+    size_t size() const { return wide_.empty() ? narrow_.size() : wide_.size(); }
+
+   private:
+    struct Narrow {
+      uint32_t number;
+      uint16_t writer, subject, day;
+    };
+    void push_wide(const Post& post);
+    Blocks<Narrow> narrow_;
+    Blocks<Post> wide_;
+  };
+  struct Reply {
+    uint32_t post, reference;
+  };
+  // The messages of one conference of one packet, one after the other.
+  struct Run {
+    uint32_t first;  // its first post
+    uint32_t group;  // its BBS and conference
+  };
+  struct WriterTotals {
+    int32_t messages = 0, originals = 0, replies = 0;
+    int64_t bytes = 0;
+  };
+
+  int32_t day_of(uint32_t post) const {
+    return static_cast<int32_t>(posts_[post].day - kDayOffset + static_cast<uint32_t>(first_day_));
+  }
+  int32_t writer_of(uint32_t post) const { return static_cast<int32_t>(posts_[post].writer); }
+  // The first counted post with this number in the runs of one group, or
+  // none; orders: each run's posts by number, where they are not already.
+  std::optional<uint32_t> find(const std::vector<uint32_t>& group_runs, uint32_t number,
+                               const std::vector<std::vector<uint32_t>>& orders) const;
+
+  static constexpr uint32_t kDayOffset = 0x8000;
+
+  Posts posts_;
+  Blocks<Reply> replies_;
+  int32_t first_day_ = 0;
+  std::vector<Run> runs_;
+  std::map<std::pair<std::string, int32_t>, uint32_t> groups_;
+  std::vector<int32_t> group_conference_;
+  std::vector<WriterTotals> writers_;  // by senders table entry
+  std::string bbs_id_;
+  uint32_t group_ = 0;
+};
+
+}  // namespace brental
