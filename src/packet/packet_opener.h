@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,8 @@ class PacketOpener {
 
  private:
   void create_scratch_dir();
-  // Runs the archiver; says how it failed, or "" when it did not.
-  std::string run_archiver();
+  // Runs the archiver; says how it failed, or none when it did not.
+  std::optional<std::string> run_archiver();
 
   Env& env_;
   Console& console_;
