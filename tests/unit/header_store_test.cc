@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "packet/header_keeper.h"
@@ -115,6 +118,29 @@ TEST(HeaderStore, NamesKeptAfterTheTableStopsGrowingHaveNoNumber) {
   EXPECT_EQ(last.from.value, first.from.value);
 }
 
+// Keeps the blocks through a keeper on env and checks that the store ends
+// as if each block had been added to it in turn.
+void keep_blocks(Env& env, size_t blocks, const std::string& what) {
+  HeaderStore kept, direct;
+  {
+    HeaderKeeper keeper(env, kept);
+    for (size_t i = 0; i < blocks; ++i) {
+      const std::string block = header_block(static_cast<int>(i), "To " + std::to_string(i % 50),
+                                             "From " + std::to_string(i % 13), "Subject");
+      keeper.add(block.data());
+      direct.add(block.data());
+    }
+    keeper.finish();
+  }
+  ASSERT_EQ(kept.size(), blocks) << what;
+  for (uint32_t slot = 0; slot < blocks; ++slot) {
+    MessageHeader a, b;
+    kept.fill(slot, a);
+    direct.fill(slot, b);
+    ASSERT_EQ(std::string(a.bytes, kHeaderSize), std::string(b.bytes, kHeaderSize)) << slot << what;
+  }
+}
+
 // Several batches and a part of one, kept on the keeper's thread (or on
 // the caller's, where the Env starts none): the store ends as if each block
 // had been added to it in turn.
@@ -129,25 +155,47 @@ TEST(HeaderKeeper, KeepsEveryBlockInOrder) {
     }
   }
   for (const auto& [env, blocks] : cases) {
-    HeaderStore kept, direct;
-    {
-      HeaderKeeper keeper(*env, kept);
-      for (size_t i = 0; i < blocks; ++i) {
-        const std::string block = header_block(static_cast<int>(i), "To " + std::to_string(i % 50),
-                                               "From " + std::to_string(i % 13), "Subject");
-        keeper.add(block.data());
-        direct.add(block.data());
-      }
-      keeper.finish();
+    keep_blocks(*env, blocks, env == &posix_env ? " on its thread" : " on the caller's");
+  }
+}
+
+// A second thread is started only where it pays: not with one processor
+// to run on, nor with BRENTAL_THREADS=1; the headers are kept alike.
+TEST(HeaderKeeper, StartsAThreadOnlyWhereItPays) {
+  class ChosenEnv : public PosixEnv {
+   public:
+    ChosenEnv(std::string threads, int processors)
+        : threads_(std::move(threads)), processors_(processors) {}
+    std::string environment_variable(const std::string& name) override {
+      return name == kThreadsVariable ? threads_ : PosixEnv::environment_variable(name);
     }
-    ASSERT_EQ(kept.size(), blocks);
-    for (uint32_t slot = 0; slot < blocks; ++slot) {
-      MessageHeader a, b;
-      kept.fill(slot, a);
-      direct.fill(slot, b);
-      ASSERT_EQ(std::string(a.bytes, kHeaderSize), std::string(b.bytes, kHeaderSize))
-          << slot << (env == &posix_env ? " on its thread" : " on the caller's");
+    int processors() override { return processors_; }
+    Status start_thread(std::function<void()> work, std::unique_ptr<Thread>* thread) override {
+      ++started;
+      return PosixEnv::start_thread(std::move(work), thread);
     }
+    int started = 0;
+
+   private:
+    std::string threads_;
+    int processors_;
+  };
+  const struct {
+    const char* threads;  // BRENTAL_THREADS
+    int processors;
+    int started;
+  } cases[] = {
+      {"", 4, 1},   // a processor to spare
+      {"1", 4, 0},  // one thread asked for
+      {"", 1, 0},   // one processor: the thread would only wait its turn
+      {"2", 2, 1},  // only "1" means one thread
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("BRENTAL_THREADS=") + c.threads + ", " + std::to_string(c.processors) +
+                 " processors");
+    ChosenEnv env(c.threads, c.processors);
+    keep_blocks(env, HeaderKeeper::kBatchBlocks * 3 + 5, "");
+    EXPECT_EQ(env.started, c.started);
   }
 }
 
