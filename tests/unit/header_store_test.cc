@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "packet/date_pool.h"
 #include "packet/header_keeper.h"
 #include "platform/env_posix.h"
 #include "support/mem_env.h"
@@ -101,6 +103,57 @@ TEST(NamePool, EqualFieldsShareANumberAndOthersNever) {
   EXPECT_NE(in_other.numbering, a.numbering);
 }
 
+// Thousands of dates, more than the pool's first table holds, each given
+// back as it came and numbered by its bytes alone; another pool numbers
+// afresh.
+TEST(DatePool, EqualDatesShareANumberAndOthersNever) {
+  DatePool pool, other;
+  const auto date = [](int i) {
+    char field[9];
+    std::snprintf(field, sizeof field, "%02d-%02d-%02d", i % 12 + 1, i / 12 % 28 + 1,
+                  i / 336 % 100);
+    return std::string(field, 8);
+  };
+  const int distinct = 336 * 10;
+  std::vector<uint32_t> numbers;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < distinct; ++i) {
+      const uint32_t number = pool.add(date(i).data());
+      if (round == 0) {
+        EXPECT_EQ(number, static_cast<uint32_t>(i)) << date(i);  // in the order first added
+        numbers.push_back(number);
+      } else {
+        EXPECT_EQ(number, numbers[static_cast<size_t>(i)]) << date(i);
+      }
+      char back[8];
+      pool.fill(number, back);
+      ASSERT_EQ(std::string(back, 8), date(i));
+    }
+  }
+  EXPECT_NE(pool.number_of(0).numbering, 0u);
+  EXPECT_EQ(other.add(date(5).data()), 0u);
+  EXPECT_NE(other.number_of(0).numbering, pool.number_of(0).numbering);
+}
+
+// The header's date is kept by its number, the same for the same date.
+TEST(HeaderStore, EqualDatesComeBackUnderOneNumber) {
+  HeaderStore store;
+  std::vector<std::string> blocks;
+  for (int i = 0; i < 60; ++i) blocks.push_back(header_block(i, "All", "Alice", "Hello"));
+  for (const std::string& block : blocks) store.add(block.data());
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    MessageHeader header;
+    const FieldNumber date = store.fill(static_cast<uint32_t>(i), header).date;
+    MessageHeader again;
+    const FieldNumber same = store.fill(static_cast<uint32_t>(i % 26), again).date;
+    EXPECT_NE(date.numbering, 0u);
+    // header_block's bytes 0 to 20 repeat every 26 headers.
+    EXPECT_EQ(date.value, same.value) << i;
+    EXPECT_EQ(std::string(header.bytes + MessageHeader::kDate, 8),
+              blocks[i].substr(MessageHeader::kDate, 8));
+  }
+}
+
 TEST(HeaderStore, NamesKeptAfterTheTableStopsGrowingHaveNoNumber) {
   HeaderStore store;
   const int count = static_cast<int>(NamePool::kNamesBeforeCheck) + 10;
@@ -109,7 +162,8 @@ TEST(HeaderStore, NamesKeptAfterTheTableStopsGrowingHaveNoNumber) {
         header_block(i, "To " + std::to_string(i), "Sender", "S " + std::to_string(i)).data());
   }
   MessageHeader header;
-  const NameFieldNumbers first = store.fill(0, header), last = store.fill(count - 1, header);
+  const NameFieldNumbers first = store.fill(0, header).names,
+                         last = store.fill(count - 1, header).names;
   EXPECT_NE(first.to.numbering, 0u);
   EXPECT_EQ(last.to.numbering, 0u);
   EXPECT_EQ(last.subject.numbering, 0u);
