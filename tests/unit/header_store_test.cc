@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -109,10 +108,10 @@ TEST(NamePool, EqualFieldsShareANumberAndOthersNever) {
 TEST(DatePool, EqualDatesShareANumberAndOthersNever) {
   DatePool pool, other;
   const auto date = [](int i) {
-    char field[9];
-    std::snprintf(field, sizeof field, "%02d-%02d-%02d", i % 12 + 1, i / 12 % 28 + 1,
-                  i / 336 % 100);
-    return std::string(field, 8);
+    const auto two = [](int n) {
+      return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+    };
+    return two(i % 12 + 1) + "-" + two(i / 12 % 28 + 1) + "-" + two(i / 336 % 100);
   };
   const int distinct = 336 * 10;
   std::vector<uint32_t> numbers;
