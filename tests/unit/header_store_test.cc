@@ -62,23 +62,21 @@ TEST(HeaderStore, GivesBackTheBytesItKeeps) {
 
 TEST(HeaderStore, NamesThatKeepChangingStillComeBack) {
   // Past the point where the look-up table stops growing, new names are
-  // kept as they come, and names seen before are still found.
+  // kept as they come, and names seen before are still found. The sender
+  // begins with a blank, as the field after a name may (the password after
+  // the subject mostly is blank): a name kept without its padding keeps its
+  // own last byte.
   HeaderStore store;
   const int count = static_cast<int>(NamePool::kNamesBeforeCheck) + 5000;
-  for (int i = 0; i < count; ++i) {
-    const std::string block =
-        header_block(i, "To " + std::to_string(i), "Sender " + std::to_string(i % 7),
-                     "Subject " + std::to_string(i));
-    store.add(block.data());
-  }
+  const auto block_of = [](int i) {
+    return header_block(i, "To " + std::to_string(i), " Sender " + std::to_string(i % 7),
+                        "Subject " + std::to_string(i));
+  };
+  for (int i = 0; i < count; ++i) store.add(block_of(i).data());
   for (int i : {0, 1, 65535, 65536, 70000, count - 1}) {
     MessageHeader header;
     store.fill(static_cast<uint32_t>(i), header);
-    EXPECT_EQ(
-        std::string(header.bytes, kHeaderSize),
-        expected_back(header_block(i, "To " + std::to_string(i), "Sender " + std::to_string(i % 7),
-                                   "Subject " + std::to_string(i))))
-        << i;
+    EXPECT_EQ(std::string(header.bytes, kHeaderSize), expected_back(block_of(i))) << i;
   }
 }
 
