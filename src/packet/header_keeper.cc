@@ -7,6 +7,14 @@ namespace brental {
 HeaderKeeper::HeaderKeeper(Env& env, HeaderStore& store)
     : env_(env), store_(store), batches_(kBatches) {
   for (Batch& batch : batches_) free_.push_back(&batch);
+  keep_here_ = !second_thread_pays(env);
+}
+
+bool second_thread_pays(Env& env) {
+  // Measured: with a processor to spare the keeping beside the inflating
+  // takes a few per cent off the run; sharing one processor, the handing
+  // over costs as much again (bench/RESULTS.md).
+  return env.environment_variable(kThreadsVariable) != "1" && env.processors() >= 2;
 }
 
 HeaderKeeper::~HeaderKeeper() {

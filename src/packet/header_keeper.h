@@ -15,11 +15,19 @@
 
 namespace brental {
 
+// The environment variable that keeps a run on one thread: "1".
+constexpr const char* kThreadsVariable = "BRENTAL_THREADS";
+// Whether the headers are kept on a thread of their own: not with one
+// processor to run on, nor when the environment asks for one thread.
+bool second_thread_pays(Env& env);
+
 // Keeps header blocks into a HeaderStore on a thread of its own, in the
 // order they were added, so that the store's look-ups and first touches of
 // memory run beside the inflating of the archive instead of after it. The
 // blocks travel in a few fixed batches: memory stays bounded whatever the
-// packet holds. A packet of fewer headers than one batch starts no thread.
+// packet holds. A packet of fewer headers than one batch starts no thread,
+// nor does a run without a second processor or with BRENTAL_THREADS=1 in
+// its environment (second_thread_pays).
 class HeaderKeeper {
  public:
   // Requires: env outlives the keeper.
@@ -62,7 +70,7 @@ class HeaderKeeper {
   bool no_more_ = false;            // guarded by mutex_
   std::exception_ptr failure_;      // guarded by mutex_
   std::unique_ptr<Thread> worker_;
-  bool keep_here_ = false;  // no thread could be started
+  bool keep_here_ = false;  // one thread asked for, or none could be started
 };
 
 }  // namespace brental

@@ -20,6 +20,9 @@ struct FieldNumber {
   uint32_t value = 0;
 };
 
+// A numbering not given before in this run (never 0).
+uint64_t new_field_numbering();
+
 struct NameFieldNumbers {
   FieldNumber to, from, subject;
 };
@@ -40,6 +43,9 @@ class HeaderSource {
   // The numbers of the name fields of the header next() gave last, where
   // the source has them at hand (none by default).
   virtual NameFieldNumbers field_numbers() const { return {}; }
+  // The number of the date field of the header next() gave last, where
+  // the source has it (none by default).
+  virtual FieldNumber date_number() const { return {}; }
 };
 
 // The headers of a whole packet, opened conference by conference.

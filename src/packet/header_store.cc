@@ -24,34 +24,38 @@ void write_reference(uint32_t reference, char* field) {
 uint32_t HeaderStore::add(const char* block) {
   if (count_ == UINT32_MAX) throw PacketTooBig("too many headers");
   char* record = records_.at(records_.reserve(kRecordSize));
-  std::memcpy(record, block, kRawBytes);
-  const uint32_t reference = reference_of(block);
-  std::memcpy(record + kRawBytes, &reference, sizeof reference);
+  std::memcpy(record, block, kHead);
+  std::memcpy(record + kTimeAt, block + MessageHeader::kTime, MessageHeader::kTimeWidth);
   std::memcpy(record + kBlocksAt, block + MessageHeader::kBlocks, MessageHeader::kBlocksWidth);
-  const uint32_t names[3] = {names_.add(block + MessageHeader::kTo),
-                             names_.add(block + MessageHeader::kFrom),
-                             names_.add(block + MessageHeader::kSubject)};
-  std::memcpy(record + kNamesAt, names, sizeof names);
+  const uint32_t reference = reference_of(block);
+  std::memcpy(record + kReferenceAt, &reference, sizeof reference);
+  const uint32_t numbers[4] = {
+      dates_.add(block + MessageHeader::kDate), names_.add(block + MessageHeader::kTo),
+      names_.add(block + MessageHeader::kFrom), names_.add(block + MessageHeader::kSubject)};
+  std::memcpy(record + kNumbersAt, numbers, sizeof numbers);
   return count_++;
 }
 
-NameFieldNumbers HeaderStore::fill(uint32_t slot, MessageHeader& header) const {
+HeaderStore::Numbers HeaderStore::fill(uint32_t slot, MessageHeader& header) const {
   const char* record = records_.at(record_offset(slot));
-  std::memcpy(header.bytes, record, kRawBytes);
-  uint32_t names[3];
-  std::memcpy(names, record + kNamesAt, sizeof names);
-  names_.fill(names[0], header.bytes + MessageHeader::kTo);
-  names_.fill(names[1], header.bytes + MessageHeader::kFrom);
-  names_.fill(names[2], header.bytes + MessageHeader::kSubject);
+  uint32_t numbers[4];
+  std::memcpy(numbers, record + kNumbersAt, sizeof numbers);
+  std::memcpy(header.bytes, record, kHead);
+  dates_.fill(numbers[0], header.bytes + MessageHeader::kDate);
+  std::memcpy(header.bytes + MessageHeader::kTime, record + kTimeAt, MessageHeader::kTimeWidth);
+  names_.fill(numbers[1], header.bytes + MessageHeader::kTo);
+  names_.fill(numbers[2], header.bytes + MessageHeader::kFrom);
+  names_.fill(numbers[3], header.bytes + MessageHeader::kSubject);
   std::memset(header.bytes + MessageHeader::kSubject + kNameWidth, ' ',
               kHeaderSize - (MessageHeader::kSubject + kNameWidth));
   uint32_t reference;
-  std::memcpy(&reference, record + kRawBytes, sizeof reference);
+  std::memcpy(&reference, record + kReferenceAt, sizeof reference);
   write_reference(reference, header.bytes + MessageHeader::kReference);
   std::memcpy(header.bytes + MessageHeader::kBlocks, record + kBlocksAt,
               MessageHeader::kBlocksWidth);
-  return NameFieldNumbers{names_.number_of(names[0]), names_.number_of(names[1]),
-                          names_.number_of(names[2])};
+  return Numbers{
+      {names_.number_of(numbers[1]), names_.number_of(numbers[2]), names_.number_of(numbers[3])},
+      dates_.number_of(numbers[0])};
 }
 
 }  // namespace brental

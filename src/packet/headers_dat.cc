@@ -6,13 +6,20 @@
 namespace brental {
 namespace {
 
-// The offset a section heading "[x]" names, or -1 when the line is a
-// heading that names none, or -2 when it is no heading.
-int64_t heading_offset(std::string_view line) {
-  if (line.size() < 2 || line.front() != '[' || line.back() != ']') return -2;
+// What a line is to the sections: no heading, a heading that names no
+// header's offset (its section is damaged), or one that names one.
+struct Heading {
+  enum class Kind { none, damaged, offset };
+  Kind kind = Kind::none;
+  uint64_t offset = 0;  // Kind::offset only
+};
+
+Heading heading_of(std::string_view line) {
+  if (line.size() < 2 || line.front() != '[' || line.back() != ']') return {};
+  const Heading damaged{Heading::Kind::damaged};
   const std::string_view digits = line.substr(1, line.size() - 2);
-  if (digits.empty() || digits.size() > 12) return -1;
-  int64_t offset = 0;
+  if (digits.empty() || digits.size() > 12) return damaged;
+  uint64_t offset = 0;
   for (char c : digits) {
     int digit;
     if (c >= '0' && c <= '9') {
@@ -22,32 +29,31 @@ int64_t heading_offset(std::string_view line) {
     } else if (c >= 'A' && c <= 'F') {
       digit = c - 'A' + 10;
     } else {
-      return -1;
+      return damaged;
     }
-    offset = offset * 16 + digit;
+    offset = offset * 16 + static_cast<uint64_t>(digit);
   }
   // A header starts a block, and block 1 is the packet's own.
-  if (offset < static_cast<int64_t>(kHeaderSize) || offset % kHeaderSize != 0) return -1;
-  return offset;
+  if (offset < kHeaderSize || offset % kHeaderSize != 0) return damaged;
+  return Heading{Heading::Kind::offset, offset};
 }
 
 }  // namespace
 
 HeadersDat::HeadersDat(std::string_view bytes, bool cut) : cut_(cut) {
   Section section;
-  int64_t offset = -1;  // of the section being read; -1: none, -2: a damaged one
+  // The heading of the section being read (none before the first).
+  Heading heading;
   bool cut_section = false;
   const auto end_section = [&] {
-    if (offset == -2 || cut_section) {
+    if (heading.kind == Heading::Kind::damaged || cut_section) {
       ++damaged_;
-    } else if (offset >= 0) {
+    } else if (heading.kind == Heading::Kind::offset) {
       // The first section for an offset counts.
-      if (!sections_.emplace(static_cast<uint64_t>(offset), std::move(section)).second) {
-        ++damaged_;
-      }
+      if (!sections_.emplace(heading.offset, std::move(section)).second) ++damaged_;
     }
     section = Section{};
-    offset = -1;
+    heading = Heading{};
   };
   while (!bytes.empty()) {
     size_t end = bytes.find('\n');
@@ -62,16 +68,16 @@ HeadersDat::HeadersDat(std::string_view bytes, bool cut) : cut_(cut) {
       end_section();
       continue;
     }
-    const int64_t heading = heading_offset(trim_value(line));
-    if (heading != -2) {
+    const Heading next = heading_of(trim_value(line));
+    if (next.kind != Heading::Kind::none) {
       // A heading without the blank line before it starts the next section.
-      if (offset != -1) end_section();
-      offset = heading == -1 ? -2 : heading;
+      if (heading.kind != Heading::Kind::none) end_section();
+      heading = next;
       continue;
     }
-    if (offset == -1 || offset == -2) continue;  // outside any usable section
+    if (heading.kind != Heading::Kind::offset) continue;  // outside any usable section
     if (line.size() > kMaxLine) {
-      offset = -2;
+      heading.kind = Heading::Kind::damaged;
       continue;
     }
     const size_t separator = line.find_first_of(":=");
@@ -88,7 +94,7 @@ HeadersDat::HeadersDat(std::string_view bytes, bool cut) : cut_(cut) {
       section.utf8 = equal_ignoring_ascii_case(value, "true");
     }
   }
-  if (offset != -1) end_section();
+  if (heading.kind != Heading::Kind::none) end_section();
   // The encoding is the section's, wherever its Utf8 line stands.
   for (auto& [at, s] : sections_) {
     s.values.from.utf8 = s.values.to.utf8 = s.values.subject.utf8 = s.utf8;

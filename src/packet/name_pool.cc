@@ -1,6 +1,5 @@
 #include "packet/name_pool.h"
 
-#include <atomic>
 #include <stdexcept>
 
 #include "util/field_key.h"
@@ -14,14 +13,9 @@ uint32_t tag_of(uint64_t hash) {
   return static_cast<uint32_t>(hash >> 32);
 }
 
-uint64_t new_numbering() {
-  static std::atomic<uint64_t> last{0};
-  return ++last;
-}
-
 }  // namespace
 
-NamePool::NamePool() : numbering_(new_numbering()) {
+NamePool::NamePool() : numbering_(new_field_numbering()) {
   table_.assign(1024, Slot{});
 }
 

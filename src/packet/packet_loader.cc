@@ -44,7 +44,11 @@ void stream_messages(EntryStream& stream, HeaderPicker& picker) {
 struct SmallFile {
   std::string name;  // as stored in the archive
   std::string bytes;
-  bool cut = false;  // a file asked for, longer than was kept
+  bool cut = false;   // a file asked for, longer than was kept
+  uint64_t size = 0;  // the bytes read, for the cap of them all
+  // A numbered index file's records, decoded as the file is read (its
+  // bytes are then let go): the block each names, 0 where none.
+  std::vector<uint32_t> blocks;
 };
 
 std::string too_large(const std::string& what, const std::string& path, uint64_t limit) {
@@ -53,31 +57,31 @@ std::string too_large(const std::string& what, const std::string& path, uint64_t
          "Brental can read.\r\n";
 }
 
-// The block numbers that an index file's whole records name, each checked
-// against max_block (0 where a record names none).
-std::vector<uint64_t> named_blocks(const std::string& index, uint64_t max_block) {
-  std::vector<uint64_t> blocks;
+// The block numbers that an index file's whole records name, each within
+// 32 bits (0 where a record names none).
+std::vector<uint32_t> named_blocks(const std::string& index) {
+  std::vector<uint32_t> blocks;
   blocks.reserve(index.size() / kIndexRecordSize);
   for (size_t at = 0; at + kIndexRecordSize <= index.size(); at += kIndexRecordSize) {
     IndexRecord record;
     std::memcpy(record.block, index.data() + at, 4);
     record.conference = static_cast<uint8_t>(index[at + 4]);
-    blocks.push_back(block_number_of(record, max_block));
+    blocks.push_back(static_cast<uint32_t>(block_number_of(record, UINT32_MAX)));
   }
   return blocks;
 }
 
-// Every block that the numbered index files name, in increasing order.
+// Every block that the numbered index files name, up to max_block, in
+// increasing order.
 std::vector<uint32_t> wanted_blocks(const std::map<std::string, SmallFile>& small,
                                     uint64_t max_block) {
   std::vector<uint32_t> named;
   uint32_t largest = 0;
   for (const auto& [upper, file] : small) {
-    if (!is_numbered_index_name(upper)) continue;
-    for (uint64_t block : named_blocks(file.bytes, max_block)) {
-      if (block == 0 || block > UINT32_MAX) continue;
-      named.push_back(static_cast<uint32_t>(block));
-      largest = std::max(largest, static_cast<uint32_t>(block));
+    for (uint32_t block : file.blocks) {
+      if (block == 0 || block > max_block) continue;
+      named.push_back(block);
+      largest = std::max(largest, block);
     }
   }
   // Index files list their blocks close together: a bit per block up to the
@@ -130,7 +134,7 @@ class PacketLoader {
       // With every index file read before MESSAGES.DAT, each block they
       // name within the file was kept as it passed.
       if (index_after_messages_) read_blocks_named_late(stream_again, message_blocks);
-      resolve_index_files(*packet, message_blocks);
+      resolve_index_files(*packet);
     }
     messages_->store_into(*packet);
     if (packet->has_index_files) packet->slots_by_conference.clear();
@@ -171,10 +175,9 @@ class PacketLoader {
     SmallFile& file = small_[upper];
     if (!takes_place(file.name, stream.name())) return;
     if (index_file && messages_) index_after_messages_ = true;
-    if (packet_file) small_bytes_ -= file.bytes.size();
+    if (packet_file) small_bytes_ -= file.size;
+    file = SmallFile{};
     file.name = stream.name();
-    file.bytes.clear();
-    file.cut = false;
     std::string_view piece;
     while (stream.read_piece(&piece)) {
       check_interrupt();
@@ -199,6 +202,13 @@ class PacketLoader {
       file.bytes.append(piece);
       small_bytes_ += piece.size();
     }
+    file.size = file.bytes.size();
+    if (index_file) {
+      // Decoded once, while MESSAGES.DAT is still to come: the reading of
+      // the index after the stream only looks the blocks up.
+      file.blocks = named_blocks(file.bytes);
+      file.bytes = std::string();
+    }
   }
 
   // An index file came after MESSAGES.DAT: the blocks it names that were
@@ -212,7 +222,7 @@ class PacketLoader {
     stream_messages(*stream, *messages_);
   }
 
-  void resolve_index_files(StoredPacket& packet, uint64_t message_blocks) {
+  void resolve_index_files(StoredPacket& packet) {
     const std::vector<uint32_t>& kept = messages_->kept_blocks();
     // The slot of a kept block. Records mostly name the block after the one
     // before: that is tried first.
@@ -229,9 +239,10 @@ class PacketLoader {
     for (auto& [upper, file] : small_) {
       if (!is_numbered_index_name(upper)) continue;
       std::vector<uint32_t>& slots = packet.slots_by_index_file[upper];
-      for (uint64_t block : named_blocks(file.bytes, message_blocks))
-        slots.push_back(slot_of(block));
-      file.bytes = std::string();  // the slots replace the records
+      slots.reserve(file.blocks.size());
+      // A block past the end of the file was never kept: no slot.
+      for (uint32_t block : file.blocks) slots.push_back(slot_of(block));
+      file.blocks = std::vector<uint32_t>();  // the slots replace the records
     }
   }
 

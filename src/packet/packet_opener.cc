@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "packet/archive_listing.h"
 #include "packet/scratch_entries.h"
@@ -47,14 +48,15 @@ std::string why_not_created(Env& env, const std::string& scratch_dir, const Stat
   return reason;
 }
 
-// How a failed archiver ended ("ended with exit status 2"); "" when it
+// How a failed archiver ended ("ended with exit status 2"); none when it
 // succeeded (or the system could not tell).
-std::string archiver_failure(const ProgramExit& exit) {
+std::optional<std::string> archiver_failure(const ProgramExit& exit) {
   if (!exit.started) return "could not be started: " + exit.start.reason();
   if (exit.exited) {
-    return exit.exit_code == 0 ? "" : "ended with exit status " + std::to_string(exit.exit_code);
+    if (exit.exit_code == 0) return std::nullopt;
+    return "ended with exit status " + std::to_string(exit.exit_code);
   }
-  if (exit.signal == 0) return "";
+  if (exit.signal == 0) return std::nullopt;
   return "was ended by signal " + std::to_string(exit.signal) + " (" + ::strsignal(exit.signal) +
          ")";
 }
@@ -140,7 +142,7 @@ PacketFiles& PacketOpener::open_packet() {
   }
   create_scratch_dir();
   const ProgramExit archiver_exit = run_archiver();
-  const std::string archiver_failed = archiver_failure(archiver_exit);
+  const std::optional<std::string> archiver_failed = archiver_failure(archiver_exit);
   const std::string who = "The archiver (" + archiver_.path + ") ";
   scratch_files_.scan(env_, scratch_dir_);
   try {
@@ -152,25 +154,25 @@ PacketFiles& PacketOpener::open_packet() {
     std::vector<DirectoryEntry> unpacked;
     env_.list_directory(scratch_dir_, &unpacked);
     if (archiver_exit.exited && archiver_exit.exit_code != 0 && unpacked.empty()) {
-      throw FatalError("ERROR: " + who + archiver_failed + " and unpacked nothing from " + path_ +
+      throw FatalError("ERROR: " + who + *archiver_failed + " and unpacked nothing from " + path_ +
                            ": it is no archive that this archiver reads, or a damaged one.\r\n",
                        error.cleanup(), error.exit_status());
     }
     std::string text = error.screen_text() + "\r\n" + what_the_archive_held(env_, scratch_dir_);
     // The archiver's failure explains a missing MESSAGES.DAT.
-    if (!archiver_failed.empty() && scratch_files_.path_of("MESSAGES.DAT").empty()) {
-      text = who + archiver_failed + ".\r\n" + text;
+    if (archiver_failed && scratch_files_.path_of("MESSAGES.DAT").empty()) {
+      text = who + *archiver_failed + ".\r\n" + text;
     }
     throw FatalError(text, error.cleanup(), error.exit_status());
   }
   // The packet opened, but the archiver failed after unpacking what it
   // could (unzip's "bad CRC" writes the damaged file and exits 2): the run
   // goes on, and says so in the end too (see archiver_failed()).
-  if (!archiver_failed.empty()) {
+  if (archiver_failed) {
     // Named, and on a line of its own after the packet before, so that in
     // a run of several packets it is read as this one's.
     if (!console_.at_line_start()) console_.write("\r\n");
-    console_.write("Warning: " + who + archiver_failed + " after unpacking " + path_ +
+    console_.write("Warning: " + who + *archiver_failed + " after unpacking " + path_ +
                    "; the counts may come from a damaged packet.\r\n");
     archiver_failed_ = true;
     unpacked_in_part_ = true;

@@ -1,5 +1,7 @@
 #include "packet/scratch_entries.h"
 
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -8,11 +10,15 @@ namespace {
 
 // The packet's file name is not in the packet, or it is there and would
 // not open: then the reason follows on a line of its own.
+std::string could_not_open(std::string_view name, const std::string& path, const Status& failure) {
+  std::string text = "Error: Could not open " + std::string(name) + " !";
+  if (!path.empty()) text += "\r\n" + path + ": " + failure.reason() + "\r\n";
+  return text;
+}
+
 [[noreturn]] void fail_to_open(const char* name, const std::string& path, const Status& failure,
                                ScratchCleanup cleanup) {
-  std::string text = std::string("Error: Could not open ") + name + " !";
-  if (!path.empty()) text += "\r\n" + path + ": " + failure.reason() + "\r\n";
-  throw UnopenedPacketFile(text, cleanup);
+  throw UnopenedPacketFile(could_not_open(name, path, failure), cleanup);
 }
 
 class ScratchEntries : public EntryStream {
@@ -26,8 +32,8 @@ class ScratchEntries : public EntryStream {
     uint64_t offset = 0;
   };
 
-  ScratchEntries(Env& env, std::vector<Entry> entries)
-      : env_(env), entries_(std::move(entries)), buffer_(kPieceBytes) {}
+  ScratchEntries(Env& env, std::vector<Entry> entries, ScratchCleanup cleanup)
+      : env_(env), entries_(std::move(entries)), cleanup_(cleanup), buffer_(kPieceBytes) {}
 
   bool next_entry() override {
     if (next_ >= entries_.size()) return false;
@@ -43,10 +49,11 @@ class ScratchEntries : public EntryStream {
 
   bool read_piece(std::string_view* piece) override {
     if (current_->messages) return read_messages_piece(piece);
-    // One that will not open reads as empty, as a file the archiver left
-    // cut short.
-    if (!current_->file && !env_.open_sequential(current_->path, &current_->file).ok()) {
-      return false;
+    if (!current_->file) {
+      // One that will not open is no empty file: what it holds cannot be
+      // known, as when the archive's own entry cannot be read.
+      const Status opened = env_.open_sequential(current_->path, &current_->file);
+      if (!opened.ok()) throw FatalError(could_not_open(name(), current_->path, opened), cleanup_);
     }
     size_t got = 0;
     const Status read = current_->file->read(buffer_.data(), buffer_.size(), &got);
@@ -79,6 +86,7 @@ class ScratchEntries : public EntryStream {
 
   Env& env_;
   std::vector<Entry> entries_;
+  ScratchCleanup cleanup_;
   size_t next_ = 0;
   Entry* current_ = nullptr;
   std::vector<char> buffer_;
@@ -109,7 +117,7 @@ std::shared_ptr<const StoredPacket> load_unpacked_packet(Env& env, const Scratch
     entries.push_back(std::move(entry));
   }
   entries.push_back({messages_path, nullptr, std::move(messages)});
-  ScratchEntries stream(env, std::move(entries));
+  ScratchEntries stream(env, std::move(entries), cleanup);
   // MESSAGES.DAT comes last: no index file is read after it.
   const StreamAgain none = [](uint64_t) -> std::unique_ptr<EntryStream> { return nullptr; };
   return load_packet(env, stream, none, path, options, cleanup);

@@ -24,7 +24,9 @@ class UnopenedPacketFile : public FatalError {
 // is read before it. MESSAGES.DAT, then CONTROL.DAT must open: otherwise
 // throws UnopenedPacketFile "Error: Could not open MESSAGES.DAT !" (or
 // CONTROL.DAT), followed by the file's path and the reason when it is
-// there, with cleanup; and throws as load_packet does.
+// there, with cleanup. Any other file the loader reads (an index file,
+// HEADERS.DAT) that does not open ends the run the same way, with a
+// FatalError; and throws as load_packet does.
 std::shared_ptr<const StoredPacket> load_unpacked_packet(Env& env, const ScratchFiles& files,
                                                          const std::string& path,
                                                          const LoadOptions& options,

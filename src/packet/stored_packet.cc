@@ -41,11 +41,12 @@ class StoredHeaderSource : public HeaderSource {
   }
   int damaged_records() const override { return damaged_; }
   uint64_t block() const override { return block_; }
-  NameFieldNumbers field_numbers() const override { return numbers_; }
+  NameFieldNumbers field_numbers() const override { return numbers_.names; }
+  FieldNumber date_number() const override { return numbers_.date; }
 
  private:
   const HeaderStore& store_;
-  NameFieldNumbers numbers_;  // of the header given last
+  HeaderStore::Numbers numbers_;  // of the header given last
   const std::vector<uint32_t>& blocks_;
   uint64_t block_ = 0;
   const std::vector<uint32_t>& slots_;

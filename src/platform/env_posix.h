@@ -41,6 +41,7 @@ class PosixEnv : public Env {
   LocalTime now() override;
   Status start_thread(std::function<void()> work,
                       std::unique_ptr<Thread>* thread) override;  // thread_posix.cc
+  int processors() override;                                      // thread_posix.cc
   LocalTime local_time(int64_t seconds_since_epoch) override;
   void sleep_milliseconds(int milliseconds) override;
 };

@@ -1,7 +1,11 @@
-// Threads for PosixEnv: std::thread, started with every signal blocked.
+// Threads for PosixEnv: std::thread, started with every signal blocked;
+// the processors a thread may run on.
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <thread>
@@ -40,6 +44,16 @@ Status PosixEnv::start_thread(std::function<void()> work, std::unique_ptr<Thread
   }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   return started;
+}
+
+int PosixEnv::processors() {
+  // The processors the process may run on (taskset, a container's share),
+  // not all the machine has.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 1 ? static_cast<int>(online) : 1;
 }
 
 }  // namespace brental

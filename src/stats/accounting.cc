@@ -1,10 +1,12 @@
 #include "stats/accounting.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "util/calendar_rules.h"
 #include "util/fatal_error.h"
@@ -79,10 +81,13 @@ HeaderDate read_header_date(const char* date_field, const LocalTime& today, std:
 }
 
 // A packet holds few distinct dates: the reading of each date field is
-// kept, by its 8 bytes, in a small table with one place per hash.
+// kept, under the number the header source gave the field, or else by its
+// 8 bytes in a small table with one place per hash.
 class DateCache {
  public:
-  HeaderDate read(const char* date_field, const LocalTime& today, std::string& work) {
+  HeaderDate read(const char* date_field, const FieldNumber& number, const LocalTime& today,
+                  std::string& work) {
+    if (number.numbering != 0) return read_numbered(date_field, number, today, work);
     uint64_t key;
     std::memcpy(&key, date_field, sizeof key);
     Entry& entry = entries_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
@@ -93,6 +98,20 @@ class DateCache {
   }
 
  private:
+  HeaderDate read_numbered(const char* date_field, const FieldNumber& number,
+                           const LocalTime& today, std::string& work) {
+    if (number.numbering != numbering_) {
+      by_number_.clear();
+      numbering_ = number.numbering;
+    }
+    if (number.value >= by_number_.size()) {
+      by_number_.resize(std::max<size_t>(size_t{number.value} + 1, by_number_.size() * 2));
+    }
+    Known& known = by_number_[number.value];
+    if (!known.used) known = Known{read_header_date(date_field, today, work), true};
+    return known.date;
+  }
+
   static constexpr int kBits = 11;
   struct Entry {
     uint64_t key = 0;
@@ -100,6 +119,13 @@ class DateCache {
     bool used = false;
   };
   std::array<Entry, size_t{1} << kBits> entries_{};
+  struct Known {
+    HeaderDate date;
+    bool used = false;
+  };
+  // Of the dates numbered in numbering_: each number's reading.
+  uint64_t numbering_ = 0;
+  std::vector<Known> by_number_;
 };
 
 // Counts the messages of one conference, one at a time, with the work
@@ -122,8 +148,8 @@ class MessageCounter {
   bool count_message(const MessageHeader& header, HeaderSource& headers) {
     ++statistics_.message_total;
 
-    const HeaderDate date =
-        dates_->read(header.field(MessageHeader::kDate), rules_.today, fields_.date);
+    const HeaderDate date = dates_->read(header.field(MessageHeader::kDate), headers.date_number(),
+                                         rules_.today, fields_.date);
     if (date.day_number < rules_.cutoff_date.day_number()) {
       if (full_names_ != nullptr) full_names_->pass_over(headers.block());
       return false;

@@ -3,9 +3,10 @@
 //
 // Names are compared treating only the ASCII letters as equal across case;
 // a name is kept in the spelling seen first, and entries stay in the order
-// of first appearance; the reports rank a copy (ranked). Lookup goes through a hash
-// of the case-folded name beside the entry array, so a tally costs the same
-// however large the table grows.
+// of first appearance; the reports rank a copy (ranked). A header field the
+// header source has numbered (name_pool.h) finds its entry under its number;
+// only a number's first field is tidied and looked up by the hash of its
+// case-folded name, which is where different fields fold to one name.
 #pragma once
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include <vector>
 
 #include "packet/header_source.h"
-#include "stats/field_cache.h"
 
 namespace brental {
 
@@ -45,19 +45,12 @@ class NameTable {
   int32_t tally_name(std::string_view name) { return static_cast<int32_t>(tally_entry(name)); }
 
   // Counts one occurrence of the name that a raw 25-byte header field gives:
-  // prepare(field) tidies it, and runs only for a field not seen before.
-  // Returns the name's entry.
-  template <typename Prepare>
-  int32_t tally_field(const char* field, Prepare&& prepare) {
-    return count_field(field, prepare);
-  }
-
-  // The same for a field the header source has numbered: the field's entry
-  // is kept under its number, which costs an array look-up instead of a
-  // hash of the field.
+  // prepare(field) tidies it. A numbered field's entry is kept under its
+  // number, so prepare runs once a number; a field without one (numbering
+  // 0) is tidied every time. Returns the name's entry.
   template <typename Prepare>
   int32_t tally_field(const char* field, const FieldNumber& number, Prepare&& prepare) {
-    if (number.numbering == 0) return count_field(field, prepare);
+    if (number.numbering == 0) return static_cast<int32_t>(tally_entry(prepare(field)));
     if (number.numbering != numbering_) {
       entry_by_number_.clear();
       numbering_ = number.numbering;
@@ -72,7 +65,7 @@ class NameTable {
       entry_by_number_.resize(
           std::max<size_t>(size_t{number.value} + 1, entry_by_number_.size() * 2), -1);
     }
-    return entry_by_number_[number.value] = count_field(field, prepare);
+    return entry_by_number_[number.value] = static_cast<int32_t>(tally_entry(prepare(field)));
   }
 
   int size() const { return static_cast<int>(entries_.size()); }
@@ -81,18 +74,6 @@ class NameTable {
   const std::vector<NameTally>& entries() const { return entries_; }
 
  private:
-  // Counts the field's name and returns the index of its entry.
-  template <typename Prepare>
-  int32_t count_field(const char* field, Prepare&& prepare) {
-    const int32_t known = field_cache_.find(field);
-    if (known >= 0) {
-      ++entries_[static_cast<size_t>(known)].count;
-      return known;
-    }
-    const auto entry = static_cast<int32_t>(tally_entry(prepare(field)));
-    field_cache_.remember(field, entry);
-    return entry;
-  }
   // Counts the name and returns the index of its entry.
   size_t tally_entry(std::string_view name);
   void rebuild_index(size_t slot_count);
@@ -102,7 +83,6 @@ class NameTable {
   std::vector<NameTally> entries_;
   // Open addressing: entry index + 1, or 0 for an empty slot.
   std::vector<uint32_t> slots_;
-  FieldCache field_cache_;
   // Of the fields numbered in numbering_: each number's entry, or -1.
   uint64_t numbering_ = 0;
   std::vector<int32_t> entry_by_number_;

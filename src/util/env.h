@@ -226,6 +226,9 @@ class Env {
     thread->reset();
     return Status::failed(ENOSYS);
   }
+  // How many processors this process may run on; 1 where the system cannot
+  // tell (and in an Env without threads).
+  virtual int processors() { return 1; }
 };
 
 }  // namespace brental

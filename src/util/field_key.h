@@ -1,7 +1,6 @@
 // A 25-byte name field of a message header as three words and a byte:
 // compared in four loads and hashed in a few multiplies, without a call.
-// The name tables' cache and the built-in reader's name pool key their
-// fields so.
+// The name pool (packet/name_pool.h), which numbers the fields, keys them so.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -524,10 +525,10 @@ TEST(BuiltinReader, SeveralLargePacketsInOneRun) {
   options.seed = 2;
   options.index_files = tools::IndexFiles::none;
   sandbox.make_packet(tools::generate_packet(options), "B.QWK");
-  const auto read_both = [&] {
+  const auto read_both = [&](const std::map<std::string, std::string>& env = {}) {
     for (const char* file : {"R.LST", "R.LOG", "R.JSON"}) fs::remove(sandbox.path(file));
     const RunResult run =
-        sandbox.run({"--json", "R.JSON", "?.QWK", "@R.LST", "!R.LOG"}, "12345678Re\n9All\n");
+        sandbox.run({"--json", "R.JSON", "?.QWK", "@R.LST", "!R.LOG"}, "12345678Re\n9All\n", env);
     return Reading{run.status, without_scratch_lines(run.out + run.err), sandbox.read_file("R.LST"),
                    sandbox.read_file("R.LOG"), sandbox.read_file("R.JSON")};
   };
@@ -547,6 +548,9 @@ TEST(BuiltinReader, SeveralLargePacketsInOneRun) {
   ASSERT_NE(expected.out.find("(2 of 2)"), std::string::npos) << expected.out;
   sandbox.write_config(builtin_config());
   expect_same_reading(expected, without_empty_lines(read_both()), "two packets of 5,000 messages");
+  // Kept on one thread, as BRENTAL_THREADS=1 asks.
+  expect_same_reading(expected, without_empty_lines(read_both({{"BRENTAL_THREADS", "1"}})),
+                      "the same on one thread");
 }
 
 // Ctrl-C while a long archive is read: the run ends there, before the

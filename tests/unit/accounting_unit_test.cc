@@ -4,9 +4,12 @@
 // it accepts, and today's weekday for every date it rejects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "packet/packet_files.h"
@@ -15,6 +18,7 @@
 #include "support/sandbox.h"
 #include "tools/civil_calendar.h"
 #include "tools/packet_builder.h"
+#include "tools/packet_generator.h"
 
 namespace brental {
 namespace {
@@ -132,6 +136,78 @@ TEST(CountConference, APacketInMemory) {
   EXPECT_EQ(names(statistics.senders), "Alice=2 Carl  Jr.=1 Dora=1 ");
   EXPECT_EQ(names(statistics.subjects), "Hello=3 New=1 ");
   EXPECT_EQ(names(statistics.receivers), "Bob=3 All=1 ");
+}
+
+// A header source that hides the numbers of the fields, as one that has
+// none at hand does.
+class WithoutNumbers : public HeaderSource {
+ public:
+  explicit WithoutNumbers(HeaderSource& source) : source_(source) {}
+  bool next(MessageHeader& header) override { return source_.next(header); }
+  int damaged_records() const override { return source_.damaged_records(); }
+  uint64_t block() const override { return source_.block(); }
+
+ private:
+  HeaderSource& source_;
+};
+
+// Dates and names read under the numbers the packet model gives them count
+// as when they are read by their bytes: a generated packet of 4,000
+// messages over sixty years, dates before 1980 (counted on today's
+// weekday) and the cut-off among them.
+TEST(CountConference, NumberedFieldsCountAsTheirBytes) {
+  tools::GeneratorOptions options;
+  options.messages = 4000;
+  options.first_year = 1970;
+  options.last_year = 2030;
+  std::map<std::string, std::string> files;
+  std::string error;
+  ASSERT_TRUE(tools::packet_file_contents(tools::generate_packet(options), &files, &error))
+      << error;
+  testing::MemEnv env;
+  for (const auto& [name, bytes] : files) env.add_file("TEMPDIR.QWK/" + name, bytes);
+  ScratchFiles scratch;
+  scratch.scan(env, "TEMPDIR.QWK");
+  struct Counted {
+    Statistics statistics;
+    RecordingSink sink;
+  };
+  const auto count = [&](bool numbered) {
+    auto counted = std::make_unique<Counted>();
+    PacketFiles packet(env, scratch, ScratchCleanup::remove);
+    CountingRules rules;
+    rules.cutoff_date = CalendarDate(YearMonthDay{1985, 6, 1});
+    rules.today = env.today;
+    RecordingProgress progress;
+    ConferenceWalk& walk = packet.conference_walk();
+    while (walk.next()) {
+      WithoutNumbers bytes_only(walk.headers());
+      HeaderSource& headers = numbered ? walk.headers() : bytes_only;
+      count_conference(walk.conference(), headers, rules, counted->statistics, counted->sink,
+                       progress);
+    }
+    return counted;
+  };
+  const std::unique_ptr<Counted> by_number = count(true), by_bytes = count(false);
+  const Statistics &a = by_number->statistics, &b = by_bytes->statistics;
+  EXPECT_EQ(a.message_total, b.message_total);
+  EXPECT_EQ(a.hour_counts, b.hour_counts);
+  EXPECT_EQ(a.weekday_counts, b.weekday_counts);
+  EXPECT_EQ(by_number->sink.events, by_bytes->sink.events);
+  const auto entries = [](const NameTable& table) {
+    std::vector<std::pair<std::string, int32_t>> out;
+    for (const NameTally& entry : table.entries()) out.emplace_back(entry.name, entry.count);
+    return out;
+  };
+  EXPECT_EQ(entries(a.senders), entries(b.senders));
+  EXPECT_EQ(entries(a.subjects), entries(b.subjects));
+  EXPECT_EQ(entries(a.receivers), entries(b.receivers));
+  // The cut-off left some messages out of the sink, not all.
+  const auto messages =
+      std::count_if(by_number->sink.events.begin(), by_number->sink.events.end(),
+                    [](const std::string& event) { return event.rfind("message ", 0) == 0; });
+  EXPECT_GT(messages, 0);
+  EXPECT_LT(messages, a.message_total);
 }
 
 TEST(WeekdayOf, ValidDatesGiveTheirOwnWeekday) {

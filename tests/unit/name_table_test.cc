@@ -223,6 +223,20 @@ TEST(TallyNames, NumberedFieldsCountAsTheirBytes) {
   }
 }
 
+// With --no-limits a table grows past the room it starts with: every name
+// counted before is still found under its own entry, in any case.
+TEST(NameTable, FindsEveryNameAfterItsIndexGrows) {
+  NameTable table(10);
+  const int names = 300;
+  for (int i = 0; i < names; ++i) table.tally_name("name " + std::to_string(i));
+  for (int i = 0; i < names; ++i) table.tally_name("NAME " + std::to_string(i));
+  ASSERT_EQ(table.size(), names);
+  for (int i = 0; i < names; ++i) {
+    EXPECT_EQ(table.entries()[static_cast<size_t>(i)].name, "name " + std::to_string(i));
+    EXPECT_EQ(table.entries()[static_cast<size_t>(i)].count, 2) << i;
+  }
+}
+
 TEST(CompareTallies, LargerCountFirstThenBytes) {
   struct Case {
     NameTally a, b;

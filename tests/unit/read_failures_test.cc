@@ -102,8 +102,9 @@ TEST_F(ReadFailures, EndTheRunNamingTheFileAndWriteNothing) {
     bool builtin;
     bool with_index;
     const char* file;  // whose reads fail
-    int nth;           // the read that fails first
+    int nth;           // the call that fails first
     std::string says;
+    unsigned calls = FaultEnv::kRead;  // the kind of call that fails
   } cases[] = {
       // The external archiver's files, read through the scratch directory.
       {"CONTROL.DAT", false, true, "CONTROL.DAT", 1,
@@ -112,6 +113,11 @@ TEST_F(ReadFailures, EndTheRunNamingTheFileAndWriteNothing) {
        "ERROR reading " + scratch + "000.NDX: Input/output error !\r\n"},
       {"the second index file", false, true, "005.NDX", 1,
        "ERROR reading " + scratch + "005.NDX: Input/output error !\r\n"},
+      // Unpacked, but it will not open: no empty index, as the archive's
+      // own entry that cannot be read is none.
+      {"an index file that does not open", false, true, "005.NDX", 1,
+       "Error: Could not open 005.NDX !\r\n" + scratch + "005.NDX: Input/output error\r\n",
+       FaultEnv::kOpen},
       {"MESSAGES.DAT through the index", false, true, "MESSAGES.DAT", 1,
        "ERROR reading " + scratch + "MESSAGES.DAT: Input/output error !\r\n"},
       {"MESSAGES.DAT walked", false, false, "MESSAGES.DAT", 1,
@@ -146,7 +152,7 @@ TEST_F(ReadFailures, EndTheRunNamingTheFileAndWriteNothing) {
     const std::map<std::string, std::string> before = snapshot(dir_);
 
     FaultEnv env(places_);
-    env.fail(FaultEnv::kRead, c.nth, EIO, c.file, 1000);
+    env.fail(c.calls, c.nth, EIO, c.file, 1000);
     testing::ScreenModel screen("y");
     EXPECT_EQ(run(env, screen), 1);
     EXPECT_NE(screen.written.find(c.says), std::string::npos) << screen.written;
