@@ -2,7 +2,40 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace brental {
+namespace {
+
+// Copies a block into a batch that another thread reads next. Where the
+// processor has them, the stores bypass the cache: the batch's lines were
+// last read on the other thread's processor, and taking them back for each
+// write cost the inflating thread more than the copy itself
+// (bench/RESULTS.md). Requires: to is 16-byte aligned.
+void copy_for_other_thread(char* to, const char* block) {
+#if defined(__SSE2__)
+  // The batches come from new, whose blocks are aligned at least so.
+  static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16 && kHeaderSize % 16 == 0);
+  for (size_t i = 0; i < kHeaderSize; i += 16) {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i)));
+  }
+#else
+  std::memcpy(to, block, kHeaderSize);
+#endif
+}
+
+// Makes the copies above seen by the thread that takes the batch next: the
+// mutex orders ordinary stores only.
+void publish_copies() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
+}  // namespace
 
 HeaderKeeper::HeaderKeeper(Env& env, HeaderStore& store)
     : env_(env), store_(store), batches_(kBatches) {
@@ -40,7 +73,12 @@ void HeaderKeeper::keep(Batch& batch) {
 
 void HeaderKeeper::add(const char* block) {
   if (filling_ == nullptr) take_free_batch();
-  std::memcpy(filling_->bytes.get() + filling_->count * kHeaderSize, block, kHeaderSize);
+  char* to = filling_->bytes.get() + filling_->count * kHeaderSize;
+  if (keep_here_) {
+    std::memcpy(to, block, kHeaderSize);
+  } else {
+    copy_for_other_thread(to, block);
+  }
   if (++filling_->count == kBatchBlocks) hand_over();
 }
 
@@ -65,6 +103,7 @@ void HeaderKeeper::hand_over() {
     keep(*filling_);
     return;
   }
+  publish_copies();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     full_.push_back(filling_);
