@@ -8,8 +8,6 @@
 namespace brental {
 namespace {
 
-constexpr int64_t kBlockBytes = 128;
-
 // A thread as it is gathered: its root post and the writers of its posts.
 struct ThreadGathering {
   uint32_t root = 0;
@@ -37,7 +35,8 @@ void Conversations::start_conference(int32_t number) {
 }
 
 void Conversations::Posts::push_wide(const Post& post) {
-  if (wide_.empty()) {
+  if (!wide_used_) {
+    wide_used_ = true;
     for (size_t i = 0; i < narrow_.size(); ++i) {
       const Narrow& narrow = narrow_[i];
       wide_.push_back(Post{narrow.number, narrow.writer, narrow.subject, narrow.day});
@@ -47,19 +46,8 @@ void Conversations::Posts::push_wide(const Post& post) {
   wide_.push_back(post);
 }
 
-void Conversations::count(const ConversationMessage& message) {
-  const auto post = static_cast<uint32_t>(posts_.size());
-  if (post == 0) first_day_ = message.day_number;
-  posts_.push(Post{
-      message.number, static_cast<uint32_t>(message.writer), static_cast<uint32_t>(message.subject),
-      static_cast<uint32_t>(message.day_number) - static_cast<uint32_t>(first_day_) + kDayOffset});
-  if (message.reference != 0) replies_.push_back(Reply{post, message.reference});
-  const auto writer = static_cast<size_t>(message.writer);
-  if (writer >= writers_.size()) writers_.resize(std::max(writer + 1, writers_.size() * 2));
-  WriterTotals& totals = writers_[writer];
-  ++totals.messages;
-  ++(message.reference != 0 ? totals.replies : totals.originals);
-  if (message.blocks > 1) totals.bytes += kBlockBytes * static_cast<int64_t>(message.blocks - 1);
+void Conversations::grow_writers(size_t writer) {
+  writers_.resize(std::max(writer + 1, writers_.size() * 2));
 }
 
 std::optional<uint32_t> Conversations::find(
@@ -186,10 +174,11 @@ ConversationFigures Conversations::figures(const NameTable& senders,
   for (size_t w = 0; w < writers_.size(); ++w) {
     const WriterTotals& totals = writers_[w];
     if (totals.messages == 0) continue;
-    figures.originals += totals.originals;
+    const int32_t originals = totals.messages - totals.replies;
+    figures.originals += originals;
     figures.replies += totals.replies;
     figures.writers.push_back(WriterConversations{senders.entries()[w].name, totals.messages,
-                                                  totals.originals, totals.replies, received[w],
+                                                  originals, totals.replies, received[w],
                                                   totals.bytes});
   }
   std::sort(figures.writers.begin(), figures.writers.end(),
