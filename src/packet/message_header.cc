@@ -8,7 +8,7 @@ namespace {
 
 // True when every byte of field[from, width) is a blank or a NUL.
 // Requires: 8 bytes readable at field (every decimal field of a header
-// ends 8 bytes or more before the block's end). A word at a time: a field's
+// starts 8 bytes or more before the block's end). A word at a time: a field's
 // trailing blanks are most of its bytes.
 template <size_t width>
 bool blank_from(const char* field, size_t from) {
@@ -30,7 +30,7 @@ bool blank_from(const char* field, size_t from) {
   }
 }
 
-// A decimal field of at most 9 digits: blanks before them (NULs too where
+// A decimal field of at most 8 digits: blanks before them (NULs too where
 // nul_leads), blanks or NULs after; 0 for anything else. One pass over the
 // digits, as every message reads three, and a blank field at one compare.
 template <size_t width, bool nul_leads>
