@@ -32,6 +32,22 @@ Status FileReplacement::prepare(std::string_view contents) {
   return env_.write_file_synced(temporary_path_, contents);
 }
 
+Status FileReplacement::prepare_streamed(const std::function<Status(const TextWriter&)>& produce) {
+  if (naming_ == TemporaryName::unique) {
+    temporary_path_.clear();
+    const Status written =
+        env_.write_new_file_streamed(replaced_path_ + ".tmp", produce, &temporary_path_);
+    pending_ = !temporary_path_.empty();
+    return written;
+  }
+  std::string contents;
+  const Status produced = produce([&contents](std::string_view piece) {
+    contents.append(piece);
+    return Status();
+  });
+  return produced.ok() ? prepare(contents) : produced;
+}
+
 Status FileReplacement::commit() {
   const Status renamed = env_.rename_file(temporary_path_, replaced_path_);
   if (renamed.ok()) pending_ = false;
