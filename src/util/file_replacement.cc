@@ -19,11 +19,7 @@ FileReplacement::~FileReplacement() {
 
 Status FileReplacement::prepare(std::string_view contents) {
   if (naming_ == TemporaryName::unique) {
-    temporary_path_.clear();
-    const Status written =
-        env_.write_new_file_synced(replaced_path_ + ".tmp", contents, &temporary_path_);
-    pending_ = !temporary_path_.empty();
-    return written;
+    return prepare_streamed([contents](const TextWriter& write) { return write(contents); });
   }
   // A temporary file left by a run that was killed is stale; removing it
   // first also keeps a link put in its place from being written through.
