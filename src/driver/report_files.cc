@@ -22,12 +22,13 @@ namespace {
       ScratchCleanup::remove);
 }
 
-std::unique_ptr<FileReplacement> prepare_file(Env& env, const std::string& path,
-                                              const std::string& contents) {
+// produce gives the contents in pieces, as they are made.
+std::unique_ptr<FileReplacement> prepare_file(
+    Env& env, const std::string& path, const std::function<Status(const TextWriter&)>& produce) {
   // Two runs may write the same page at once: each has a temporary file
   // of its own.
   auto replacement = std::make_unique<FileReplacement>(env, path, TemporaryName::unique);
-  if (const Status written = replacement->prepare(contents); !written.ok()) {
+  if (const Status written = replacement->prepare_streamed(produce); !written.ok()) {
     fail_to_write(path, written);
   }
   return replacement;
@@ -120,10 +121,19 @@ PendingReportFiles prepare_report_files(Program& program) {
       pending.standard_output_ = program.standard_output;
       return;
     }
-    pending.files_.push_back(prepare_file(program.env, name, text));
+    pending.files_.push_back(
+        prepare_file(program.env, name, [&text](const TextWriter& write) { return write(text); }));
   };
-  prepare(options.html_file, "the report page", html_report(model));
-  prepare(options.json_file, "the JSON document", json_report(model));
+  if (!options.html_file.empty()) prepare(options.html_file, "the report page", html_report(model));
+  // The document of many threads is the large one: written as it is made,
+  // never held whole, unless standard output is to have it at the commit.
+  if (options.json_file == kStandardOutputName) {
+    prepare(options.json_file, "the JSON document", json_report(model));
+  } else if (!options.json_file.empty()) {
+    pending.files_.push_back(prepare_file(
+        program.env, options.json_file,
+        [&model](const TextWriter& write) { return write_json_report(model, write); }));
+  }
   return pending;
 }
 

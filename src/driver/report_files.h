@@ -1,6 +1,7 @@
 // The report page and the JSON document of --html and --json, written at
 // the end of a run that ended normally. Each is written whole to a
-// temporary file beside it and renamed into place, so a reader never sees
+// temporary file beside it (the JSON document in pieces as it is made, as
+// one of many threads is large) and renamed into place, so a reader never sees
 // half a page and a failed run leaves an older one standing. The one named
 // "-" goes to standard output instead, before any file is put in place.
 #pragma once

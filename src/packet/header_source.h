@@ -46,6 +46,11 @@ class HeaderSource {
   // The number of the date field of the header next() gave last, where
   // the source has it (none by default).
   virtual FieldNumber date_number() const { return {}; }
+  // The reference of header, the one next() gave last: read from its
+  // field, unless the source keeps it as a number already.
+  virtual uint32_t reference(const MessageHeader& header) const {
+    return reference_of(header.bytes);
+  }
 };
 
 // The headers of a whole packet, opened conference by conference.

@@ -8,17 +8,6 @@ namespace {
 
 constexpr size_t kNameWidth = MessageHeader::kNameWidth;
 
-// The reference field of a number: its digits, blank padded; blank for 0.
-// The fill has set the field to blanks already.
-void write_reference(uint32_t reference, char* field) {
-  char digits[MessageHeader::kReferenceWidth];
-  size_t count = 0;
-  for (; reference != 0 && count < sizeof digits; reference /= 10) {
-    digits[count++] = static_cast<char>('0' + reference % 10);
-  }
-  for (size_t i = 0; i < count; ++i) field[i] = digits[count - 1 - i];
-}
-
 }  // namespace
 
 uint32_t HeaderStore::add(const char* block) {
@@ -50,12 +39,12 @@ HeaderStore::Numbers HeaderStore::fill(uint32_t slot, MessageHeader& header) con
               kHeaderSize - (MessageHeader::kSubject + kNameWidth));
   uint32_t reference;
   std::memcpy(&reference, record + kReferenceAt, sizeof reference);
-  write_reference(reference, header.bytes + MessageHeader::kReference);
   std::memcpy(header.bytes + MessageHeader::kBlocks, record + kBlocksAt,
               MessageHeader::kBlocksWidth);
   return Numbers{
       {names_.number_of(numbers[1]), names_.number_of(numbers[2]), names_.number_of(numbers[3])},
-      dates_.number_of(numbers[0])};
+      dates_.number_of(numbers[0]),
+      reference};
 }
 
 }  // namespace brental

@@ -6,10 +6,10 @@
 // the reference (108-115) as its number, the date as its number in a pool
 // of dates, and the three names (to, from, subject) as references into one
 // pool of 25-byte names. A header given back has those bytes exactly, its
-// reference as the digits of its number (blank when it has none, as a
-// field that holds no number), and blanks in the rest (password, active
-// flag, conference, logical number, tag-line flag), which nothing reads
-// once the packet is in memory.
+// reference beside it as the number (the accounting reads no digits back),
+// and blanks in the rest (the reference field, password, active flag,
+// conference, logical number, tag-line flag), which nothing reads once the
+// packet is in memory.
 //
 // A name seen before costs 4 bytes (NamePool), so a message never costs
 // more than its 128-byte header block would: 39 bytes plus at most three
@@ -31,10 +31,12 @@ class HeaderStore {
  public:
   // Keeps the header block (128 bytes); returns its slot, counted from 0.
   uint32_t add(const char* block);
-  // The numbers of a header's name fields and of its date field.
+  // The numbers of a header's name fields and of its date field, and its
+  // reference (0: none), whose field the header gives back blank.
   struct Numbers {
     NameFieldNumbers names;
     FieldNumber date;
+    uint32_t reference = 0;
   };
   // Gives back the slot's header and returns the numbers of its fields.
   // Requires: slot < size().

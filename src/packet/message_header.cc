@@ -1,31 +1,53 @@
 #include "packet/message_header.h"
 
+#include <bit>
 #include <cstring>
 
 namespace brental {
 namespace {
 
-// A decimal field of at most 9 digits: blanks before them, blanks or NULs
-// after; 0 for anything else. One pass, as every message reads two, and a
-// blank reference (an original's) at one compare.
+// True when every byte of field[from, width) is a blank or a NUL.
+// Requires: 8 bytes readable at field (every decimal field of a header
+// starts 8 bytes or more before the block's end). A word at a time: a field's
+// trailing blanks are most of its bytes.
 template <size_t width>
+bool blank_from(const char* field, size_t from) {
+  static_assert(width <= 8);
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t word;
+    std::memcpy(&word, field, sizeof word);
+    constexpr uint64_t kBlanks = 0x2020202020202020ull;
+    // A blank or a NUL is 0 here, and nothing else is.
+    const uint64_t others = (word | kBlanks) ^ kBlanks;
+    const uint64_t below_width = width == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * width)) - 1;
+    const uint64_t from_on = from >= 8 ? 0 : ~uint64_t{0} << (8 * from);
+    return (others & below_width & from_on) == 0;
+  } else {
+    for (size_t i = from; i < width; ++i) {
+      if (field[i] != ' ' && field[i] != '\0') return false;
+    }
+    return true;
+  }
+}
+
+// A decimal field of at most 8 digits: blanks before them (NULs too where
+// nul_leads), blanks or NULs after; 0 for anything else. One pass over the
+// digits, as every message reads three, and a blank field at one compare.
+template <size_t width, bool nul_leads>
 uint32_t decimal_field(const char* field) {
   if constexpr (width == 8) {
     static constexpr char kBlanks[] = "        ";
     if (std::memcmp(field, kBlanks, width) == 0) return 0;
   }
   size_t i = 0;
-  while (i < width && field[i] == ' ') ++i;
+  while (i < width && (field[i] == ' ' || (nul_leads && field[i] == '\0'))) ++i;
   uint32_t number = 0;
   for (; i < width; ++i) {
     const auto digit = static_cast<uint32_t>(static_cast<unsigned char>(field[i]) - '0');
     if (digit > 9) break;
     number = number * 10 + digit;  // 8 digits at most: no overflow
   }
-  for (; i < width; ++i) {
-    if (field[i] != ' ' && field[i] != '\0') return 0;
-  }
-  return number;
+  return blank_from<width>(field, i) ? number : 0;
 }
 
 }  // namespace
@@ -51,32 +73,15 @@ uint64_t block_number_of(const IndexRecord& record, uint64_t max_block) {
 }
 
 uint64_t block_count_of(const char* block) {
-  // Digits, blank (or NUL) padded on either side; nothing else. One pass:
-  // every message's header is read by it.
-  const char* field = block + MessageHeader::kBlocks;
-  constexpr size_t kWidth = MessageHeader::kBlocksWidth;
-  size_t i = 0;
-  while (i < kWidth && (field[i] == ' ' || field[i] == '\0')) ++i;
-  const size_t first_digit = i;
-  uint64_t count = 0;
-  for (; i < kWidth; ++i) {
-    const auto digit = static_cast<uint64_t>(static_cast<unsigned char>(field[i]) - '0');
-    if (digit > 9) break;
-    count = count * 10 + digit;
-  }
-  if (i == first_digit) return 0;
-  for (; i < kWidth; ++i) {
-    if (field[i] != ' ' && field[i] != '\0') return 0;
-  }
-  return count;
+  return decimal_field<MessageHeader::kBlocksWidth, true>(block + MessageHeader::kBlocks);
 }
 
 uint32_t message_number_of(const char* block) {
-  return decimal_field<MessageHeader::kNumberWidth>(block + MessageHeader::kNumber);
+  return decimal_field<MessageHeader::kNumberWidth, false>(block + MessageHeader::kNumber);
 }
 
 uint32_t reference_of(const char* block) {
-  return decimal_field<MessageHeader::kReferenceWidth>(block + MessageHeader::kReference);
+  return decimal_field<MessageHeader::kReferenceWidth, false>(block + MessageHeader::kReference);
 }
 
 uint16_t conference_of(const char* block) {

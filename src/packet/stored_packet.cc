@@ -43,6 +43,7 @@ class StoredHeaderSource : public HeaderSource {
   uint64_t block() const override { return block_; }
   NameFieldNumbers field_numbers() const override { return numbers_.names; }
   FieldNumber date_number() const override { return numbers_.date; }
+  uint32_t reference(const MessageHeader&) const override { return numbers_.reference; }
 
  private:
   const HeaderStore& store_;

@@ -17,6 +17,9 @@ class PosixEnv : public Env {
   Status create_writable(const std::string& path, std::unique_ptr<WritableFile>* file) override;
   Status open_read_write(const std::string& path, std::unique_ptr<ReadWriteFile>* file) override;
   Status write_file_synced(const std::string& path, std::string_view contents) override;
+  Status write_new_file_streamed(const std::string& prefix,
+                                 const std::function<Status(const TextWriter&)>& produce,
+                                 std::string* path) override;
   Status write_new_file_synced(const std::string& prefix, std::string_view contents,
                                std::string* path) override;
   std::string link_target(const std::string& path) override;

@@ -207,6 +207,13 @@ Status PosixEnv::write_file_synced(const std::string& path, std::string_view con
 
 Status PosixEnv::write_new_file_synced(const std::string& prefix, std::string_view contents,
                                        std::string* path) {
+  return write_new_file_streamed(
+      prefix, [contents](const TextWriter& write) { return write(contents); }, path);
+}
+
+Status PosixEnv::write_new_file_streamed(const std::string& prefix,
+                                         const std::function<Status(const TextWriter&)>& produce,
+                                         std::string* path) {
   std::string name = prefix + "XXXXXX";
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return Status::from_errno();
@@ -216,7 +223,13 @@ Status PosixEnv::write_new_file_synced(const std::string& prefix, std::string_vi
   const mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
-  return write_and_sync(fd, contents);
+  // Each piece as it comes: the document is never held whole.
+  const Status produced = produce([fd](std::string_view piece) {
+    errno = 0;
+    return write_all(fd, piece) ? Status() : Status::from_errno();
+  });
+  if (!produced.ok()) return produced;
+  return write_and_sync(fd, "");
 }
 
 std::string PosixEnv::link_target(const std::string& path) {

@@ -9,10 +9,38 @@
 namespace brental {
 namespace {
 
-void name_list(std::string& out, const char* key, const std::vector<NameTally>& entries,
-               bool utf8) {
+// The document as it is written: its text grows to a piece's size, then
+// goes to the writer, so that a document of many threads is never held
+// whole. Without a writer the text is the whole document.
+class Pieces {
+ public:
+  explicit Pieces(const TextWriter* write) : write_(write) {}
+  std::string out;
+  // After each entry of a list.
+  void entry_done() {
+    if (write_ != nullptr && out.size() >= kPieceSize) flush();
+  }
+  // The first failure of the writer.
+  Status finish() {
+    if (write_ != nullptr) flush();
+    return status_;
+  }
+
+ private:
+  static constexpr size_t kPieceSize = 64 * 1024;
+  void flush() {
+    if (status_.ok()) status_ = (*write_)(out);
+    out.clear();
+  }
+  const TextWriter* write_;
+  Status status_;
+};
+
+void name_list(Pieces& pieces, const char* key, const std::vector<NameTally>& entries, bool utf8) {
+  std::string& out = pieces.out;
   out += string_printf(",\n  \"%s\": [", key);
   for (size_t i = 0; i < entries.size(); ++i) {
+    pieces.entry_done();
     out += i == 0 ? "\n    " : ",\n    ";
     out += "{\"name\": " + json_string(entries[i].name, utf8) +
            string_printf(", \"messages\": %d}", entries[i].count);
@@ -29,13 +57,15 @@ void count_array(std::string& out, const char* key, const Counts& counts) {
   out += "]";
 }
 
-void conversations(std::string& out, const ConversationFigures& figures, bool utf8) {
+void conversations(Pieces& pieces, const ConversationFigures& figures, bool utf8) {
+  std::string& out = pieces.out;
   out += string_printf(
       ",\n  \"conversations\": {\"originals\": %lld, \"replies\": %lld, \"answered_in_run\": %lld,"
       "\n    \"writers\": [",
       static_cast<long long>(figures.originals), static_cast<long long>(figures.replies),
       static_cast<long long>(figures.answered_in_run));
   for (size_t i = 0; i < figures.writers.size(); ++i) {
+    pieces.entry_done();
     const WriterConversations& writer = figures.writers[i];
     out += i == 0 ? "\n      " : ",\n      ";
     out += "{\"name\": " + json_string(writer.name, utf8) +
@@ -48,6 +78,7 @@ void conversations(std::string& out, const ConversationFigures& figures, bool ut
   out += figures.writers.empty() ? "]," : "\n    ],";
   out += "\n    \"threads\": [";
   for (size_t i = 0; i < figures.threads.size(); ++i) {
+    pieces.entry_done();
     const ThreadFigures& thread = figures.threads[i];
     out += i == 0 ? "\n      " : ",\n      ";
     out += string_printf("{\"conference\": %d, \"subject\": ", thread.conference) +
@@ -90,9 +121,12 @@ std::string json_string(std::string_view text, bool is_utf8) {
   return out + "\"";
 }
 
-std::string json_report(const ReportModel& model) {
-  std::string out = "{\n  \"format\": 1,\n  \"generator\": \"" + std::string(kProgramVersion) +
-                    "\",\n  \"packets\": [";
+namespace {
+
+void write_document(Pieces& pieces, const ReportModel& model) {
+  std::string& out = pieces.out;
+  out = "{\n  \"format\": 1,\n  \"generator\": \"" + std::string(kProgramVersion) +
+        "\",\n  \"packets\": [";
   for (size_t i = 0; i < model.packets.size(); ++i) {
     const PacketSummary& packet = model.packets[i];
     out += i == 0 ? "\n    " : ",\n    ";
@@ -115,11 +149,12 @@ std::string json_report(const ReportModel& model) {
   }
   out += "\n  ]";
   if (model.full_names) out += ",\n  \"full_names\": true";
-  name_list(out, "senders", model.senders, model.full_names);
-  name_list(out, "subjects", model.subjects, model.full_names);
-  name_list(out, "receivers", model.receivers, model.full_names);
+  name_list(pieces, "senders", model.senders, model.full_names);
+  name_list(pieces, "subjects", model.subjects, model.full_names);
+  name_list(pieces, "receivers", model.receivers, model.full_names);
   out += ",\n  \"conferences\": [";
   for (size_t i = 0; i < model.conferences.size(); ++i) {
+    pieces.entry_done();
     const ConferenceCount& conference = model.conferences[i];
     out +=
         string_printf("%s\n    {\"number\": %d, \"name\": ", i == 0 ? "" : ",", conference.number) +
@@ -128,11 +163,12 @@ std::string json_report(const ReportModel& model) {
                       conference.messages_read, conference.messages_counted);
   }
   out += model.conferences.empty() ? "]" : "\n  ]";
-  conversations(out, model.conversations, model.full_names);
+  conversations(pieces, model.conversations, model.full_names);
   out += string_printf(",\n  \"count_it_mode\": %s,\n  \"days\": [",
                        model.count_it_mode ? "true" : "false");
   const StoreDays& store = model.store;
   for (size_t i = 0; i < store.days.size(); ++i) {
+    pieces.entry_done();
     out += string_printf("%s\n    {\"date\": \"%s\", \"messages\": %lld}", i == 0 ? "" : ",",
                          iso_date(store.days[i].day_number).c_str(),
                          static_cast<long long>(store.days[i].messages));
@@ -150,7 +186,20 @@ std::string json_report(const ReportModel& model) {
                          not_listed.days, static_cast<long long>(not_listed.messages));
   }
   out += "\n}\n";
-  return out;
+}
+
+}  // namespace
+
+std::string json_report(const ReportModel& model) {
+  Pieces pieces(nullptr);
+  write_document(pieces, model);
+  return std::move(pieces.out);
+}
+
+Status write_json_report(const ReportModel& model, const TextWriter& write) {
+  Pieces pieces(&write);
+  write_document(pieces, model);
+  return pieces.finish();
 }
 
 }  // namespace brental

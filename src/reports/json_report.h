@@ -22,10 +22,14 @@
 #include <string>
 
 #include "reports/report_model.h"
+#include "util/env.h"
 
 namespace brental {
 
 std::string json_report(const ReportModel& model);
+// The same document in pieces to write, as it is made, so that it is never
+// held whole; the writer's first failure.
+Status write_json_report(const ReportModel& model, const TextWriter& write);
 
 // A JSON string literal of CP437 packet text, or of clean UTF-8 text (a
 // full name).

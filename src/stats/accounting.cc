@@ -184,7 +184,7 @@ class MessageCounter {
                                  : tally_names(statistics_, header, rules_.blank_quotes,
                                                fields_.name, headers.field_numbers());
       statistics_.conversations.count(ConversationMessage{
-          message_number_of(header.bytes), reference_of(header.bytes), names.sender, names.subject,
+          message_number_of(header.bytes), headers.reference(header), names.sender, names.subject,
           date.day_number, block_count_of(header.bytes)});
     } catch (const std::bad_alloc&) {
       memory_low = true;

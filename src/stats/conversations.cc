@@ -2,20 +2,18 @@
 
 #include <algorithm>
 #include <iterator>
-#include <unordered_map>
 #include <utility>
 
 namespace brental {
 namespace {
 
-constexpr int64_t kBlockBytes = 128;
-
-// A thread as it is gathered: its root post and the writers of its posts.
+// A thread as it is gathered: its root post, its messages and days, and
+// its distinct writers once every message is in.
 struct ThreadGathering {
   uint32_t root = 0;
   int32_t messages = 0;
   int32_t first_day = 0, last_day = 0;
-  std::vector<int32_t> writers;
+  int32_t writers = 0;
 };
 
 }  // namespace
@@ -37,7 +35,8 @@ void Conversations::start_conference(int32_t number) {
 }
 
 void Conversations::Posts::push_wide(const Post& post) {
-  if (wide_.empty()) {
+  if (!wide_used_) {
+    wide_used_ = true;
     for (size_t i = 0; i < narrow_.size(); ++i) {
       const Narrow& narrow = narrow_[i];
       wide_.push_back(Post{narrow.number, narrow.writer, narrow.subject, narrow.day});
@@ -47,19 +46,8 @@ void Conversations::Posts::push_wide(const Post& post) {
   wide_.push_back(post);
 }
 
-void Conversations::count(const ConversationMessage& message) {
-  const auto post = static_cast<uint32_t>(posts_.size());
-  if (post == 0) first_day_ = message.day_number;
-  posts_.push(Post{
-      message.number, static_cast<uint32_t>(message.writer), static_cast<uint32_t>(message.subject),
-      static_cast<uint32_t>(message.day_number) - static_cast<uint32_t>(first_day_) + kDayOffset});
-  if (message.reference != 0) replies_.push_back(Reply{post, message.reference});
-  const auto writer = static_cast<size_t>(message.writer);
-  if (writer >= writers_.size()) writers_.resize(std::max(writer + 1, writers_.size() * 2));
-  WriterTotals& totals = writers_[writer];
-  ++totals.messages;
-  ++(message.reference != 0 ? totals.replies : totals.originals);
-  if (message.blocks > 1) totals.bytes += kBlockBytes * static_cast<int64_t>(message.blocks - 1);
+void Conversations::grow_writers(size_t writer) {
+  writers_.resize(std::max(writer + 1, writers_.size() * 2));
 }
 
 std::optional<uint32_t> Conversations::find(
@@ -142,23 +130,37 @@ ConversationFigures Conversations::figures(const NameTable& senders,
       while (link[post] != root) post = std::exchange(link[post], root);
       return root;
     };
-    std::unordered_map<uint32_t, size_t> thread_of_root;
+    // Each message of a thread as its thread's place (the high half) and
+    // its writer: one list, sorted, counts the distinct writers of every
+    // thread, where a list for each thread cost a block of its own.
+    constexpr uint32_t kNoThread = UINT32_MAX;
+    std::vector<uint32_t> thread_of_root(count, kNoThread);
+    std::vector<uint64_t> thread_writers;
+    const auto add_writer = [&thread_writers](uint32_t thread, int32_t writer) {
+      thread_writers.push_back(uint64_t{thread} << 32 | static_cast<uint32_t>(writer));
+    };
     for (size_t k = 0; k < replies_.size(); ++k) {
       const Reply& reply = replies_[k];
       if (link[reply.post] == reply.post) continue;
       const uint32_t root = root_of(reply.post);
-      const auto [place, added] = thread_of_root.try_emplace(root, threads.size());
-      if (added) {
+      uint32_t& place = thread_of_root[root];
+      if (place == kNoThread) {
+        place = static_cast<uint32_t>(threads.size());
         const int32_t day = day_of(root);
-        threads.push_back(
-            ThreadGathering{root, 1, day, day, std::vector<int32_t>{writer_of(root)}});
+        threads.push_back(ThreadGathering{root, 1, day, day, 0});
+        add_writer(place, writer_of(root));
       }
-      ThreadGathering& thread = threads[place->second];
+      ThreadGathering& thread = threads[place];
       const int32_t day = day_of(reply.post);
       ++thread.messages;
       thread.first_day = std::min(thread.first_day, day);
       thread.last_day = std::max(thread.last_day, day);
-      thread.writers.push_back(writer_of(reply.post));
+      add_writer(place, writer_of(reply.post));
+    }
+    std::sort(thread_writers.begin(), thread_writers.end());
+    for (size_t i = 0; i < thread_writers.size(); ++i) {
+      if (i == 0 || thread_writers[i] != thread_writers[i - 1])
+        ++threads[thread_writers[i] >> 32].writers;
     }
   }
 
@@ -174,22 +176,20 @@ ConversationFigures Conversations::figures(const NameTable& senders,
     return a.root < b.root;
   });
   figures.threads.reserve(threads.size());
-  for (ThreadGathering& thread : threads) {
-    std::sort(thread.writers.begin(), thread.writers.end());
-    const auto writers = static_cast<int32_t>(
-        std::unique(thread.writers.begin(), thread.writers.end()) - thread.writers.begin());
+  for (const ThreadGathering& thread : threads) {
     figures.threads.push_back(ThreadFigures{
         conference_of_post(thread.root), subjects.entries()[posts_[thread.root].subject].name,
-        thread.messages, writers, thread.first_day, thread.last_day});
+        thread.messages, thread.writers, thread.first_day, thread.last_day});
   }
 
   for (size_t w = 0; w < writers_.size(); ++w) {
     const WriterTotals& totals = writers_[w];
     if (totals.messages == 0) continue;
-    figures.originals += totals.originals;
+    const int32_t originals = totals.messages - totals.replies;
+    figures.originals += originals;
     figures.replies += totals.replies;
     figures.writers.push_back(WriterConversations{senders.entries()[w].name, totals.messages,
-                                                  totals.originals, totals.replies, received[w],
+                                                  originals, totals.replies, received[w],
                                                   totals.bytes});
   }
   std::sort(figures.writers.begin(), figures.writers.end(),

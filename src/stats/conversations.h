@@ -68,21 +68,36 @@ class Conversations {
   void start_packet(std::string_view bbs_id);
   // The conference counted next.
   void start_conference(int32_t number);
-  // Requires: start_conference was called.
-  void count(const ConversationMessage& message);
+  // Requires: start_conference was called. Inline, in the counting loop
+  // of every message.
+  [[gnu::always_inline]] void count(const ConversationMessage& message) {
+    const auto post = static_cast<uint32_t>(posts_.size());
+    if (post == 0) first_day_ = message.day_number;
+    posts_.push(Post{message.number, static_cast<uint32_t>(message.writer),
+                     static_cast<uint32_t>(message.subject),
+                     static_cast<uint32_t>(message.day_number) - static_cast<uint32_t>(first_day_) +
+                         kDayOffset});
+    if (message.reference != 0) replies_.push_back(Reply{post, message.reference});
+    const auto writer = static_cast<size_t>(message.writer);
+    if (writer >= writers_.size()) grow_writers(writer);
+    WriterTotals& totals = writers_[writer];
+    ++totals.messages;
+    if (message.reference != 0) ++totals.replies;
+    if (message.blocks > 1) totals.bytes += kBlockBytes * static_cast<int64_t>(message.blocks - 1);
+  }
 
   // Requires: the tables the writers and subjects were counted in.
   ConversationFigures figures(const NameTable& senders, const NameTable& subjects) const;
 
  private:
   // Items in blocks that never move: growing never copies what is kept,
-  // and a push costs a store.
+  // and a push costs a store and a compare.
   template <typename T>
   class Blocks {
    public:
     void push_back(const T& item) {
-      if ((size_ & kMask) == 0) blocks_.push_back(std::make_unique<T[]>(kMask + 1));
-      blocks_.back()[size_ & kMask] = item;
+      if (next_ == end_) add_block();
+      *next_++ = item;
       ++size_;
     }
     const T& operator[](size_t index) const { return blocks_[index >> kShift][index & kMask]; }
@@ -93,7 +108,14 @@ class Conversations {
    private:
     static constexpr unsigned kShift = 10;
     static constexpr size_t kMask = (size_t{1} << kShift) - 1;
+    void add_block() {
+      blocks_.push_back(std::make_unique<T[]>(kMask + 1));
+      next_ = blocks_.back().get();
+      end_ = next_ + kMask + 1;
+    }
     std::vector<std::unique_ptr<T[]>> blocks_;
+    T* next_ = nullptr;  // where the next item goes, in the last block
+    T* end_ = nullptr;
     size_t size_ = 0;
   };
   // A post: its number, and its writer, subject and day, the day as its
@@ -107,7 +129,7 @@ class Conversations {
   class Posts {
    public:
     void push(const Post& post) {
-      if (wide_.empty() && (post.writer | post.subject | post.day) <= UINT16_MAX) {
+      if (!wide_used_ && (post.writer | post.subject | post.day) <= UINT16_MAX) {
         narrow_.push_back(Narrow{post.number, static_cast<uint16_t>(post.writer),
                                  static_cast<uint16_t>(post.subject),
                                  static_cast<uint16_t>(post.day)});
@@ -116,14 +138,14 @@ class Conversations {
       }
     }
     Post operator[](size_t index) const {
-      if (!wide_.empty()) return wide_[index];
+      if (wide_used_) return wide_[index];
       const Narrow& narrow = narrow_[index];
       return Post{narrow.number, narrow.writer, narrow.subject, narrow.day};
     }
     uint32_t number(size_t index) const {
-      return wide_.empty() ? narrow_[index].number : wide_[index].number;
+      return wide_used_ ? wide_[index].number : narrow_[index].number;
     }
-    size_t size() const { return wide_.empty() ? narrow_.size() : wide_.size(); }
+    size_t size() const { return wide_used_ ? wide_.size() : narrow_.size(); }
 
    private:
     struct Narrow {
@@ -133,6 +155,7 @@ class Conversations {
     void push_wide(const Post& post);
     Blocks<Narrow> narrow_;
     Blocks<Post> wide_;
+    bool wide_used_ = false;  // every post is in wide_
   };
   struct Reply {
     uint32_t post, reference;
@@ -143,7 +166,7 @@ class Conversations {
     uint32_t group;  // its BBS and conference
   };
   struct WriterTotals {
-    int32_t messages = 0, originals = 0, replies = 0;
+    int32_t messages = 0, replies = 0;  // the originals are the rest
     int64_t bytes = 0;
   };
 
@@ -157,6 +180,9 @@ class Conversations {
                                const std::vector<std::vector<uint32_t>>& orders) const;
 
   static constexpr uint32_t kDayOffset = 0x8000;
+  static constexpr int64_t kBlockBytes = 128;
+  // Room in writers_ for this senders table entry.
+  void grow_writers(size_t writer);
 
   Posts posts_;
   Blocks<Reply> replies_;

@@ -24,6 +24,11 @@
 #include "util/status.h"
 
 namespace brental {
+// Where a document's pieces go, one after the other; the first failure.
+using TextWriter = std::function<Status(std::string_view)>;
+}  // namespace brental
+
+namespace brental {
 
 // Reads a file from its start to its end.
 class SequentialFile {
@@ -156,6 +161,21 @@ class Env {
   // step failed.
   virtual Status write_new_file_synced(const std::string& prefix, std::string_view contents,
                                        std::string* path) = 0;
+  // As write_new_file_synced, the contents given in pieces: produce calls
+  // its writer with each and returns the first failure, its own or the
+  // writer's. A document that is large need not be held whole. By default
+  // the pieces are gathered and written at once.
+  virtual Status write_new_file_streamed(const std::string& prefix,
+                                         const std::function<Status(const TextWriter&)>& produce,
+                                         std::string* path) {
+    std::string contents;
+    const Status produced = produce([&contents](std::string_view piece) {
+      contents.append(piece);
+      return Status();
+    });
+    if (!produced.ok()) return produced;
+    return write_new_file_synced(prefix, contents, path);
+  }
   // What a symbolic link at path finally leads to, when that exists; path
   // itself otherwise (no link, or a link that leads nowhere).
   virtual std::string link_target(const std::string& path) = 0;

@@ -19,17 +19,29 @@ FileReplacement::~FileReplacement() {
 
 Status FileReplacement::prepare(std::string_view contents) {
   if (naming_ == TemporaryName::unique) {
-    temporary_path_.clear();
-    const Status written =
-        env_.write_new_file_synced(replaced_path_ + ".tmp", contents, &temporary_path_);
-    pending_ = !temporary_path_.empty();
-    return written;
+    return prepare_streamed([contents](const TextWriter& write) { return write(contents); });
   }
   // A temporary file left by a run that was killed is stale; removing it
   // first also keeps a link put in its place from being written through.
   env_.remove_file(temporary_path_);
   pending_ = true;
   return env_.write_file_synced(temporary_path_, contents);
+}
+
+Status FileReplacement::prepare_streamed(const std::function<Status(const TextWriter&)>& produce) {
+  if (naming_ == TemporaryName::unique) {
+    temporary_path_.clear();
+    const Status written =
+        env_.write_new_file_streamed(replaced_path_ + ".tmp", produce, &temporary_path_);
+    pending_ = !temporary_path_.empty();
+    return written;
+  }
+  std::string contents;
+  const Status produced = produce([&contents](std::string_view piece) {
+    contents.append(piece);
+    return Status();
+  });
+  return produced.ok() ? prepare(contents) : produced;
 }
 
 Status FileReplacement::commit() {

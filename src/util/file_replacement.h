@@ -14,6 +14,7 @@
 // is replaced by the file.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,9 @@ class FileReplacement {
   // Writes contents to the temporary file and syncs it; the file at path is
   // not touched.
   Status prepare(std::string_view contents);
+  // The same, the contents given in pieces (Env::write_new_file_streamed),
+  // so that a large document is never held whole.
+  Status prepare_streamed(const std::function<Status(const TextWriter&)>& produce);
   // Renames the prepared temporary file over the replaced file.
   Status commit();
   // Syncs the directory that holds the replaced file, so that the rename

@@ -37,15 +37,12 @@ std::string header_block(int i, const std::string& to, const std::string& from,
   return block;
 }
 
-// The reference comes back as the digits of its number.
+// The reference comes back as its number, beside the header, whose field
+// is blank.
 std::string expected_back(std::string block) {
-  const uint32_t reference = reference_of(block.data());
   for (size_t k = MessageHeader::kSubject + MessageHeader::kNameWidth; k < kHeaderSize; ++k) {
     if (k < MessageHeader::kBlocks || k >= 122) block[k] = ' ';  // the length in blocks is kept
   }
-  std::string digits = reference == 0 ? "" : std::to_string(reference);
-  digits.resize(MessageHeader::kReferenceWidth, ' ');
-  block.replace(MessageHeader::kReference, MessageHeader::kReferenceWidth, digits);
   return block;
 }
 
@@ -63,8 +60,9 @@ TEST(HeaderStore, GivesBackTheBytesItKeeps) {
   for (size_t i = 0; i < blocks.size(); ++i) {
     MessageHeader header;
     std::memset(header.bytes, 0, kHeaderSize);
-    store.fill(static_cast<uint32_t>(i), header);
+    const uint32_t reference = store.fill(static_cast<uint32_t>(i), header).reference;
     EXPECT_EQ(std::string(header.bytes, kHeaderSize), expected_back(blocks[i])) << i;
+    EXPECT_EQ(reference, reference_of(blocks[i].data())) << i;
   }
 }
 
@@ -83,8 +81,9 @@ TEST(HeaderStore, NamesThatKeepChangingStillComeBack) {
   for (int i = 0; i < count; ++i) store.add(block_of(i).data());
   for (int i : {0, 1, 65535, 65536, 70000, count - 1}) {
     MessageHeader header;
-    store.fill(static_cast<uint32_t>(i), header);
+    const uint32_t reference = store.fill(static_cast<uint32_t>(i), header).reference;
     EXPECT_EQ(std::string(header.bytes, kHeaderSize), expected_back(block_of(i))) << i;
+    EXPECT_EQ(reference, reference_of(block_of(i).data())) << i;
   }
 }
 

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "reports/report_model.h"
 #include "support/report_models.h"
@@ -107,6 +111,48 @@ TEST(JsonReport, WhatTheStoreLeavesOut) {
                       "}\n"),
             std::string::npos)
       << json.substr(json.size() - 300);
+}
+
+// A document of many threads goes to its writer in pieces, as it is made:
+// together they are the whole document, and none is near its size.
+TEST(JsonReport, WrittenInPiecesAsItIsMade) {
+  ReportModel model = report_model(small_statistics(), small_packets(), CalendarDate(), false, {});
+  for (int i = 0; i < 20000; ++i) {
+    model.conversations.threads.push_back(
+        ThreadFigures{i % 50, "Thread " + std::to_string(i), 2 + i % 7, 2, 20000, 20001});
+  }
+  const std::string whole = json_report(model);
+  std::vector<std::string> pieces;
+  const Status written = write_json_report(model, [&pieces](std::string_view piece) {
+    pieces.emplace_back(piece);
+    return Status();
+  });
+  ASSERT_TRUE(written.ok()) << written.reason();
+  std::string joined;
+  size_t largest = 0;
+  for (const std::string& piece : pieces) {
+    joined += piece;
+    largest = std::max(largest, piece.size());
+  }
+  EXPECT_EQ(joined, whole);
+  EXPECT_GT(pieces.size(), 10u);
+  EXPECT_LT(largest, whole.size() / 10);
+}
+
+// A writer that fails: its failure is the answer, and it is asked no more.
+TEST(JsonReport, AFailedPieceEndsTheWriting) {
+  ReportModel model = report_model(small_statistics(), small_packets(), CalendarDate(), false, {});
+  for (int i = 0; i < 20000; ++i) {
+    model.conversations.threads.push_back(ThreadFigures{1, "Thread", 2, 2, 20000, 20001});
+  }
+  int calls = 0;
+  const Status written = write_json_report(model, [&calls](std::string_view) {
+    ++calls;
+    return calls == 2 ? Status::failed(ENOSPC) : Status();
+  });
+  EXPECT_FALSE(written.ok());
+  EXPECT_EQ(written.error_number(), ENOSPC);
+  EXPECT_EQ(calls, 2);
 }
 
 }  // namespace
