@@ -49,4 +49,8 @@ class PosixEnv : public Env {
   void sleep_milliseconds(int milliseconds) override;
 };
 
+// Whether the name leads to the very file that fd has open (a lock taken
+// on a file since removed or replaced under its name keeps nobody out).
+bool names_open_file(const std::string& path, int fd);
+
 }  // namespace brental

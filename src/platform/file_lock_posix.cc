@@ -35,6 +35,13 @@ int open_lock_file(const std::string& path) {
 
 }  // namespace
 
+bool names_open_file(const std::string& path, int fd) {
+  struct stat held {
+  }, named{};
+  return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 Status PosixEnv::try_lock(const std::string& path, std::unique_ptr<FileLock>* lock) {
   // Bounded, so that a file replaced over and over cannot hold us here:
   // whoever keeps replacing it is using it.
@@ -48,12 +55,8 @@ Status PosixEnv::try_lock(const std::string& path, std::unique_ptr<FileLock>* lo
       return failed;  // EWOULDBLOCK: another process holds it
     }
     // The holder before us may have removed the file between our open and
-    // our lock: a lock on a file that no name leads to any more keeps
-    // nobody out, so try again on the file the name now gives.
-    struct stat held {
-    }, named{};
-    if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
-        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+    // our lock: then try again on the file the name now gives.
+    if (names_open_file(path, fd)) {
       *lock = std::make_unique<PosixFileLock>(fd);
       return Status();
     }

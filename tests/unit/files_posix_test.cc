@@ -1,6 +1,9 @@
-// The POSIX files: a new file written in pieces, as a document is made.
+// The POSIX files: a new file written in pieces, as a document is made;
+// whether a name still leads to a file held open.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -62,6 +65,28 @@ TEST(FilesPosix, AFailedPieceSaysWhyAndNamesTheFile) {
       &path);
   EXPECT_EQ(written.error_number(), ENOSPC);
   EXPECT_TRUE(std::filesystem::exists(path)) << path;
+}
+
+// A lock file removed and made again under its name, while the old one is
+// still held open, is another file on the same device: a lock on the old
+// one would keep nobody out.
+TEST(FilesPosix, ANameLeadsOnlyToTheFileItNamesNow) {
+  tools::TempDir dir;
+  const std::string path = (dir / "MYBBS.LCK").string();
+  const auto make = [&path] {
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  };
+  const int old_file = make();
+  ASSERT_GE(old_file, 0);
+  EXPECT_TRUE(names_open_file(path, old_file));
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  EXPECT_FALSE(names_open_file(path, old_file));  // the name leads nowhere
+  const int new_file = make();
+  ASSERT_GE(new_file, 0);
+  EXPECT_FALSE(names_open_file(path, old_file));
+  EXPECT_TRUE(names_open_file(path, new_file));
+  ::close(new_file);
+  ::close(old_file);
 }
 
 }  // namespace
