@@ -97,8 +97,8 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
     program.date_store.start_packet(directory + name);
     PacketFiles& files = opener.open_packet();
     // Kept for the searches, which read every packet of the run; a run
-    // without the menu has none.
-    if (!program.settings.quick_quit) {
+    // without the menu (/Q, --reports) has none.
+    if (!program.settings.quick_quit && program.settings.long_options.reports.empty()) {
       program.searched_packets.push_back(SearchedPacket{directory + name, files.stored_packet()});
     }
     program.date_store.set_registration(files.header_block().registration);
