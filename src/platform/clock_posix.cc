@@ -2,6 +2,7 @@
 #include <ctime>
 
 #include "platform/env_posix.h"
+#include "util/interrupt.h"
 
 namespace brental {
 namespace {
@@ -30,10 +31,7 @@ LocalTime PosixEnv::local_time(int64_t seconds_since_epoch) {
 }
 
 void PosixEnv::sleep_milliseconds(int milliseconds) {
-  struct timespec pause {};
-  pause.tv_sec = milliseconds / 1000;
-  pause.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
-  ::nanosleep(&pause, nullptr);
+  sleep_unless_interrupted(milliseconds);
 }
 
 }  // namespace brental

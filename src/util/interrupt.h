@@ -23,6 +23,10 @@ void ignore_broken_pipe();
 // The signal received and not yet acted on, or 0.
 int pending_interrupt();
 
+// Sleeps for the given time, or less when a handled signal arrives, which
+// is then pending. Returns early on nothing else.
+void sleep_unless_interrupted(int milliseconds);
+
 // Throws the interrupted FatalError when a signal is pending.
 void check_interrupt();
 
