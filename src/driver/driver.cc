@@ -78,6 +78,11 @@ void show_unnumbered_list(Console& console, const UnnumberedList& list) {
                 "conferences 0, 1, 2, ...\r\n");
 }
 
+// A run without the menu (/Q, --reports) has no searches.
+bool searches_follow(const Settings& settings) {
+  return !settings.quick_quit && settings.long_options.reports.empty();
+}
+
 void run_packet_loop(Program& program, const std::vector<std::string>& packet_names) {
   PacketOpener& opener = program.opener;
   const std::string directory = split_path(program.settings.packet_argument).directory;
@@ -96,9 +101,8 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
     opener.set_packet_path(directory + name);
     program.date_store.start_packet(directory + name);
     PacketFiles& files = opener.open_packet();
-    // Kept for the searches, which read every packet of the run; a run
-    // without the menu (/Q, --reports) has none.
-    if (!program.settings.quick_quit && program.settings.long_options.reports.empty()) {
+    // Kept for the searches, which read every packet of the run.
+    if (searches_follow(program.settings)) {
       program.searched_packets.push_back(SearchedPacket{directory + name, files.stored_packet()});
     }
     program.date_store.set_registration(files.header_block().registration);
@@ -314,6 +318,9 @@ void open_outputs(Program& program, const std::vector<std::string>& arguments,
 int count_and_report(Program& program, const std::vector<std::string>& packet_names) {
   program.statistics.full_names = program.settings.long_options.full_names;
   run_packet_loop(program, packet_names);
+  // The reports and the files of the end of the run read the figures only:
+  // the last packet's headers need not stay beside what is made of them.
+  if (!searches_follow(program.settings)) program.opener.drop_packet_model();
   program.statistics.max_hour_count = largest_hour_count(program.statistics);
   const std::string& report_keys = program.settings.long_options.reports;
   if (!report_keys.empty()) {

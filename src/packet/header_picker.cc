@@ -68,6 +68,7 @@ void HeaderPicker::finish() {
 void HeaderPicker::store_into(StoredPacket& packet) {
   packet.headers = std::move(store_);
   packet.header_blocks = std::move(kept_blocks_);
+  for (auto& [conference, slots] : slots_by_conference_) slots.shrink_to_fit();
   packet.slots_by_conference = std::move(slots_by_conference_);
   packet.text_blocks = std::move(text_);
 }
@@ -122,7 +123,7 @@ void HeaderPicker::block(uint64_t number, const char* bytes) {
 
 // Messages come in runs of one conference: the last one's list is kept
 // at hand (the map's elements never move).
-std::vector<uint32_t>& HeaderPicker::slots_of_conference(uint16_t conference) {
+SlotList& HeaderPicker::slots_of_conference(uint16_t conference) {
   if (last_slots_ == nullptr || conference != last_conference_) {
     last_conference_ = conference;
     last_slots_ = &slots_by_conference_[conference];

@@ -47,7 +47,7 @@ class HeaderPicker {
 
  private:
   void block(uint64_t number, const char* bytes);
-  std::vector<uint32_t>& slots_of_conference(uint16_t conference);
+  SlotList& slots_of_conference(uint16_t conference);
   void update_next_block();
 
   const std::vector<uint32_t>* wanted_;
@@ -73,9 +73,9 @@ class HeaderPicker {
   HeaderStore store_;
   HeaderKeeper keeper_;  // fills store_
   std::vector<uint32_t> kept_blocks_;
-  std::unordered_map<uint16_t, std::vector<uint32_t>> slots_by_conference_;
+  std::unordered_map<uint16_t, SlotList> slots_by_conference_;
   uint16_t last_conference_ = 0;
-  std::vector<uint32_t>* last_slots_ = nullptr;
+  SlotList* last_slots_ = nullptr;
   std::vector<std::string> text_;
 };
 

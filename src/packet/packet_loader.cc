@@ -118,6 +118,8 @@ class PacketLoader {
       check_interrupt();
       take_entry(entries, entry);
     }
+    // The stream has passed: what it was to keep is kept.
+    wanted_ = std::vector<uint32_t>();
     if (!messages_) {
       throw FatalError("Error: Could not open MESSAGES.DAT !\r\n" + listing_.text(), cleanup_);
     }
@@ -207,7 +209,9 @@ class PacketLoader {
       // Decoded once, while MESSAGES.DAT is still to come: the reading of
       // the index after the stream only looks the blocks up.
       file.blocks = named_blocks(file.bytes);
-      file.bytes = std::string();
+      // Swapped out, not assigned: a string assigned an empty one keeps
+      // its room.
+      std::string().swap(file.bytes);
     }
   }
 
@@ -238,10 +242,10 @@ class PacketLoader {
     };
     for (auto& [upper, file] : small_) {
       if (!is_numbered_index_name(upper)) continue;
-      std::vector<uint32_t>& slots = packet.slots_by_index_file[upper];
-      slots.reserve(file.blocks.size());
+      SlotList& slots = packet.slots_by_index_file[upper];
       // A block past the end of the file was never kept: no slot.
       for (uint32_t block : file.blocks) slots.push_back(slot_of(block));
+      slots.shrink_to_fit();
       file.blocks = std::vector<uint32_t>();  // the slots replace the records
     }
   }

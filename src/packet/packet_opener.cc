@@ -186,6 +186,11 @@ void PacketOpener::close_packet() {
   remove_scratch_dir();
 }
 
+void PacketOpener::drop_packet_model() {
+  files_.reset();
+  stored_.reset();
+}
+
 void PacketOpener::remove_scratch_dir() {
   // The built-in reader makes none, and leaves one it finds alone.
   if (archiver_.builtin_reader) return;

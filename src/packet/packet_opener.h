@@ -64,6 +64,9 @@ class PacketOpener {
   // Closes the packet's files and removes the scratch directory (the
   // built-in reader has none).
   void close_packet();
+  // Lets the open packet's model go, the scratch directory staying: a run
+  // without searches needs it no more once it is counted.
+  void drop_packet_model();
   // Removes the scratch directory: whole when this run created it, by the
   // rule for one found left over otherwise.
   void remove_scratch_dir();
@@ -76,8 +79,7 @@ class PacketOpener {
 
   // The unpacked files, found whatever their case.
   const ScratchFiles& scratch_files() const { return scratch_files_; }
-  // The open packet as the built-in reader holds it; null on the external
-  // path.
+  // The open packet's model, as either reading path loaded it.
   std::shared_ptr<const StoredPacket> stored_packet() const { return stored_; }
 
  private:

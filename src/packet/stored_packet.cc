@@ -24,12 +24,12 @@ class StoredFile : public SequentialFile {
 class StoredHeaderSource : public HeaderSource {
  public:
   StoredHeaderSource(const HeaderStore& store, const std::vector<uint32_t>& blocks,
-                     const std::vector<uint32_t>& slots)
+                     const SlotList& slots)
       : store_(store), blocks_(blocks), slots_(slots) {}
 
   bool next(MessageHeader& header) override {
-    while (next_ < slots_.size()) {
-      const uint32_t slot = slots_[next_++];
+    uint32_t slot;
+    while (slots_.next(slot)) {
       if (slot != StoredPacket::kDamaged) {
         numbers_ = store_.fill(slot, header);
         block_ = blocks_[slot];
@@ -50,8 +50,7 @@ class StoredHeaderSource : public HeaderSource {
   HeaderStore::Numbers numbers_;  // of the header given last
   const std::vector<uint32_t>& blocks_;
   uint64_t block_ = 0;
-  const std::vector<uint32_t>& slots_;
-  size_t next_ = 0;
+  SlotList::Cursor slots_;
   int damaged_ = 0;
 };
 
@@ -60,7 +59,7 @@ class StoredHeaders : public PacketHeaders {
   explicit StoredHeaders(const StoredPacket& packet) : packet_(packet) {}
 
   std::unique_ptr<HeaderSource> open_conference(int number) override {
-    const std::vector<uint32_t>* slots = nullptr;
+    const SlotList* slots = nullptr;
     if (packet_.has_index_files) {
       // As on disk: "%03d.NDX" first, then the bare number.
       char padded[16], bare[16];

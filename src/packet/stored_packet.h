@@ -16,6 +16,7 @@
 #include "packet/full_name_reader.h"
 #include "packet/header_source.h"
 #include "packet/header_store.h"
+#include "packet/slot_list.h"
 #include "util/env.h"
 
 namespace brental {
@@ -32,10 +33,10 @@ struct StoredPacket {
   // Read through index files: by each numbered index file's upper-case
   // name, the slot of each record's header (or kDamaged), in file order.
   bool has_index_files = false;
-  std::map<std::string, std::vector<uint32_t>, std::less<>> slots_by_index_file;
+  std::map<std::string, SlotList, std::less<>> slots_by_index_file;
   // Read by a walk of MESSAGES.DAT: each conference's header slots in file
   // order, keyed by the conference number's low 16 bits.
-  std::unordered_map<uint16_t, std::vector<uint32_t>> slots_by_conference;
+  std::unordered_map<uint16_t, SlotList> slots_by_conference;
 
   // What other readers asked for (LoadOptions): further files read
   // whole, by upper-case name (cut: the file is longer than was kept), and

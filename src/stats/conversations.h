@@ -2,7 +2,7 @@
 // and how much each writer writes.
 //
 // Every counted message is kept as its number, writer, subject and day,
-// the last three in 16 bits each while they fit (12 bytes a message), and
+// the last three in 16 bits each while they fit (10 bytes a message), and
 // each reply's reference beside (8 bytes); the replies are matched to
 // their parents only when the figures are asked for, since a parent may be
 // counted after its reply (a later conference's index order, a later
@@ -148,10 +148,12 @@ class Conversations {
     size_t size() const { return wide_used_ ? wide_.size() : narrow_.size(); }
 
    private:
-    struct Narrow {
+    // Packed: 10 bytes, not 12, for every message a run counts.
+    struct [[gnu::packed]] Narrow {
       uint32_t number;
       uint16_t writer, subject, day;
     };
+    static_assert(sizeof(Narrow) == 10);
     void push_wide(const Post& post);
     Blocks<Narrow> narrow_;
     Blocks<Post> wide_;

@@ -57,7 +57,7 @@ Picked pick(const std::string& file, size_t piece, const std::vector<uint32_t>* 
   Picked picked;
   picked.blocks = packet.header_blocks;
   for (const auto& [conference, slots] : packet.slots_by_conference) {
-    picked.slots_by_conference[conference] = slots;
+    picked.slots_by_conference[conference].assign(slots.begin(), slots.end());
   }
   for (uint32_t slot = 0; slot < packet.headers.size(); ++slot) {
     MessageHeader header;
