@@ -15,7 +15,16 @@ namespace brental {
 class SlotList {
  public:
   // Appends a slot; UINT32_MAX (an index record that names no header) too.
-  void push_back(uint32_t slot);
+  // Inline where it extends the last run, as nearly every slot does.
+  void push_back(uint32_t slot) {
+    if (slot == run_next_ && slot != kNone) {
+      ++runs_.back().count;
+      ++run_next_;
+      ++size_;
+      return;
+    }
+    push_back_slowly(slot);
+  }
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   // Gives back unused room, once the list is complete.
@@ -25,30 +34,23 @@ class SlotList {
   class Cursor {
    public:
     explicit Cursor(const SlotList& list) : list_(&list) {}
-    // The next slot; false at the end.
+    // The next slot; false at the end. Inline within a run.
     bool next(uint32_t& slot) {
-      if (list_->plain_used_) {
-        if (at_ >= list_->plain_.size()) return false;
-        slot = list_->plain_[at_++];
+      if (left_ != 0) {
+        --left_;
+        slot = current_;
+        current_ += step_;
         return true;
       }
-      while (at_ < list_->runs_.size()) {
-        const Run& run = list_->runs_[at_];
-        if (offset_ < run.count) {
-          slot = run.first == kNone ? kNone : run.first + offset_;
-          ++offset_;
-          return true;
-        }
-        ++at_;
-        offset_ = 0;
-      }
-      return false;
+      return next_slowly(slot);
     }
 
    private:
+    bool next_slowly(uint32_t& slot);
     const SlotList* list_;
-    size_t at_ = 0;        // the run, or the slot where the list is plain
-    uint32_t offset_ = 0;  // in the run
+    size_t at_ = 0;  // the next run, or the next slot where the list is plain
+    // What is left of the run under way.
+    uint32_t current_ = 0, step_ = 0, left_ = 0;
   };
 
   // For range-for and comparisons.
@@ -85,9 +87,12 @@ class SlotList {
     uint32_t count;
   };
   static const SlotList& empty_list();
+  void push_back_slowly(uint32_t slot);
   void use_plain();
 
   std::vector<Run> runs_;
+  // The slot that would extend the last run (kNone: none would).
+  uint32_t run_next_ = kNone;
   std::vector<uint32_t> plain_;
   bool plain_used_ = false;  // every slot is in plain_
   size_t size_ = 0;
