@@ -51,6 +51,15 @@ class HeaderSource {
   virtual uint32_t reference(const MessageHeader& header) const {
     return reference_of(header.bytes);
   }
+
+  // Asks for headers whose name and date fields (the to, from and subject
+  // fields, and the date) are filled only when complete() is called, for a
+  // reader that derives what it needs from the field numbers and reads
+  // those fields only now and then. A source may ignore it and fill them
+  // always, as the default does.
+  virtual void set_partial_headers(bool /*partial*/) {}
+  // Fills the name and date fields of the header next() gave last.
+  virtual void complete(MessageHeader& /*header*/) {}
 };
 
 // The headers of a whole packet, opened conference by conference.

@@ -25,26 +25,35 @@ uint32_t HeaderStore::add(const char* block) {
   return count_++;
 }
 
-HeaderStore::Numbers HeaderStore::fill(uint32_t slot, MessageHeader& header) const {
+HeaderStore::Numbers HeaderStore::fill_head(uint32_t slot, MessageHeader& header) const {
   const char* record = records_.at(record_offset(slot));
   uint32_t numbers[4];
   std::memcpy(numbers, record + kNumbersAt, sizeof numbers);
   std::memcpy(header.bytes, record, kHead);
-  dates_.fill(numbers[0], header.bytes + MessageHeader::kDate);
   std::memcpy(header.bytes + MessageHeader::kTime, record + kTimeAt, MessageHeader::kTimeWidth);
-  names_.fill(numbers[1], header.bytes + MessageHeader::kTo);
-  names_.fill(numbers[2], header.bytes + MessageHeader::kFrom);
-  names_.fill(numbers[3], header.bytes + MessageHeader::kSubject);
-  std::memset(header.bytes + MessageHeader::kSubject + kNameWidth, ' ',
-              kHeaderSize - (MessageHeader::kSubject + kNameWidth));
-  uint32_t reference;
-  std::memcpy(&reference, record + kReferenceAt, sizeof reference);
   std::memcpy(header.bytes + MessageHeader::kBlocks, record + kBlocksAt,
               MessageHeader::kBlocksWidth);
+  uint32_t reference;
+  std::memcpy(&reference, record + kReferenceAt, sizeof reference);
   return Numbers{
       {names_.number_of(numbers[1]), names_.number_of(numbers[2]), names_.number_of(numbers[3])},
       dates_.number_of(numbers[0]),
       reference};
+}
+
+void HeaderStore::fill_rest(uint32_t slot, MessageHeader& header) const {
+  const char* record = records_.at(record_offset(slot));
+  uint32_t numbers[4];
+  std::memcpy(numbers, record + kNumbersAt, sizeof numbers);
+  dates_.fill(numbers[0], header.bytes + MessageHeader::kDate);
+  names_.fill(numbers[1], header.bytes + MessageHeader::kTo);
+  names_.fill(numbers[2], header.bytes + MessageHeader::kFrom);
+  names_.fill(numbers[3], header.bytes + MessageHeader::kSubject);
+  // Up to the block count, which fill_head wrote, and after it.
+  std::memset(header.bytes + MessageHeader::kSubject + kNameWidth, ' ',
+              MessageHeader::kBlocks - (MessageHeader::kSubject + kNameWidth));
+  constexpr size_t kAfterBlocks = MessageHeader::kBlocks + MessageHeader::kBlocksWidth;
+  std::memset(header.bytes + kAfterBlocks, ' ', kHeaderSize - kAfterBlocks);
 }
 
 }  // namespace brental

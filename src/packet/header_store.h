@@ -40,7 +40,15 @@ class HeaderStore {
   };
   // Gives back the slot's header and returns the numbers of its fields.
   // Requires: slot < size().
-  Numbers fill(uint32_t slot, MessageHeader& header) const;
+  Numbers fill(uint32_t slot, MessageHeader& header) const {
+    const Numbers numbers = fill_head(slot, header);
+    fill_rest(slot, header);
+    return numbers;
+  }
+  // The same in two parts: the status, number, time and length in blocks
+  // (with the numbers), then the names, the date and the blanks.
+  Numbers fill_head(uint32_t slot, MessageHeader& header) const;
+  void fill_rest(uint32_t slot, MessageHeader& header) const;
   uint32_t size() const { return count_; }
 
  private:

@@ -31,7 +31,8 @@ class StoredHeaderSource : public HeaderSource {
     uint32_t slot;
     while (slots_.next(slot)) {
       if (slot != StoredPacket::kDamaged) {
-        numbers_ = store_.fill(slot, header);
+        numbers_ = partial_ ? store_.fill_head(slot, header) : store_.fill(slot, header);
+        slot_ = slot;
         block_ = blocks_[slot];
         return true;
       }
@@ -44,10 +45,16 @@ class StoredHeaderSource : public HeaderSource {
   NameFieldNumbers field_numbers() const override { return numbers_.names; }
   FieldNumber date_number() const override { return numbers_.date; }
   uint32_t reference(const MessageHeader&) const override { return numbers_.reference; }
+  void set_partial_headers(bool partial) override { partial_ = partial; }
+  void complete(MessageHeader& header) override {
+    if (partial_) store_.fill_rest(slot_, header);
+  }
 
  private:
   const HeaderStore& store_;
   HeaderStore::Numbers numbers_;  // of the header given last
+  uint32_t slot_ = 0;             // the same
+  bool partial_ = false;
   const std::vector<uint32_t>& blocks_;
   uint64_t block_ = 0;
   SlotList::Cursor slots_;

@@ -85,6 +85,13 @@ HeaderDate read_header_date(const char* date_field, const LocalTime& today, std:
 // 8 bytes in a small table with one place per hash.
 class DateCache {
  public:
+  // Whether the reading of this numbered field is kept: then read() needs
+  // no bytes of the field.
+  bool knows(const FieldNumber& number) const {
+    return number.numbering != 0 && number.numbering == numbering_ &&
+           number.value < by_number_.size() && by_number_[number.value].used;
+  }
+
   HeaderDate read(const char* date_field, const FieldNumber& number, const LocalTime& today,
                   std::string& work) {
     if (number.numbering != 0) return read_numbered(date_field, number, today, work);
@@ -145,11 +152,21 @@ class MessageCounter {
   // goes to the sink, the hours, the weekdays and the name tables, and
   // true is returned. headers is the source it came from, for its block
   // and its field numbers. Throws FatalError at a name table's limit.
-  bool count_message(const MessageHeader& header, HeaderSource& headers) {
+  // With partial headers (HeaderSource::set_partial_headers), the name
+  // and date fields are filled only where a field's number is new to its
+  // table or to the date cache, so that its bytes are read.
+  bool count_message(MessageHeader& header, HeaderSource& headers, bool partial) {
     ++statistics_.message_total;
 
-    const HeaderDate date = dates_->read(header.field(MessageHeader::kDate), headers.date_number(),
-                                         rules_.today, fields_.date);
+    const FieldNumber date_number = headers.date_number();
+    const NameFieldNumbers numbers = headers.field_numbers();
+    if (partial &&
+        !(dates_->knows(date_number) && statistics_.senders.knows(numbers.from) &&
+          statistics_.subjects.knows(numbers.subject) && statistics_.receivers.knows(numbers.to))) {
+      headers.complete(header);
+    }
+    const HeaderDate date =
+        dates_->read(header.field(MessageHeader::kDate), date_number, rules_.today, fields_.date);
     if (date.day_number < rules_.cutoff_date.day_number()) {
       if (full_names_ != nullptr) full_names_->pass_over(headers.block());
       return false;
@@ -179,10 +196,10 @@ class MessageCounter {
     bool memory_low = false;
     try {
       const TalliedNames names =
-          full_names_ != nullptr ? tally_full_names(statistics_, fields_.full, rules_.blank_quotes,
-                                                    fields_.name, fields_.inner)
-                                 : tally_names(statistics_, header, rules_.blank_quotes,
-                                               fields_.name, headers.field_numbers());
+          full_names_ != nullptr
+              ? tally_full_names(statistics_, fields_.full, rules_.blank_quotes, fields_.name,
+                                 fields_.inner)
+              : tally_names(statistics_, header, rules_.blank_quotes, fields_.name, numbers);
       statistics_.conversations.count(ConversationMessage{
           message_number_of(header.bytes), headers.reference(header), names.sender, names.subject,
           date.day_number, block_count_of(header.bytes)});
@@ -271,6 +288,9 @@ void count_conference(const Conference& conference, HeaderSource& headers,
   statistics.conversations.start_conference(conference.number);
 
   MessageCounter counter{rules, statistics, sink, progress, full_names};
+  // The sinks and the full names read whole headers.
+  const bool partial = !sink.reads_headers() && full_names == nullptr;
+  headers.set_partial_headers(partial);
   MessageHeader header_buffer;
   int32_t read = 0, counted = 0;
   while (headers.next(header_buffer)) {
@@ -279,7 +299,7 @@ void count_conference(const Conference& conference, HeaderSource& headers,
       check_interrupt();
     }
     ++read;
-    if (counter.count_message(header_buffer, headers)) ++counted;
+    if (counter.count_message(header_buffer, headers, partial)) ++counted;
   }
   statistics.conferences.add(conference.number, conference.name, read, counted);
   progress.finish(headers.damaged_records());

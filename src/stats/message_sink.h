@@ -24,6 +24,8 @@ class MessageSink {
                                   const FullValues&) {
     count_message(header, day_number);
   }
+  // Whether count_message reads the header's fields.
+  virtual bool reads_headers() const { return true; }
 };
 
 // Passes everything on to several sinks, in the order they were added.
@@ -41,6 +43,12 @@ class MessageSinks : public MessageSink {
   void count_full_message(const MessageHeader& header, int32_t day_number,
                           const FullValues& values) override {
     for (MessageSink* sink : sinks_) sink->count_full_message(header, day_number, values);
+  }
+  bool reads_headers() const override {
+    for (const MessageSink* sink : sinks_) {
+      if (sink->reads_headers()) return true;
+    }
+    return false;
   }
 
  private:

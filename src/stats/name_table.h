@@ -68,6 +68,13 @@ class NameTable {
     return entry_by_number_[number.value] = static_cast<int32_t>(tally_entry(prepare(field)));
   }
 
+  // Whether tally_field has this number's entry: then it reads no byte of
+  // the field.
+  bool knows(const FieldNumber& number) const {
+    return number.numbering != 0 && number.numbering == numbering_ &&
+           number.value < entry_by_number_.size() && entry_by_number_[number.value] >= 0;
+  }
+
   int size() const { return static_cast<int>(entries_.size()); }
   int capacity() const { return capacity_; }
   bool over_capacity() const { return size() > capacity_; }

@@ -121,6 +121,25 @@ TEST(ListFile, HeaderFieldsAreWrittenAsTheyAre) {
   }
 }
 
+// Each line has its own message's fields, also where every field of a
+// message was seen before, each in another message.
+TEST(ListFile, FieldsSeenBeforeInOtherMessages) {
+  tools::PacketPlan plan;
+  plan.conferences = {conference_of(0, "Main Board",
+                                    {numbered(' ', "1", "03-14-26", "Alice", "Bob", "Hello"),
+                                     numbered(' ', "2", "03-15-26", "Carol", "Dave", "News"),
+                                     numbered(' ', "3", "03-14-26", "Alice", "Dave", "Hello"),
+                                     numbered(' ', "4", "03-15-26", "Carol", "Bob", "Hello")})};
+  Sandbox sandbox;
+  sandbox.write_config(config_with("[MSG-NUM] [MSG-DATE] [MSG-FROM] [MSG-TO] [MSG-SUBJECT]"));
+  sandbox.make_packet(plan, kPacket);
+  EXPECT_EQ(list_of_run(sandbox, {kPacket, "@list", "/Q"}),
+            "1 03-14-26 Alice Bob Hello\n"
+            "2 03-15-26 Carol Dave News\n"
+            "3 03-14-26 Alice Dave Hello\n"
+            "4 03-15-26 Carol Bob Hello\n");
+}
+
 TEST(ListFile, LongLinesAreWrittenWhole) {
   tools::PacketPlan plan;
   plan.bbs_name = std::string(90, 'B');  // kept cut to 80
