@@ -90,6 +90,7 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
                             program.env.now(), program.settings.long_options.no_limits};
   ProgressDisplay progress(program.printer);
   MessageSinks sinks;
+  CountingMemo memo;
   if (program.list_writer.has_list_file()) sinks.add(program.list_writer);
   if (program.settings.count_it_mode) sinks.add(program.date_store);
 
@@ -143,7 +144,7 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
     if (walk.unnumbered_list()) show_unnumbered_list(program.console, *walk.unnumbered_list());
     while (walk.next()) {
       count_conference(walk.conference(), walk.headers(), rules, program.statistics, sinks,
-                       progress, full_names.get());
+                       progress, full_names.get(), &memo);
     }
     if (full_names) show_unusable_sections(program.console, *full_names);
     show_days_skipped(program.console, program.date_store.packet_days());

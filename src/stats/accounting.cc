@@ -80,6 +80,8 @@ HeaderDate read_header_date(const char* date_field, const LocalTime& today, std:
   return HeaderDate{day_number_from(full_year(yy), month, day), weekday_of(yy, month, day, today)};
 }
 
+}  // namespace
+
 // A packet holds few distinct dates: the reading of each date field is
 // kept, under the number the header source gave the field, or else by its
 // 8 bytes in a small table with one place per hash.
@@ -135,18 +137,20 @@ class DateCache {
   std::vector<Known> by_number_;
 };
 
+namespace {
+
 // Counts the messages of one conference, one at a time, with the work
-// buffers and the date cache kept from one to the next.
+// buffers kept from one to the next.
 class MessageCounter {
  public:
   MessageCounter(const CountingRules& rules, Statistics& statistics, MessageSink& sink,
-                 ProgressLine& progress, FullNameReader* full_names)
+                 ProgressLine& progress, FullNameReader* full_names, DateCache& dates)
       : rules_(rules),
         statistics_(statistics),
         sink_(sink),
         progress_(progress),
         full_names_(full_names),
-        dates_(std::make_unique<DateCache>()) {}
+        dates_(&dates) {}
 
   // Adds a header read (the message total); one that passes the cut-off
   // goes to the sink, the hours, the weekdays and the name tables, and
@@ -223,7 +227,7 @@ class MessageCounter {
   ProgressLine& progress_;
   FullNameReader* full_names_;
   MessageFields fields_;
-  std::unique_ptr<DateCache> dates_;
+  DateCache* dates_;
 };
 
 }  // namespace
@@ -280,14 +284,28 @@ int weekday_of(int16_t yy, int16_t month, int16_t day, const LocalTime& today) {
       .weekday();
 }
 
+CountingMemo::CountingMemo() : dates_(std::make_unique<DateCache>()) {}
+CountingMemo::~CountingMemo() = default;
+
+DateCache& CountingMemo::dates(const LocalTime& today) {
+  // A reading of a date the calendar rejects takes today's weekday.
+  if (today.year != today_.year || today.month != today_.month || today.day != today_.day) {
+    dates_ = std::make_unique<DateCache>();
+    today_ = today;
+  }
+  return *dates_;
+}
+
 void count_conference(const Conference& conference, HeaderSource& headers,
                       const CountingRules& rules, Statistics& statistics, MessageSink& sink,
-                      ProgressLine& progress, FullNameReader* full_names) {
+                      ProgressLine& progress, FullNameReader* full_names, CountingMemo* memo) {
   progress.start(conference);
   sink.start_conference(conference);
   statistics.conversations.start_conference(conference.number);
 
-  MessageCounter counter{rules, statistics, sink, progress, full_names};
+  CountingMemo own_memo;
+  DateCache& dates = (memo != nullptr ? *memo : own_memo).dates(rules.today);
+  MessageCounter counter{rules, statistics, sink, progress, full_names, dates};
   // The sinks and the full names read whole headers.
   const bool partial = !sink.reads_headers() && full_names == nullptr;
   headers.set_partial_headers(partial);

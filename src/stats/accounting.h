@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "packet/conference_walk.h"
@@ -23,16 +24,37 @@ struct CountingRules {
   bool no_limits = false;     // --no-limits: the name tables grow as needed
 };
 
+class DateCache;
+
+// What the counting keeps from one conference to the next, for a caller
+// that counts many: the reading of each date field, by its number (a
+// packet's conferences share their dates).
+class CountingMemo {
+ public:
+  CountingMemo();
+  ~CountingMemo();
+  CountingMemo(const CountingMemo&) = delete;
+  CountingMemo& operator=(const CountingMemo&) = delete;
+  // The readings made for this today (whose weekday a rejected date takes).
+  DateCache& dates(const LocalTime& today);
+
+ private:
+  std::unique_ptr<DateCache> dates_;
+  LocalTime today_;
+};
+
 // Counts every message of the conference: each header read adds to the
 // message total and the conference's; one that passes the cut-off goes to
 // the sink and adds to the hours, weekdays, the three name tables and the
 // conversations. With
 // full_names (--full-names) the names are the messages' full values, in
 // their inner form. Throws FatalError when a name table passes its limit
-// (unless rules.no_limits) or memory runs out.
+// (unless rules.no_limits) or memory runs out. memo, where given, keeps
+// what one call learns for the next.
 void count_conference(const Conference& conference, HeaderSource& headers,
                       const CountingRules& rules, Statistics& statistics, MessageSink& sink,
-                      ProgressLine& progress, FullNameReader* full_names = nullptr);
+                      ProgressLine& progress, FullNameReader* full_names = nullptr,
+                      CountingMemo* memo = nullptr);
 
 // The entries a message's sender and subject were tallied under.
 struct TalliedNames {
