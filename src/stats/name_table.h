@@ -49,7 +49,37 @@ class NameTable {
   // number, so prepare runs once a number; a field without one (numbering
   // 0) is tidied every time. Returns the name's entry.
   template <typename Prepare>
-  int32_t tally_field(const char* field, const FieldNumber& number, Prepare&& prepare) {
+  [[gnu::always_inline]] int32_t tally_field(const char* field, const FieldNumber& number,
+                                             Prepare&& prepare) {
+    // A number seen before, as nearly every message's is: inline, with
+    // nothing else of the look-up in the counting loop.
+    if (number.numbering == numbering_ && number.numbering != 0 &&
+        number.value < entry_by_number_.size()) {
+      const int32_t known = entry_by_number_[number.value];
+      if (known >= 0) {
+        ++entries_[static_cast<size_t>(known)].count;
+        return known;
+      }
+    }
+    return tally_new_field(field, number, prepare);
+  }
+
+  // Whether tally_field has this number's entry: then it reads no byte of
+  // the field.
+  bool knows(const FieldNumber& number) const {
+    return number.numbering != 0 && number.numbering == numbering_ &&
+           number.value < entry_by_number_.size() && entry_by_number_[number.value] >= 0;
+  }
+
+  int size() const { return static_cast<int>(entries_.size()); }
+  int capacity() const { return capacity_; }
+  bool over_capacity() const { return size() > capacity_; }
+  const std::vector<NameTally>& entries() const { return entries_; }
+
+ private:
+  template <typename Prepare>
+  [[gnu::noinline]] int32_t tally_new_field(const char* field, const FieldNumber& number,
+                                            Prepare&& prepare) {
     if (number.numbering == 0) return static_cast<int32_t>(tally_entry(prepare(field)));
     if (number.numbering != numbering_) {
       entry_by_number_.clear();
@@ -68,19 +98,6 @@ class NameTable {
     return entry_by_number_[number.value] = static_cast<int32_t>(tally_entry(prepare(field)));
   }
 
-  // Whether tally_field has this number's entry: then it reads no byte of
-  // the field.
-  bool knows(const FieldNumber& number) const {
-    return number.numbering != 0 && number.numbering == numbering_ &&
-           number.value < entry_by_number_.size() && entry_by_number_[number.value] >= 0;
-  }
-
-  int size() const { return static_cast<int>(entries_.size()); }
-  int capacity() const { return capacity_; }
-  bool over_capacity() const { return size() > capacity_; }
-  const std::vector<NameTally>& entries() const { return entries_; }
-
- private:
   // Counts the name and returns the index of its entry.
   size_t tally_entry(std::string_view name);
   void rebuild_index(size_t slot_count);
