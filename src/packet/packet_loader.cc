@@ -76,14 +76,23 @@ std::vector<uint32_t> named_blocks(const std::string& index) {
 std::vector<uint32_t> wanted_blocks(const std::map<std::string, SmallFile>& small,
                                     uint64_t max_block) {
   std::vector<uint32_t> named;
+  size_t records = 0;
+  for (const auto& [upper, file] : small) records += file.blocks.size();
+  named.reserve(records);
   uint32_t largest = 0;
+  // A mail door writes the conferences one after the other, and their
+  // index files name the blocks in order: then the blocks, taken file by
+  // file, are in order already.
+  bool increasing = true;
   for (const auto& [upper, file] : small) {
     for (uint32_t block : file.blocks) {
       if (block == 0 || block > max_block) continue;
+      increasing = increasing && block > largest;
       named.push_back(block);
       largest = std::max(largest, block);
     }
   }
+  if (increasing) return named;
   // Index files list their blocks close together: a bit per block up to the
   // largest costs less than sorting, unless the largest lies far out.
   if (largest / 64 > named.size() + 4096) {
