@@ -1,10 +1,9 @@
 #include "packet/archive_stream.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <algorithm>
 #include <cstdio>
+
+#include "packet/libarchive_api.h"
 
 namespace brental {
 
@@ -26,7 +25,7 @@ struct ArchiveCallbacks {
         stream->file_.read_at(stream->position_, stream->buffer_.data(), kReadSize, &got);
     if (!read.ok()) {
       stream->read_status_ = read;
-      archive_set_error(archive, read.error_number(), "%s", read.reason().c_str());
+      libarchive().archive_set_error(archive, read.error_number(), "%s", read.reason().c_str());
       return -1;
     }
     stream->position_ += got;
@@ -63,18 +62,18 @@ namespace {
 // after its last entry's data (its central directory or its end record
 // cut off) would read as whole, where unzip refuses it.
 void enable_packet_formats(archive* reader) {
-  archive_read_support_format_zip_seekable(reader);
-  archive_read_support_format_lha(reader);
-  archive_read_support_format_7zip(reader);
-  archive_read_support_format_rar(reader);
-  archive_read_support_format_rar5(reader);
-  archive_read_support_format_cab(reader);
+  libarchive().archive_read_support_format_zip_seekable(reader);
+  libarchive().archive_read_support_format_lha(reader);
+  libarchive().archive_read_support_format_7zip(reader);
+  libarchive().archive_read_support_format_rar(reader);
+  libarchive().archive_read_support_format_rar5(reader);
+  libarchive().archive_read_support_format_cab(reader);
 }
 
 // Only asked of a file that no packet format reads: a ZIP from the front
 // is one that has lost its end.
 void enable_zip_from_the_front(archive* reader) {
-  archive_read_support_format_zip_streamable(reader);
+  libarchive().archive_read_support_format_zip_streamable(reader);
 }
 
 }  // namespace
@@ -84,7 +83,7 @@ ArchiveStream::ArchiveStream(RandomAccessFile& file) : file_(file), size_(file.s
   if (open(&enable_packet_formats, &reason)) return;
   check_file_read();
   if (open(&enable_zip_from_the_front, nullptr)) {
-    archive_read_free(archive_);
+    libarchive().archive_read_free(archive_);
     throw ArchiveError(
         "the end of the ZIP archive's central directory is missing: the file is cut short or "
         "damaged");
@@ -95,24 +94,26 @@ ArchiveStream::ArchiveStream(RandomAccessFile& file) : file_(file), size_(file.s
 
 bool ArchiveStream::open(void (*enable_formats)(archive*), std::string* reason) {
   position_ = 0;
-  archive_ = archive_read_new();
+  archive_ = libarchive().archive_read_new();
   if (archive_ == nullptr) throw ArchiveError("out of memory");
   enable_formats(archive_);
-  archive_read_set_read_callback(archive_, &ArchiveCallbacks::read);
-  archive_read_set_skip_callback(archive_, &ArchiveCallbacks::skip);
-  archive_read_set_seek_callback(archive_, &ArchiveCallbacks::seek);
-  archive_read_set_callback_data(archive_, this);
-  if (archive_read_open1(archive_) == ARCHIVE_OK) return true;
+  libarchive().archive_read_set_read_callback(archive_, &ArchiveCallbacks::read);
+  libarchive().archive_read_set_skip_callback(archive_, &ArchiveCallbacks::skip);
+  libarchive().archive_read_set_seek_callback(archive_, &ArchiveCallbacks::seek);
+  libarchive().archive_read_set_callback_data(archive_, this);
+  if (libarchive().archive_read_open1(archive_) == ARCHIVE_OK) return true;
   if (reason != nullptr) {
-    *reason = archive_error_string(archive_) ? archive_error_string(archive_) : "not an archive";
+    *reason = libarchive().archive_error_string(archive_)
+                  ? libarchive().archive_error_string(archive_)
+                  : "not an archive";
   }
-  archive_read_free(archive_);
+  libarchive().archive_read_free(archive_);
   archive_ = nullptr;
   return false;
 }
 
 ArchiveStream::~ArchiveStream() {
-  archive_read_free(archive_);
+  libarchive().archive_read_free(archive_);
 }
 
 void ArchiveStream::check_file_read() const {
@@ -121,21 +122,21 @@ void ArchiveStream::check_file_read() const {
 
 void ArchiveStream::fail(const char* what) const {
   check_file_read();
-  const char* reason = archive_error_string(archive_);
+  const char* reason = libarchive().archive_error_string(archive_);
   throw ArchiveError(reason != nullptr && reason[0] != '\0' ? reason : what);
 }
 
 bool ArchiveStream::next_entry() {
   archive_entry* entry = nullptr;
-  const int result = archive_read_next_header(archive_, &entry);
+  const int result = libarchive().archive_read_next_header(archive_, &entry);
   if (result == ARCHIVE_EOF) return false;
   if (result < ARCHIVE_WARN) fail("damaged archive");
-  const char* name = archive_entry_pathname(entry);
+  const char* name = libarchive().archive_entry_pathname(entry);
   name_ = name != nullptr ? name : "";
-  const auto kind = archive_entry_filetype(entry);
-  if (archive_entry_hardlink(entry) != nullptr) {
+  const auto kind = libarchive().archive_entry_filetype(entry);
+  if (libarchive().archive_entry_hardlink(entry) != nullptr) {
     type_ = FileType::other;
-  } else if (kind == AE_IFLNK || archive_entry_symlink(entry) != nullptr) {
+  } else if (kind == AE_IFLNK || libarchive().archive_entry_symlink(entry) != nullptr) {
     type_ = FileType::symlink;
   } else if (kind == AE_IFDIR) {
     type_ = FileType::directory;
@@ -151,7 +152,7 @@ bool ArchiveStream::read_piece(std::string_view* piece) {
     const void* data = nullptr;
     size_t size = 0;
     la_int64_t offset = 0;
-    const int result = archive_read_data_block(archive_, &data, &size, &offset);
+    const int result = libarchive().archive_read_data_block(archive_, &data, &size, &offset);
     if (result == ARCHIVE_EOF) return false;
     // A warning here is a CRC or a size that does not match: damaged data.
     if (result != ARCHIVE_OK) fail("damaged archive");
