@@ -77,7 +77,11 @@ uint64_t block_count_of(const char* block) {
 }
 
 uint32_t message_number_of(const char* block) {
-  return decimal_field<MessageHeader::kNumberWidth, false>(block + MessageHeader::kNumber);
+  return message_number_of_field(block + MessageHeader::kNumber);
+}
+
+uint32_t message_number_of_field(const char* field) {
+  return decimal_field<MessageHeader::kNumberWidth, false>(field);
 }
 
 uint32_t reference_of(const char* block) {

@@ -68,6 +68,9 @@ uint64_t block_count_of(const char* block);
 // The message's number that a 128-byte header block gives, or 0 when it
 // has none.
 uint32_t message_number_of(const char* block);
+// The same of the number's 7-byte field (bytes 1-7) alone, kept apart from
+// its header. Requires: 8 bytes readable at field.
+uint32_t message_number_of_field(const char* field);
 
 // The number of the message this one answers, or 0 when it answers none.
 uint32_t reference_of(const char* block);

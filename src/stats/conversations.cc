@@ -1,6 +1,7 @@
 #include "stats/conversations.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -39,7 +40,9 @@ void Conversations::Posts::push_wide(const Post& post) {
     wide_used_ = true;
     for (size_t i = 0; i < narrow_.size(); ++i) {
       const Narrow& narrow = narrow_[i];
-      wide_.push_back(Post{narrow.number, narrow.writer, narrow.subject, narrow.day});
+      Post wide{{}, narrow.writer, narrow.subject, narrow.day};
+      std::memcpy(wide.number, narrow.number, kNumberWidth);
+      wide_.push_back(wide);
     }
     narrow_.release();
   }
@@ -51,7 +54,7 @@ void Conversations::grow_writers(size_t writer) {
 }
 
 std::optional<uint32_t> Conversations::find(
-    const std::vector<uint32_t>& group_runs, uint32_t number,
+    const std::vector<uint32_t>& group_runs, uint32_t number, const std::vector<uint32_t>& numbers,
     const std::vector<std::vector<uint32_t>>& orders) const {
   const auto count = static_cast<uint32_t>(posts_.size());
   for (const uint32_t r : group_runs) {
@@ -63,18 +66,18 @@ std::optional<uint32_t> Conversations::find(
       uint32_t low = first, high = end;
       while (low < high) {
         const uint32_t middle = low + (high - low) / 2;
-        if (posts_.number(middle) < number) {
+        if (numbers[middle] < number) {
           low = middle + 1;
         } else {
           high = middle;
         }
       }
-      if (low < end && posts_.number(low) == number) return low;
+      if (low < end && numbers[low] == number) return low;
     } else {
       const auto place =
           std::lower_bound(order.begin(), order.end(), number,
-                           [this](uint32_t post, uint32_t n) { return posts_.number(post) < n; });
-      if (place != order.end() && posts_.number(*place) == number) return *place;
+                           [&numbers](uint32_t post, uint32_t n) { return numbers[post] < n; });
+      if (place != order.end() && numbers[*place] == number) return *place;
     }
   }
   return std::nullopt;
@@ -87,6 +90,8 @@ ConversationFigures Conversations::figures(const NameTable& senders,
   std::vector<ThreadGathering> threads;
   if (!replies_.empty()) {
     const auto count = static_cast<uint32_t>(posts_.size());
+    std::vector<uint32_t> numbers(count);
+    for (uint32_t i = 0; i < count; ++i) numbers[i] = posts_.number(i);
     // A conference lists its messages in the order of their numbers as a
     // rule: only a run that does not gets an order of its own, by number,
     // the order counted kept among equal numbers (the first is the parent).
@@ -97,26 +102,24 @@ ConversationFigures Conversations::figures(const NameTable& senders,
       const uint32_t first = runs_[r].first;
       const uint32_t end = r + 1 < runs_.size() ? runs_[r + 1].first : count;
       bool sorted = true;
-      for (uint32_t i = first; i + 1 < end && sorted; ++i)
-        sorted = posts_.number(i) <= posts_.number(i + 1);
+      for (uint32_t i = first; i + 1 < end && sorted; ++i) sorted = numbers[i] <= numbers[i + 1];
       if (sorted) continue;
       std::vector<uint32_t>& order = orders[r];
       order.resize(end - first);
       for (uint32_t i = first; i < end; ++i) order[i - first] = i;
-      std::stable_sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
-        return posts_.number(a) < posts_.number(b);
-      });
+      std::stable_sort(order.begin(), order.end(),
+                       [&numbers](uint32_t a, uint32_t b) { return numbers[a] < numbers[b]; });
     }
     // Each post's parent, or itself.
     std::vector<uint32_t> link(count);
     for (uint32_t i = 0; i < count; ++i) link[i] = i;
     for (size_t k = 0; k < replies_.size(); ++k) {
       const Reply& reply = replies_[k];
-      if (reply.reference >= posts_.number(reply.post)) continue;
+      if (reply.reference >= numbers[reply.post]) continue;
       const auto run = std::upper_bound(runs_.begin(), runs_.end(), reply.post,
                                         [](uint32_t p, const Run& r) { return p < r.first; });
       const std::optional<uint32_t> parent =
-          find(runs_of_group[std::prev(run)->group], reply.reference, orders);
+          find(runs_of_group[std::prev(run)->group], reply.reference, numbers, orders);
       if (!parent) continue;
       link[reply.post] = *parent;
       ++received[static_cast<size_t>(writer_of(*parent))];

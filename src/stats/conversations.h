@@ -1,9 +1,11 @@
 // Conversations: who starts threads, who is answered, the longest threads,
 // and how much each writer writes.
 //
-// Every counted message is kept as its number, writer, subject and day,
-// the last three in 16 bits each while they fit (10 bytes a message), and
-// each reply's reference beside (8 bytes); the replies are matched to
+// Every counted message is kept as its number's 7 bytes as the header has
+// them, its writer, subject and day, the last three in 16 bits each while
+// they fit (13 bytes a message), and each reply's reference beside (8
+// bytes). The numbers are read only when the figures are asked for: a run
+// that shows none reads none. The replies are matched to
 // their parents only when the figures are asked for, since a parent may be
 // counted after its reply (a later conference's index order, a later
 // packet). A reply's parent is the first counted message of the same BBS
@@ -13,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "packet/message_header.h"
 #include "stats/name_table.h"
 
 namespace brental {
@@ -53,7 +57,8 @@ struct ConversationFigures {
 
 // One counted message, as the accounting hands it over.
 struct ConversationMessage {
-  uint32_t number = 0;     // 0: none
+  // The header's number field (its bytes 1-7, with 8 bytes readable).
+  const char* number_field = nullptr;
   uint32_t reference = 0;  // 0: none
   int32_t writer = 0;      // its entry in the senders table
   int32_t subject = 0;     // its entry in the subjects table
@@ -73,10 +78,13 @@ class Conversations {
   [[gnu::always_inline]] void count(const ConversationMessage& message) {
     const auto post = static_cast<uint32_t>(posts_.size());
     if (post == 0) first_day_ = message.day_number;
-    posts_.push(Post{message.number, static_cast<uint32_t>(message.writer),
-                     static_cast<uint32_t>(message.subject),
-                     static_cast<uint32_t>(message.day_number) - static_cast<uint32_t>(first_day_) +
-                         kDayOffset});
+    Post kept{
+        {},
+        static_cast<uint32_t>(message.writer),
+        static_cast<uint32_t>(message.subject),
+        static_cast<uint32_t>(message.day_number) - static_cast<uint32_t>(first_day_) + kDayOffset};
+    std::memcpy(kept.number, message.number_field, kNumberWidth);
+    posts_.push(kept);
     if (message.reference != 0) replies_.push_back(Reply{post, message.reference});
     const auto writer = static_cast<size_t>(message.writer);
     if (writer >= writers_.size()) grow_writers(writer);
@@ -118,11 +126,13 @@ class Conversations {
     T* end_ = nullptr;
     size_t size_ = 0;
   };
-  // A post: its number, and its writer, subject and day, the day as its
-  // distance from the first day counted, offset so that the days around
-  // it fit in 16 bits.
+  static constexpr size_t kNumberWidth = MessageHeader::kNumberWidth;
+  // A post: its number's field, and its writer, subject and day, the day
+  // as its distance from the first day counted, offset so that the days
+  // around it fit in 16 bits.
   struct Post {
-    uint32_t number, writer, subject, day;
+    char number[kNumberWidth];
+    uint32_t writer, subject, day;
   };
   // Every post, the three small fields in 16 bits each while every one
   // fits, in 32 once one does not.
@@ -130,9 +140,12 @@ class Conversations {
    public:
     void push(const Post& post) {
       if (!wide_used_ && (post.writer | post.subject | post.day) <= UINT16_MAX) {
-        narrow_.push_back(Narrow{post.number, static_cast<uint16_t>(post.writer),
-                                 static_cast<uint16_t>(post.subject),
-                                 static_cast<uint16_t>(post.day)});
+        Narrow narrow{{},
+                      static_cast<uint16_t>(post.writer),
+                      static_cast<uint16_t>(post.subject),
+                      static_cast<uint16_t>(post.day)};
+        std::memcpy(narrow.number, post.number, kNumberWidth);
+        narrow_.push_back(narrow);
       } else {
         push_wide(post);
       }
@@ -140,20 +153,26 @@ class Conversations {
     Post operator[](size_t index) const {
       if (wide_used_) return wide_[index];
       const Narrow& narrow = narrow_[index];
-      return Post{narrow.number, narrow.writer, narrow.subject, narrow.day};
+      Post post{{}, narrow.writer, narrow.subject, narrow.day};
+      std::memcpy(post.number, narrow.number, kNumberWidth);
+      return post;
     }
+    // The post's message number, read from its field.
     uint32_t number(size_t index) const {
-      return wide_used_ ? wide_[index].number : narrow_[index].number;
+      // The field and at least one byte after it, as the reading wants.
+      char field[kNumberWidth + 1] = {};
+      std::memcpy(field, wide_used_ ? wide_[index].number : narrow_[index].number, kNumberWidth);
+      return message_number_of_field(field);
     }
     size_t size() const { return wide_used_ ? wide_.size() : narrow_.size(); }
 
    private:
-    // Packed: 10 bytes, not 12, for every message a run counts.
+    // Packed: 13 bytes, not 14, for every message a run counts.
     struct [[gnu::packed]] Narrow {
-      uint32_t number;
+      char number[kNumberWidth];
       uint16_t writer, subject, day;
     };
-    static_assert(sizeof(Narrow) == 10);
+    static_assert(sizeof(Narrow) == 13);
     void push_wide(const Post& post);
     Blocks<Narrow> narrow_;
     Blocks<Post> wide_;
@@ -177,8 +196,10 @@ class Conversations {
   }
   int32_t writer_of(uint32_t post) const { return static_cast<int32_t>(posts_[post].writer); }
   // The first counted post with this number in the runs of one group, or
-  // none; orders: each run's posts by number, where they are not already.
+  // none; numbers: each post's; orders: each run's posts by number, where
+  // they are not in that order already.
   std::optional<uint32_t> find(const std::vector<uint32_t>& group_runs, uint32_t number,
+                               const std::vector<uint32_t>& numbers,
                                const std::vector<std::vector<uint32_t>>& orders) const;
 
   static constexpr uint32_t kDayOffset = 0x8000;

@@ -25,8 +25,9 @@ inline Statistics small_statistics() {
   for (const char* name : {"bob", "Alice", "Bob", "Alice"}) {
     ++number;
     const uint32_t reference = number == 2 || number == 3 ? number - 1 : 0;
+    const char field[] = {static_cast<char>('0' + number), ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     statistics.conversations.count(ConversationMessage{
-        number, reference, statistics.senders.tally_name(name), 0, 2449476, number == 1 ? 3u : 1u});
+        field, reference, statistics.senders.tally_name(name), 0, 2449476, number == 1 ? 3u : 1u});
   }
   statistics.subjects.tally_name("Hello \"world\"");
   statistics.receivers.tally_name("Esc\x1b[31m\\");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -420,7 +421,9 @@ TEST(HtmlReport, ConversationsSection) {
     const int32_t writer = statistics.senders.tally_name("Writer");
     const int32_t subject = statistics.subjects.tally_name("Topic");
     for (uint32_t number = 1; number <= messages; ++number) {
-      statistics.conversations.count(ConversationMessage{number, answers(number) ? number - 1 : 0,
+      char field[16];  // the header's 7 bytes, and more readable
+      std::snprintf(field, sizeof field, "%-7u", number);
+      statistics.conversations.count(ConversationMessage{field, answers(number) ? number - 1 : 0,
                                                          writer, subject, 2461000, 1});
     }
     return html_report(report_model(statistics, {}, CalendarDate(), false, {}));
