@@ -73,7 +73,16 @@ uint64_t block_number_of(const IndexRecord& record, uint64_t max_block) {
 }
 
 uint64_t block_count_of(const char* block) {
-  return decimal_field<MessageHeader::kBlocksWidth, true>(block + MessageHeader::kBlocks);
+  const char* field = block + MessageHeader::kBlocks;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Most messages are short: one digit and five blanks, seen at once.
+    static_assert(MessageHeader::kBlocksWidth == 6);
+    uint64_t word;
+    std::memcpy(&word, field, sizeof word);  // the field and 2 bytes after it
+    const auto digit = static_cast<unsigned char>(field[0] - '0');
+    if (((word >> 8) & 0xFFFFFFFFFFull) == 0x2020202020ull && digit <= 9) return digit;
+  }
+  return decimal_field<MessageHeader::kBlocksWidth, true>(field);
 }
 
 uint32_t message_number_of(const char* block) {
