@@ -46,12 +46,6 @@ class HeaderSource {
   // The number of the date field of the header next() gave last, where
   // the source has it (none by default).
   virtual FieldNumber date_number() const { return {}; }
-  // The reference of header, the one next() gave last: read from its
-  // field, unless the source keeps it as a number already.
-  virtual uint32_t reference(const MessageHeader& header) const {
-    return reference_of(header.bytes);
-  }
-
   // Asks for headers whose name and date fields (the to, from and subject
   // fields, and the date) are filled only when complete() is called, for a
   // reader that derives what it needs from the field numbers and reads

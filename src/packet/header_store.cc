@@ -15,9 +15,7 @@ uint32_t HeaderStore::add(const char* block) {
   char* record = records_.at(records_.reserve(kRecordSize));
   std::memcpy(record, block, kHead);
   std::memcpy(record + kTimeAt, block + MessageHeader::kTime, MessageHeader::kTimeWidth);
-  std::memcpy(record + kBlocksAt, block + MessageHeader::kBlocks, MessageHeader::kBlocksWidth);
-  const uint32_t reference = reference_of(block);
-  std::memcpy(record + kReferenceAt, &reference, sizeof reference);
+  std::memcpy(record + kTailAt, block + MessageHeader::kReference, kTailWidth);
   const uint32_t numbers[4] = {
       dates_.add(block + MessageHeader::kDate), names_.add(block + MessageHeader::kTo),
       names_.add(block + MessageHeader::kFrom), names_.add(block + MessageHeader::kSubject)};
@@ -31,14 +29,10 @@ HeaderStore::Numbers HeaderStore::fill_head(uint32_t slot, MessageHeader& header
   std::memcpy(numbers, record + kNumbersAt, sizeof numbers);
   std::memcpy(header.bytes, record, kHead);
   std::memcpy(header.bytes + MessageHeader::kTime, record + kTimeAt, MessageHeader::kTimeWidth);
-  std::memcpy(header.bytes + MessageHeader::kBlocks, record + kBlocksAt,
-              MessageHeader::kBlocksWidth);
-  uint32_t reference;
-  std::memcpy(&reference, record + kReferenceAt, sizeof reference);
+  std::memcpy(header.bytes + MessageHeader::kReference, record + kTailAt, kTailWidth);
   return Numbers{
       {names_.number_of(numbers[1]), names_.number_of(numbers[2]), names_.number_of(numbers[3])},
-      dates_.number_of(numbers[0]),
-      reference};
+      dates_.number_of(numbers[0])};
 }
 
 void HeaderStore::fill_rest(uint32_t slot, MessageHeader& header) const {
@@ -49,9 +43,10 @@ void HeaderStore::fill_rest(uint32_t slot, MessageHeader& header) const {
   names_.fill(numbers[1], header.bytes + MessageHeader::kTo);
   names_.fill(numbers[2], header.bytes + MessageHeader::kFrom);
   names_.fill(numbers[3], header.bytes + MessageHeader::kSubject);
-  // Up to the block count, which fill_head wrote, and after it.
+  // Up to the reference, which fill_head wrote with the block count, and
+  // after them.
   std::memset(header.bytes + MessageHeader::kSubject + kNameWidth, ' ',
-              MessageHeader::kBlocks - (MessageHeader::kSubject + kNameWidth));
+              MessageHeader::kReference - (MessageHeader::kSubject + kNameWidth));
   constexpr size_t kAfterBlocks = MessageHeader::kBlocks + MessageHeader::kBlocksWidth;
   std::memset(header.bytes + kAfterBlocks, ' ', kHeaderSize - kAfterBlocks);
 }

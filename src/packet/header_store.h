@@ -2,17 +2,15 @@
 // reader, which streams MESSAGES.DAT once and cannot go back to it.
 //
 // Only the bytes the program reads are kept: 0-7 and 16-20 (status,
-// number, time) and 116-121 (the message's length in blocks) as they are,
-// the reference (108-115) as its number, the date as its number in a pool
-// of dates, and the three names (to, from, subject) as references into one
-// pool of 25-byte names. A header given back has those bytes exactly, its
-// reference beside it as the number (the accounting reads no digits back),
-// and blanks in the rest (the reference field, password, active flag,
-// conference, logical number, tag-line flag), which nothing reads once the
-// packet is in memory.
+// number, time), 108-115 (the reference) and 116-121 (the message's length
+// in blocks) as they are, the date as its number in a pool of dates, and
+// the three names (to, from, subject) as references into one pool of
+// 25-byte names. A header given back has those bytes exactly, and blanks
+// in the rest (password, active flag, conference, logical number, tag-line
+// flag), which nothing reads once the packet is in memory.
 //
 // A name seen before costs 4 bytes (NamePool), so a message never costs
-// more than its 128-byte header block would: 39 bytes plus at most three
+// more than its 128-byte header block would: 43 bytes plus at most three
 // new names of 26 bytes and a new date of 8.
 #pragma once
 
@@ -31,12 +29,10 @@ class HeaderStore {
  public:
   // Keeps the header block (128 bytes); returns its slot, counted from 0.
   uint32_t add(const char* block);
-  // The numbers of a header's name fields and of its date field, and its
-  // reference (0: none), whose field the header gives back blank.
+  // The numbers of a header's name fields and of its date field.
   struct Numbers {
     NameFieldNumbers names;
     FieldNumber date;
-    uint32_t reference = 0;
   };
   // Gives back the slot's header and returns the numbers of its fields.
   // Requires: slot < size().
@@ -52,14 +48,15 @@ class HeaderStore {
   uint32_t size() const { return count_; }
 
  private:
-  // A record: status and number (0-7), the time (16-20), the length in
-  // blocks (116-121) as they are; then the reference's number, the date's
-  // number and the three names' references, 4 bytes each.
+  // A record: status and number (0-7), the time (16-20), the reference
+  // and the length in blocks (108-121) as they are; then the date's number
+  // and the three names' references, 4 bytes each.
   static constexpr size_t kHead = MessageHeader::kDate;  // 0-7
   static constexpr size_t kTimeAt = kHead;
-  static constexpr size_t kBlocksAt = kTimeAt + MessageHeader::kTimeWidth;
-  static constexpr size_t kReferenceAt = kBlocksAt + MessageHeader::kBlocksWidth;
-  static constexpr size_t kNumbersAt = kReferenceAt + sizeof(uint32_t);
+  static constexpr size_t kTailAt = kTimeAt + MessageHeader::kTimeWidth;
+  static constexpr size_t kTailWidth =
+      MessageHeader::kBlocks + MessageHeader::kBlocksWidth - MessageHeader::kReference;
+  static constexpr size_t kNumbersAt = kTailAt + kTailWidth;
   static constexpr size_t kRecordSize = kNumbersAt + 4 * sizeof(uint32_t);
   static uint64_t record_offset(uint32_t slot) {
     return ChunkedBytes::offset_of_item(slot, kRecordSize);

@@ -94,7 +94,11 @@ uint32_t message_number_of_field(const char* field) {
 }
 
 uint32_t reference_of(const char* block) {
-  return decimal_field<MessageHeader::kReferenceWidth, false>(block + MessageHeader::kReference);
+  return reference_of_field(block + MessageHeader::kReference);
+}
+
+uint32_t reference_of_field(const char* field) {
+  return decimal_field<MessageHeader::kReferenceWidth, false>(field);
 }
 
 uint16_t conference_of(const char* block) {

@@ -74,6 +74,8 @@ uint32_t message_number_of_field(const char* field);
 
 // The number of the message this one answers, or 0 when it answers none.
 uint32_t reference_of(const char* block);
+// The same of the reference's 8-byte field (bytes 108-115) alone.
+uint32_t reference_of_field(const char* field);
 
 // The conference number of a 128-byte header block, its low 16 bits.
 uint16_t conference_of(const char* block);

@@ -44,7 +44,6 @@ class StoredHeaderSource : public HeaderSource {
   uint64_t block() const override { return block_; }
   NameFieldNumbers field_numbers() const override { return numbers_.names; }
   FieldNumber date_number() const override { return numbers_.date; }
-  uint32_t reference(const MessageHeader&) const override { return numbers_.reference; }
   void set_partial_headers(bool partial) override { partial_ = partial; }
   void complete(MessageHeader& header) override {
     if (partial_) store_.fill_rest(slot_, header);

@@ -205,8 +205,8 @@ class MessageCounter {
                                  fields_.inner)
               : tally_names(statistics_, header, rules_.blank_quotes, fields_.name, numbers);
       statistics_.conversations.count(ConversationMessage{
-          header.bytes + MessageHeader::kNumber, headers.reference(header), names.sender,
-          names.subject, date.day_number, block_count_of(header.bytes)});
+          header.bytes + MessageHeader::kNumber, header.bytes + MessageHeader::kReference,
+          names.sender, names.subject, date.day_number, block_count_of(header.bytes)});
     } catch (const std::bad_alloc&) {
       memory_low = true;
     }

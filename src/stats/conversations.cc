@@ -86,9 +86,18 @@ std::optional<uint32_t> Conversations::find(
 ConversationFigures Conversations::figures(const NameTable& senders,
                                            const NameTable& subjects) const {
   ConversationFigures figures;
-  std::vector<int32_t> received(writers_.size(), 0);
+  std::vector<int32_t> received(writers_.size(), 0), replied(writers_.size(), 0);
   std::vector<ThreadGathering> threads;
-  if (!replies_.empty()) {
+  // Each reference read once: a field that reads as none makes no reply.
+  std::vector<uint32_t> references(replies_.size());
+  bool any_reply = false;
+  for (size_t k = 0; k < replies_.size(); ++k) {
+    references[k] = reference_of_field(replies_[k].reference);
+    if (references[k] == 0) continue;
+    any_reply = true;
+    ++replied[static_cast<size_t>(writer_of(replies_[k].post))];
+  }
+  if (any_reply) {
     const auto count = static_cast<uint32_t>(posts_.size());
     std::vector<uint32_t> numbers(count);
     for (uint32_t i = 0; i < count; ++i) numbers[i] = posts_.number(i);
@@ -115,11 +124,12 @@ ConversationFigures Conversations::figures(const NameTable& senders,
     for (uint32_t i = 0; i < count; ++i) link[i] = i;
     for (size_t k = 0; k < replies_.size(); ++k) {
       const Reply& reply = replies_[k];
-      if (reply.reference >= numbers[reply.post]) continue;
+      const uint32_t reference = references[k];
+      if (reference == 0 || reference >= numbers[reply.post]) continue;
       const auto run = std::upper_bound(runs_.begin(), runs_.end(), reply.post,
                                         [](uint32_t p, const Run& r) { return p < r.first; });
       const std::optional<uint32_t> parent =
-          find(runs_of_group[std::prev(run)->group], reply.reference, numbers, orders);
+          find(runs_of_group[std::prev(run)->group], reference, numbers, orders);
       if (!parent) continue;
       link[reply.post] = *parent;
       ++received[static_cast<size_t>(writer_of(*parent))];
@@ -188,11 +198,11 @@ ConversationFigures Conversations::figures(const NameTable& senders,
   for (size_t w = 0; w < writers_.size(); ++w) {
     const WriterTotals& totals = writers_[w];
     if (totals.messages == 0) continue;
-    const int32_t originals = totals.messages - totals.replies;
+    const int32_t originals = totals.messages - replied[w];
     figures.originals += originals;
-    figures.replies += totals.replies;
+    figures.replies += replied[w];
     figures.writers.push_back(WriterConversations{senders.entries()[w].name, totals.messages,
-                                                  originals, totals.replies, received[w],
+                                                  originals, replied[w], received[w],
                                                   totals.bytes});
   }
   std::sort(figures.writers.begin(), figures.writers.end(),

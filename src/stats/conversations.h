@@ -3,9 +3,11 @@
 //
 // Every counted message is kept as its number's 7 bytes as the header has
 // them, its writer, subject and day, the last three in 16 bits each while
-// they fit (13 bytes a message), and each reply's reference beside (8
-// bytes). The numbers are read only when the figures are asked for: a run
-// that shows none reads none. The replies are matched to
+// they fit (13 bytes a message), and each message whose reference field is
+// not blank beside, with that field's 8 bytes (12 bytes). The numbers are
+// read only when the figures are asked for, a run that shows none reads
+// none; a reference that then reads as none (0, or no number) makes no
+// reply. The replies are matched to
 // their parents only when the figures are asked for, since a parent may be
 // counted after its reply (a later conference's index order, a later
 // packet). A reply's parent is the first counted message of the same BBS
@@ -59,9 +61,10 @@ struct ConversationFigures {
 struct ConversationMessage {
   // The header's number field (its bytes 1-7, with 8 bytes readable).
   const char* number_field = nullptr;
-  uint32_t reference = 0;  // 0: none
-  int32_t writer = 0;      // its entry in the senders table
-  int32_t subject = 0;     // its entry in the subjects table
+  // The header's reference field (its bytes 108-115).
+  const char* reference_field = nullptr;
+  int32_t writer = 0;   // its entry in the senders table
+  int32_t subject = 0;  // its entry in the subjects table
   int32_t day_number = 0;
   uint64_t blocks = 0;  // the header's block count; 0 and 1 are no text
 };
@@ -85,12 +88,15 @@ class Conversations {
         static_cast<uint32_t>(message.day_number) - static_cast<uint32_t>(first_day_) + kDayOffset};
     std::memcpy(kept.number, message.number_field, kNumberWidth);
     posts_.push(kept);
-    if (message.reference != 0) replies_.push_back(Reply{post, message.reference});
+    if (std::memcmp(message.reference_field, kBlankReference, kReferenceWidth) != 0) {
+      Reply reply{post, {}};
+      std::memcpy(reply.reference, message.reference_field, kReferenceWidth);
+      replies_.push_back(reply);
+    }
     const auto writer = static_cast<size_t>(message.writer);
     if (writer >= writers_.size()) grow_writers(writer);
     WriterTotals& totals = writers_[writer];
     ++totals.messages;
-    if (message.reference != 0) ++totals.replies;
     if (message.blocks > 1) totals.bytes += kBlockBytes * static_cast<int64_t>(message.blocks - 1);
   }
 
@@ -178,8 +184,13 @@ class Conversations {
     Blocks<Post> wide_;
     bool wide_used_ = false;  // every post is in wide_
   };
+  static constexpr size_t kReferenceWidth = MessageHeader::kReferenceWidth;
+  static constexpr char kBlankReference[kReferenceWidth + 1] = "        ";
+  // A message whose reference field is not blank: a reply where the field
+  // reads as a number.
   struct Reply {
-    uint32_t post, reference;
+    uint32_t post;
+    char reference[kReferenceWidth];
   };
   // The messages of one conference of one packet, one after the other.
   struct Run {
@@ -187,7 +198,7 @@ class Conversations {
     uint32_t group;  // its BBS and conference
   };
   struct WriterTotals {
-    int32_t messages = 0, replies = 0;  // the originals are the rest
+    int32_t messages = 0;  // the replies among them are counted from replies_
     int64_t bytes = 0;
   };
 

@@ -24,8 +24,17 @@ inline Statistics small_statistics() {
   uint32_t number = 0;
   for (const char* name : {"bob", "Alice", "Bob", "Alice"}) {
     ++number;
-    const uint32_t reference = number == 2 || number == 3 ? number - 1 : 0;
     const char field[] = {static_cast<char>('0' + number), ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    // Messages 2 and 3 answer the one before.
+    const char reference[] = {
+        number == 2 || number == 3 ? static_cast<char>('0' + number - 1) : ' ',
+        ' ',
+        ' ',
+        ' ',
+        ' ',
+        ' ',
+        ' ',
+        ' '};
     statistics.conversations.count(ConversationMessage{
         field, reference, statistics.senders.tally_name(name), 0, 2449476, number == 1 ? 3u : 1u});
   }

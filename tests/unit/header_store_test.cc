@@ -41,7 +41,8 @@ std::string header_block(int i, const std::string& to, const std::string& from,
 // is blank.
 std::string expected_back(std::string block) {
   for (size_t k = MessageHeader::kSubject + MessageHeader::kNameWidth; k < kHeaderSize; ++k) {
-    if (k < MessageHeader::kBlocks || k >= 122) block[k] = ' ';  // the length in blocks is kept
+    // The reference and the length in blocks are kept.
+    if (k < MessageHeader::kReference || k >= 122) block[k] = ' ';
   }
   return block;
 }
@@ -60,9 +61,8 @@ TEST(HeaderStore, GivesBackTheBytesItKeeps) {
   for (size_t i = 0; i < blocks.size(); ++i) {
     MessageHeader header;
     std::memset(header.bytes, 0, kHeaderSize);
-    const uint32_t reference = store.fill(static_cast<uint32_t>(i), header).reference;
+    store.fill(static_cast<uint32_t>(i), header);
     EXPECT_EQ(std::string(header.bytes, kHeaderSize), expected_back(blocks[i])) << i;
-    EXPECT_EQ(reference, reference_of(blocks[i].data())) << i;
   }
 }
 
@@ -81,9 +81,8 @@ TEST(HeaderStore, NamesThatKeepChangingStillComeBack) {
   for (int i = 0; i < count; ++i) store.add(block_of(i).data());
   for (int i : {0, 1, 65535, 65536, 70000, count - 1}) {
     MessageHeader header;
-    const uint32_t reference = store.fill(static_cast<uint32_t>(i), header).reference;
+    store.fill(static_cast<uint32_t>(i), header);
     EXPECT_EQ(std::string(header.bytes, kHeaderSize), expected_back(block_of(i))) << i;
-    EXPECT_EQ(reference, reference_of(block_of(i).data())) << i;
   }
 }
 

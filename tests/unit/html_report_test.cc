@@ -421,10 +421,11 @@ TEST(HtmlReport, ConversationsSection) {
     const int32_t writer = statistics.senders.tally_name("Writer");
     const int32_t subject = statistics.subjects.tally_name("Topic");
     for (uint32_t number = 1; number <= messages; ++number) {
-      char field[16];  // the header's 7 bytes, and more readable
+      char field[16], reference[16];  // the header's 7 and 8 bytes, and more readable
       std::snprintf(field, sizeof field, "%-7u", number);
-      statistics.conversations.count(ConversationMessage{field, answers(number) ? number - 1 : 0,
-                                                         writer, subject, 2461000, 1});
+      std::snprintf(reference, sizeof reference, "%-8u", answers(number) ? number - 1 : 0);
+      statistics.conversations.count(
+          ConversationMessage{field, reference, writer, subject, 2461000, 1});
     }
     return html_report(report_model(statistics, {}, CalendarDate(), false, {}));
   };
