@@ -149,6 +149,7 @@ class PacketLoader {
     }
     messages_->store_into(*packet);
     if (packet->has_index_files) packet->slots_by_conference.clear();
+    if (!options_.header_blocks) packet->header_blocks = std::vector<uint32_t>();
     for (const std::string& name : options_.whole_files) {
       const auto it = small_.find(name);
       if (it == small_.end()) continue;
@@ -280,6 +281,7 @@ LoadOptions full_name_options() {
   options.whole_files = {"HEADERS.DAT"};
   options.whole_file_bytes = HeadersDat::kMaxSize;
   options.text_blocks = FullNameReader::kMaxKludgeBlocks;
+  options.header_blocks = true;
   return options;
 }
 

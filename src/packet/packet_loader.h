@@ -43,6 +43,10 @@ struct LoadOptions {
   // header's length in blocks reaches (block_count_of):
   // StoredPacket::text_blocks.
   int text_blocks = 0;
+  // Whether each header's block in MESSAGES.DAT stays known
+  // (StoredPacket::header_blocks), which the full names are found by; 4
+  // bytes a message otherwise let go once the index files are resolved.
+  bool header_blocks = false;
 };
 
 // What --full-names reads: HEADERS.DAT and the text blocks of QWKE lines.

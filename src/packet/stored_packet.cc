@@ -33,7 +33,7 @@ class StoredHeaderSource : public HeaderSource {
       if (slot != StoredPacket::kDamaged) {
         numbers_ = partial_ ? store_.fill_head(slot, header) : store_.fill(slot, header);
         slot_ = slot;
-        block_ = blocks_[slot];
+        block_ = slot < blocks_.size() ? blocks_[slot] : 0;
         return true;
       }
       ++damaged_;

@@ -28,7 +28,7 @@ struct StoredPacket {
   std::string control;  // CONTROL.DAT's bytes
   HeaderStore headers;
   // The block of MESSAGES.DAT (counted from 1) of each slot's header, in
-  // increasing order.
+  // increasing order; empty unless asked for (LoadOptions::header_blocks).
   std::vector<uint32_t> header_blocks;
   // Read through index files: by each numbered index file's upper-case
   // name, the slot of each record's header (or kDamaged), in file order.
