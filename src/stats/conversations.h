@@ -81,17 +81,14 @@ class Conversations {
   [[gnu::always_inline]] void count(const ConversationMessage& message) {
     const auto post = static_cast<uint32_t>(posts_.size());
     if (post == 0) first_day_ = message.day_number;
-    Post kept{
-        {},
-        static_cast<uint32_t>(message.writer),
+    posts_.push(
+        message.number_field, static_cast<uint32_t>(message.writer),
         static_cast<uint32_t>(message.subject),
-        static_cast<uint32_t>(message.day_number) - static_cast<uint32_t>(first_day_) + kDayOffset};
-    std::memcpy(kept.number, message.number_field, kNumberWidth);
-    posts_.push(kept);
+        static_cast<uint32_t>(message.day_number) - static_cast<uint32_t>(first_day_) + kDayOffset);
     if (std::memcmp(message.reference_field, kBlankReference, kReferenceWidth) != 0) {
-      Reply reply{post, {}};
-      std::memcpy(reply.reference, message.reference_field, kReferenceWidth);
-      replies_.push_back(reply);
+      Reply* reply = replies_.add();
+      reply->post = post;
+      std::memcpy(reply->reference, message.reference_field, kReferenceWidth);
     }
     const auto writer = static_cast<size_t>(message.writer);
     if (writer >= writers_.size()) grow_writers(writer);
@@ -109,10 +106,12 @@ class Conversations {
   template <typename T>
   class Blocks {
    public:
-    void push_back(const T& item) {
+    void push_back(const T& item) { *add() = item; }
+    // Room for one more item, to be written in place.
+    T* add() {
       if (next_ == end_) add_block();
-      *next_++ = item;
       ++size_;
+      return next_++;
     }
     const T& operator[](size_t index) const { return blocks_[index >> kShift][index & kMask]; }
     size_t size() const { return size_; }
@@ -144,15 +143,18 @@ class Conversations {
   // fits, in 32 once one does not.
   class Posts {
    public:
-    void push(const Post& post) {
-      if (!wide_used_ && (post.writer | post.subject | post.day) <= UINT16_MAX) {
-        Narrow narrow{{},
-                      static_cast<uint16_t>(post.writer),
-                      static_cast<uint16_t>(post.subject),
-                      static_cast<uint16_t>(post.day)};
-        std::memcpy(narrow.number, post.number, kNumberWidth);
-        narrow_.push_back(narrow);
+    // Written in place, field by field: a whole post built first and
+    // copied would be read back in other widths than it was written.
+    void push(const char* number_field, uint32_t writer, uint32_t subject, uint32_t day) {
+      if (!wide_used_ && (writer | subject | day) <= UINT16_MAX) {
+        Narrow* narrow = narrow_.add();
+        std::memcpy(narrow->number, number_field, kNumberWidth);
+        narrow->writer = static_cast<uint16_t>(writer);
+        narrow->subject = static_cast<uint16_t>(subject);
+        narrow->day = static_cast<uint16_t>(day);
       } else {
+        Post post{{}, writer, subject, day};
+        std::memcpy(post.number, number_field, kNumberWidth);
         push_wide(post);
       }
     }
