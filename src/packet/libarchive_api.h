@@ -36,6 +36,8 @@ namespace brental {
   X(archive_entry_symlink)
 
 struct Libarchive {
+// The argument names a function and a member: it cannot be parenthesized.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define BRENTAL_LIBARCHIVE_MEMBER(name) decltype(&::name) name = nullptr;
   BRENTAL_LIBARCHIVE_FUNCTIONS(BRENTAL_LIBARCHIVE_MEMBER)
 #undef BRENTAL_LIBARCHIVE_MEMBER
