@@ -12,6 +12,7 @@
 #include "driver/output_names.h"
 #include "driver/program.h"
 #include "driver/report_files.h"
+#include "driver/streamed_counting.h"
 #include "reports/bbs_block.h"
 #include "reports/progress_display.h"
 #include "stats/accounting.h"
@@ -93,6 +94,9 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
   CountingMemo memo;
   if (program.list_writer.has_list_file()) sinks.add(program.list_writer);
   if (program.settings.count_it_mode) sinks.add(program.date_store);
+  // A run that counts into the statistics alone counts each conference as
+  // soon as its headers have streamed past.
+  const bool count_while_streaming = sinks.empty() && !program.settings.long_options.full_names;
 
   bool first_file = true;
   size_t number = 0;
@@ -101,7 +105,11 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
     if (!first_file) opener.close_packet();
     opener.set_packet_path(directory + name);
     program.date_store.start_packet(directory + name);
+    std::optional<StreamedCounting> streamed;
+    if (count_while_streaming) streamed.emplace(rules, program.statistics, memo);
+    opener.set_stream_watcher(streamed ? &*streamed : nullptr);
     PacketFiles& files = opener.open_packet();
+    opener.set_stream_watcher(nullptr);
     // Kept for the searches, which read every packet of the run.
     if (searches_follow(program.settings)) {
       program.searched_packets.push_back(SearchedPacket{directory + name, files.stored_packet()});
@@ -142,7 +150,11 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
     }
     ConferenceWalk& walk = files.conference_walk();
     if (walk.unnumbered_list()) show_unnumbered_list(program.console, *walk.unnumbered_list());
-    while (walk.next()) {
+    for (size_t k = 0; walk.next(); ++k) {
+      if (streamed && k < streamed->conferences_counted()) {
+        streamed->show_counted(k, progress);
+        continue;
+      }
       count_conference(walk.conference(), walk.headers(), rules, program.statistics, sinks,
                        progress, full_names.get(), &memo);
     }

@@ -5,7 +5,10 @@
 // either.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "util/env.h"
 
@@ -25,6 +28,10 @@ class EntryStream {
   // The next piece of the entry's data, valid until the next call; false at
   // the entry's end.
   virtual bool read_piece(std::string_view* piece) = 0;
+  // The names of the entries after this one, where the stream knows them
+  // before it reads them (a ZIP's central directory, the scratch
+  // directory's listing); none where it cannot tell.
+  virtual std::optional<std::vector<std::string>> names_after() const { return std::nullopt; }
 };
 
 }  // namespace brental

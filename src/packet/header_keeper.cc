@@ -37,8 +37,8 @@ void publish_copies() {
 
 }  // namespace
 
-HeaderKeeper::HeaderKeeper(Env& env, HeaderStore& store)
-    : env_(env), store_(store), batches_(kBatches) {
+HeaderKeeper::HeaderKeeper(Env& env, HeaderStore& store, StreamWatcher* watcher)
+    : env_(env), store_(store), watcher_(watcher), batches_(kBatches) {
   for (Batch& batch : batches_) free_.push_back(&batch);
   keep_here_ = !second_thread_pays(env);
 }
@@ -71,6 +71,11 @@ void HeaderKeeper::keep(Batch& batch) {
   batch.count = 0;
 }
 
+void HeaderKeeper::keep_and_tell(Batch& batch) {
+  keep(batch);
+  if (watcher_ != nullptr) watcher_->headers_kept(store_.size());
+}
+
 void HeaderKeeper::add(const char* block) {
   if (filling_ == nullptr) take_free_batch();
   char* to = filling_->bytes.get() + filling_->count * kHeaderSize;
@@ -93,14 +98,14 @@ void HeaderKeeper::take_free_batch() {
 
 void HeaderKeeper::hand_over() {
   if (keep_here_) {
-    keep(*filling_);
+    keep_and_tell(*filling_);
     return;
   }
   if (!worker_ && !env_.start_thread([this] { run(); }, &worker_).ok()) {
     // No thread to be had: this batch is kept here, and so is every later
     // one.
     keep_here_ = true;
-    keep(*filling_);
+    keep_and_tell(*filling_);
     return;
   }
   publish_copies();
@@ -123,7 +128,7 @@ void HeaderKeeper::run() {
       full_.pop_front();
     }
     try {
-      keep(*batch);
+      keep_and_tell(*batch);
     } catch (...) {
       std::lock_guard<std::mutex> lock(mutex_);
       failure_ = std::current_exception();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "packet/header_store.h"
+#include "packet/stream_watcher.h"
 #include "util/env.h"
 
 namespace brental {
@@ -30,8 +31,9 @@ bool second_thread_pays(Env& env);
 // its environment (second_thread_pays).
 class HeaderKeeper {
  public:
-  // Requires: env outlives the keeper.
-  HeaderKeeper(Env& env, HeaderStore& store);
+  // watcher, where given, is told after each batch is kept (on the thread
+  // that kept it). Requires: env and watcher outlive the keeper.
+  HeaderKeeper(Env& env, HeaderStore& store, StreamWatcher* watcher = nullptr);
   // Stops the thread; headers not yet kept are dropped.
   ~HeaderKeeper();
   HeaderKeeper(const HeaderKeeper&) = delete;
@@ -53,6 +55,8 @@ class HeaderKeeper {
   };
 
   void keep(Batch& batch);
+  // The same, then the watcher told.
+  void keep_and_tell(Batch& batch);
   void hand_over();
   void take_free_batch();
   void run();
@@ -62,6 +66,7 @@ class HeaderKeeper {
 
   Env& env_;
   HeaderStore& store_;
+  StreamWatcher* watcher_;
   std::vector<Batch> batches_;
   Batch* filling_ = nullptr;
   std::mutex mutex_;

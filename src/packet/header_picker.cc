@@ -14,11 +14,11 @@ constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 }  // namespace
 
 HeaderPicker::HeaderPicker(Env& env, const std::vector<uint32_t>* wanted, bool walk,
-                           size_t text_blocks)
+                           size_t text_blocks, StreamWatcher* watcher)
     : wanted_(wanted),
       walking_(walk),
       text_blocks_(std::min(text_blocks, kMaxTextBlocks)),
-      keeper_(env, store_) {
+      keeper_(env, store_, watcher) {
   update_next_block();
 }
 

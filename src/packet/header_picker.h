@@ -27,9 +27,11 @@ class HeaderPicker {
 
   // wanted: block numbers in increasing order, or null; walk: keep the
   // headers that the walk of the file finds; text_blocks: the text blocks
-  // (at most kMaxTextBlocks) kept after each header. Requires: env and
-  // wanted outlive the picker.
-  HeaderPicker(Env& env, const std::vector<uint32_t>* wanted, bool walk, size_t text_blocks);
+  // (at most kMaxTextBlocks) kept after each header; watcher, where given,
+  // told as the headers are kept (HeaderKeeper). Requires: env, wanted and
+  // watcher outlive the picker.
+  HeaderPicker(Env& env, const std::vector<uint32_t>* wanted, bool walk, size_t text_blocks,
+               StreamWatcher* watcher = nullptr);
 
   void feed(std::string_view piece);
   // After the last piece: the text a header's blocks would hold, as far as
@@ -42,6 +44,8 @@ class HeaderPicker {
   // The block number of each kept header, by slot: increasing.
   const std::vector<uint32_t>& kept_blocks() const { return kept_blocks_; }
 
+  // Where the headers are kept until store_into.
+  const HeaderStore& store() const { return store_; }
   // Moves what was kept into the packet.
   void store_into(StoredPacket& packet);
 

@@ -116,6 +116,43 @@ bool has_index_files(const std::map<std::string, SmallFile>& small) {
                      [](const auto& file) { return is_numbered_index_name(file.first); });
 }
 
+// Whether the stream can tell that no entry after the current one is
+// CONTROL.DAT, an index file or MESSAGES.DAT, any of which would change
+// how the headers are read.
+bool no_packet_file_follows(const EntryStream& stream) {
+  const std::optional<std::vector<std::string>> later = stream.names_after();
+  if (!later) return false;
+  return std::none_of(later->begin(), later->end(), [](std::string name) {
+    upper_case_ascii(name);
+    return name == "MESSAGES.DAT" || name == "CONTROL.DAT" || is_numbered_index_name(name);
+  });
+}
+
+// Each numbered index file's records as slots: a block's place among kept
+// (the blocks kept, in increasing order), or kDamaged for one not there.
+void resolve_slots(const std::map<std::string, SmallFile>& small,
+                   const std::vector<uint32_t>& kept, StoredPacket& packet) {
+  // Records mostly name the block after the one before: that is tried
+  // first.
+  size_t next = 0;
+  const auto slot_of = [&](uint64_t block) {
+    if (block == 0) return StoredPacket::kDamaged;
+    if (next >= kept.size() || kept[next] != block) {
+      const auto it = std::lower_bound(kept.begin(), kept.end(), block);
+      if (it == kept.end() || *it != block) return StoredPacket::kDamaged;
+      next = static_cast<size_t>(it - kept.begin());
+    }
+    return static_cast<uint32_t>(next++);
+  };
+  for (const auto& [upper, file] : small) {
+    if (!is_numbered_index_name(upper)) continue;
+    SlotList& slots = packet.slots_by_index_file[upper];
+    // A block past the end of the file was never kept: no slot.
+    for (uint32_t block : file.blocks) slots.push_back(slot_of(block));
+    slots.shrink_to_fit();
+  }
+}
+
 class PacketLoader {
  public:
   PacketLoader(Env& env, const std::string& path, const LoadOptions& options,
@@ -177,7 +214,10 @@ class PacketLoader {
       // the walk finds them.
       const bool index_first = has_index_files(small_);
       wanted_ = wanted_blocks(small_, UINT32_MAX);
-      messages_.emplace(env_, index_first ? &wanted_ : nullptr, !index_first, options_.text_blocks);
+      StreamWatcher* watcher = watcher_for(stream);
+      messages_.emplace(env_, index_first ? &wanted_ : nullptr, !index_first, options_.text_blocks,
+                        watcher);
+      if (watcher != nullptr) watcher->stream_starts(*early_, messages_->store());
       stream_messages(stream, *messages_);
       return;
     }
@@ -237,27 +277,27 @@ class PacketLoader {
   }
 
   void resolve_index_files(StoredPacket& packet) {
-    const std::vector<uint32_t>& kept = messages_->kept_blocks();
-    // The slot of a kept block. Records mostly name the block after the one
-    // before: that is tried first.
-    size_t next = 0;
-    const auto slot_of = [&](uint64_t block) {
-      if (block == 0) return StoredPacket::kDamaged;
-      if (next >= kept.size() || kept[next] != block) {
-        const auto it = std::lower_bound(kept.begin(), kept.end(), block);
-        if (it == kept.end() || *it != block) return StoredPacket::kDamaged;
-        next = static_cast<size_t>(it - kept.begin());
-      }
-      return static_cast<uint32_t>(next++);
-    };
-    for (auto& [upper, file] : small_) {
-      if (!is_numbered_index_name(upper)) continue;
-      SlotList& slots = packet.slots_by_index_file[upper];
-      // A block past the end of the file was never kept: no slot.
-      for (uint32_t block : file.blocks) slots.push_back(slot_of(block));
-      slots.shrink_to_fit();
-      file.blocks = std::vector<uint32_t>();  // the slots replace the records
+    resolve_slots(small_, messages_->kept_blocks(), packet);
+    // The slots replace the records.
+    for (auto& [upper, file] : small_) file.blocks = std::vector<uint32_t>();
+  }
+
+  // A watcher is told of the stream when nothing after MESSAGES.DAT can
+  // change its slots: each index record's slot is then its block's place
+  // among the wanted blocks, since the headers are kept in that order (a
+  // block past the end of the file is never kept, and its conference is
+  // never complete before the end).
+  StreamWatcher* watcher_for(const EntryStream& stream) {
+    const auto control = small_.find("CONTROL.DAT");
+    if (options_.watcher == nullptr || control == small_.end() || !has_index_files(small_) ||
+        !no_packet_file_follows(stream)) {
+      return nullptr;
     }
+    early_.emplace();
+    early_->control = control->second.bytes;
+    early_->has_index_files = true;
+    resolve_slots(small_, wanted_, *early_);
+    return options_.watcher;
   }
 
   Env& env_;
@@ -269,6 +309,9 @@ class PacketLoader {
   std::string messages_name_;
   uint64_t messages_entry_ = 0;
   std::vector<uint32_t> wanted_;
+  // What a watcher of the stream reads the headers through (watcher_for):
+  // before messages_, whose thread may read it until messages_ is gone.
+  std::optional<StoredPacket> early_;
   std::optional<HeaderPicker> messages_;
   bool index_after_messages_ = false;  // an index file taken after MESSAGES.DAT
   ArchiveListing listing_;             // what the archive holds, should it hold no packet

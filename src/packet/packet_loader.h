@@ -26,6 +26,7 @@
 
 #include "packet/entry_stream.h"
 #include "packet/stored_packet.h"
+#include "packet/stream_watcher.h"
 #include "util/env.h"
 #include "util/fatal_error.h"
 
@@ -47,6 +48,11 @@ struct LoadOptions {
   // (StoredPacket::header_blocks), which the full names are found by; 4
   // bytes a message otherwise let go once the index files are resolved.
   bool header_blocks = false;
+  // Told how far the keeping of the headers has come while MESSAGES.DAT
+  // streams, where the packet has index files and the stream can tell that
+  // none of CONTROL.DAT, an index file or MESSAGES.DAT comes after it (see
+  // stream_watcher.h). Requires: it outlives the load.
+  StreamWatcher* watcher = nullptr;
 };
 
 // What --full-names reads: HEADERS.DAT and the text blocks of QWKE lines.

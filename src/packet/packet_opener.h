@@ -55,6 +55,9 @@ class PacketOpener {
 
   // What the loader keeps beyond the statistics' needs.
   void set_load_options(LoadOptions options) { load_options_ = std::move(options); }
+  // Told while the next packets stream (LoadOptions::watcher); null for
+  // none. Requires: watcher outlives their loads.
+  void set_stream_watcher(StreamWatcher* watcher) { load_options_.watcher = watcher; }
 
   // Creates the scratch directory, runs the archiver and loads the unpacked
   // packet (MESSAGES.DAT and CONTROL.DAT must open), and reads the header

@@ -1,5 +1,6 @@
 #include "packet/scratch_entries.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,6 +47,14 @@ class ScratchEntries : public EntryStream {
   }
   // The scratch files count only plain files.
   FileType type() const override { return FileType::regular; }
+  std::optional<std::vector<std::string>> names_after() const override {
+    std::vector<std::string> names;
+    for (size_t i = next_; i < entries_.size(); ++i) {
+      const std::string_view path = entries_[i].path;
+      names.emplace_back(path.substr(path.rfind('/') + 1));
+    }
+    return names;
+  }
 
   bool read_piece(std::string_view* piece) override {
     if (current_->messages) return read_messages_piece(piece);

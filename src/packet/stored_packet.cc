@@ -62,32 +62,18 @@ class StoredHeaderSource : public HeaderSource {
 
 class StoredHeaders : public PacketHeaders {
  public:
-  explicit StoredHeaders(const StoredPacket& packet) : packet_(packet) {}
+  StoredHeaders(const StoredPacket& packet, const HeaderStore& store)
+      : packet_(packet), store_(store) {}
 
   std::unique_ptr<HeaderSource> open_conference(int number) override {
-    const SlotList* slots = nullptr;
-    if (packet_.has_index_files) {
-      // As on disk: "%03d.NDX" first, then the bare number.
-      char padded[16], bare[16];
-      std::snprintf(padded, sizeof padded, "%03d.NDX", number);
-      std::snprintf(bare, sizeof bare, "%d.NDX", number);
-      for (const char* name : {padded, bare}) {
-        const auto it = packet_.slots_by_index_file.find(std::string_view(name));
-        if (it != packet_.slots_by_index_file.end()) {
-          slots = &it->second;
-          break;
-        }
-      }
-    } else {
-      const auto it = packet_.slots_by_conference.find(static_cast<uint16_t>(number));
-      if (it != packet_.slots_by_conference.end()) slots = &it->second;
-    }
+    const SlotList* slots = packet_.slots_of(number);
     if (slots == nullptr) return nullptr;
-    return std::make_unique<StoredHeaderSource>(packet_.headers, packet_.header_blocks, *slots);
+    return std::make_unique<StoredHeaderSource>(store_, packet_.header_blocks, *slots);
   }
 
  private:
   const StoredPacket& packet_;
+  const HeaderStore& store_;
 };
 
 // HEADERS.DAT as it was kept, and MESSAGES.DAT's text blocks after each
@@ -134,8 +120,24 @@ std::unique_ptr<SequentialFile> StoredPacket::open_control() const {
   return std::make_unique<StoredFile>(control);
 }
 
-std::unique_ptr<PacketHeaders> StoredPacket::open_headers() const {
-  return std::make_unique<StoredHeaders>(*this);
+std::unique_ptr<PacketHeaders> StoredPacket::open_headers(const HeaderStore& store) const {
+  return std::make_unique<StoredHeaders>(*this, store);
+}
+
+const SlotList* StoredPacket::slots_of(int number) const {
+  if (has_index_files) {
+    // As on disk: "%03d.NDX" first, then the bare number.
+    char padded[16], bare[16];
+    std::snprintf(padded, sizeof padded, "%03d.NDX", number);
+    std::snprintf(bare, sizeof bare, "%d.NDX", number);
+    for (const char* name : {padded, bare}) {
+      const auto it = slots_by_index_file.find(std::string_view(name));
+      if (it != slots_by_index_file.end()) return &it->second;
+    }
+    return nullptr;
+  }
+  const auto it = slots_by_conference.find(static_cast<uint16_t>(number));
+  return it != slots_by_conference.end() ? &it->second : nullptr;
 }
 
 }  // namespace brental

@@ -53,7 +53,13 @@ struct StoredPacket {
   std::unique_ptr<SequentialFile> open_control() const;
   // The headers, conference by conference: through the index files, or as
   // the walk of MESSAGES.DAT found them.
-  std::unique_ptr<PacketHeaders> open_headers() const;
+  std::unique_ptr<PacketHeaders> open_headers() const { return open_headers(headers); }
+  // The same with the headers of another store (one still being filled).
+  // Requires: store outlives what is returned.
+  std::unique_ptr<PacketHeaders> open_headers(const HeaderStore& store) const;
+  // The header slots of the conference with this number, in the order it
+  // is read; null when it has none to read (its index file is missing).
+  const SlotList* slots_of(int number) const;
   // HEADERS.DAT and the text after the headers, for the full names.
   std::unique_ptr<FullNameInput> open_full_name_input() const;
 };

@@ -150,6 +150,15 @@ void ZipStream::close_entry() {
   file_ = nullptr;
 }
 
+std::optional<std::vector<std::string>> ZipStream::names_after() const {
+  std::vector<std::string> names;
+  for (zip_uint64_t index = next_index_; index < entries_; ++index) {
+    const char* name = zip_get_name(archive_, index, ZIP_FL_ENC_RAW);
+    names.emplace_back(name != nullptr ? name : "");
+  }
+  return names;
+}
+
 bool ZipStream::next_entry() {
   close_entry();
   if (next_index_ >= entries_) return false;

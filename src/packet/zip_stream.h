@@ -15,8 +15,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "packet/archive_error.h"
 #include "packet/entry_stream.h"
@@ -49,6 +51,7 @@ class ZipStream : public EntryStream {
   std::string_view name() const override { return name_; }
   FileType type() const override { return type_; }
   bool read_piece(std::string_view* piece) override;
+  std::optional<std::vector<std::string>> names_after() const override;
 
  private:
   ZipStream(std::unique_ptr<ZipSource> source, zip* archive);

@@ -33,6 +33,7 @@ class MessageSinks : public MessageSink {
  public:
   // Requires: sink outlives this.
   void add(MessageSink& sink) { sinks_.push_back(&sink); }
+  bool empty() const { return sinks_.empty(); }
 
   void start_conference(const Conference& conference) override {
     for (MessageSink* sink : sinks_) sink->start_conference(conference);

@@ -464,26 +464,38 @@ TEST(Accounting, NameTableLimits) {
 TEST(Accounting, LimitCounterShowsEveryMessageRead) {
   // Ten messages of one sender, then five before the cut-off from new
   // senders (read, not tallied), then 799 new senders: the 800th distinct
-  // sender comes with the 814th message read.
-  std::vector<tools::MessagePlan> first, second;
+  // sender comes with the 814th message read, and the conference after it
+  // is never read. Through both readers: the built-in one counts the first
+  // two conferences while the third still streams, and shows the limit
+  // only once the packet is read.
+  std::vector<tools::MessagePlan> first, second, third;
   for (int i = 1; i <= 10; ++i) first.push_back(dated("12-22-99", "10:00", "Same"));
   for (int i = 1; i <= 5; ++i) second.push_back(dated("06-01-94", "10:00", numbered("Early", i)));
   for (int i = 1; i <= 799; ++i) second.push_back(dated("12-22-99", "10:00", numbered("Name", i)));
   second.push_back(dated("12-22-99", "10:00", "Never Read"));
-  Sandbox sandbox;
-  sandbox.make_packet(
-      packet_of({conference_of(0, "First", first), conference_of(1, "Second", second)}), kPacket);
-  const RunResult run = sandbox.run({kPacket, "/S95-01-01"});
-  EXPECT_EQ(run.status, 1) << run.out;
-  const std::vector<std::string> lines = lines_of(run.out);
-  ASSERT_GE(lines.size(), 4u) << run.out;
-  EXPECT_EQ(lines[lines.size() - 4], "Processing conference #0 [First]...Done   ") << run.out;
-  // The error strikes mid-line and starts on a line of its own; the way
-  // past the limit follows.
-  EXPECT_EQ(lines[lines.size() - 3], "Processing conference #1 [Second]...#814") << run.out;
-  EXPECT_EQ(lines[lines.size() - 2], "Error: this program currently supports only <800 people")
-      << run.out;
-  EXPECT_TRUE(sandbox.exists("TEMPDIR.QWK"));
+  for (int i = 1; i <= 600; ++i) third.push_back(dated("12-22-99", "10:00", "Later"));
+  for (const char* reader : {kUnzipConfig, "built-in\n"}) {
+    Sandbox sandbox;
+    sandbox.write_config(reader);
+    sandbox.make_packet(packet_of({conference_of(0, "First", first),
+                                   conference_of(1, "Second", second),
+                                   conference_of(2, "Third", third)}),
+                        kPacket);
+    const RunResult run = sandbox.run({kPacket, "/S95-01-01"});
+    EXPECT_EQ(run.status, 1) << run.out;
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_GE(lines.size(), 4u) << run.out;
+    EXPECT_EQ(lines[lines.size() - 4], "Processing conference #0 [First]...Done   ") << run.out;
+    // The error strikes mid-line and starts on a line of its own; the way
+    // past the limit follows.
+    EXPECT_EQ(lines[lines.size() - 3], "Processing conference #1 [Second]...#814") << run.out;
+    EXPECT_EQ(lines[lines.size() - 2], "Error: this program currently supports only <800 people")
+        << run.out;
+    EXPECT_EQ(run.out.find("[Third]"), std::string::npos) << run.out;
+    if (reader == kUnzipConfig) {
+      EXPECT_TRUE(sandbox.exists("TEMPDIR.QWK"));
+    }
+  }
 }
 
 TEST(Accounting, MoreMessagesThanASixteenBitCounterHolds) {
