@@ -105,11 +105,19 @@ void run_packet_loop(Program& program, const std::vector<std::string>& packet_na
     if (!first_file) opener.close_packet();
     opener.set_packet_path(directory + name);
     program.date_store.start_packet(directory + name);
+    // The guess at a walked packet's order can be thrown away only while
+    // the statistics hold nothing else.
     std::optional<StreamedCounting> streamed;
-    if (count_while_streaming) streamed.emplace(rules, program.statistics, memo);
+    if (count_while_streaming) streamed.emplace(rules, program.statistics, memo, first_file);
     opener.set_stream_watcher(streamed ? &*streamed : nullptr);
     PacketFiles& files = opener.open_packet();
     opener.set_stream_watcher(nullptr);
+    if (streamed && !streamed->stands(*files.stored_packet())) {
+      const bool full_names = program.statistics.full_names;
+      program.statistics = Statistics();
+      program.statistics.full_names = full_names;
+      streamed.reset();
+    }
     // Kept for the searches, which read every packet of the run.
     if (searches_follow(program.settings)) {
       program.searched_packets.push_back(SearchedPacket{directory + name, files.stored_packet()});

@@ -6,12 +6,23 @@
 // (which ends the run): then the packet loop shows each such conference's
 // progress as its counting would have, and counts the rest as usual.
 //
+// Through index files, a conference is complete once the largest slot its
+// index file names is kept. A packet without them has its conferences
+// found by the walk of MESSAGES.DAT, and whether one is complete is known
+// only at the end; a mail door writes them one after the other, in the
+// order of CONTROL.DAT's list, so a conference is taken as complete once a
+// header of a later one in the list has come. That guess is checked once
+// the packet is loaded (stands()); when it fails, what was counted must be
+// thrown away, which only a caller whose statistics held nothing before
+// can do (the first packet of a run).
+//
 // Only a run that counts into the statistics alone takes this way: no list
 // file, no date store and no full names, which read more of each message
 // or write as they count.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -28,13 +39,21 @@ namespace brental {
 
 class StreamedCounting : public StreamWatcher {
  public:
-  // Requires: rules, statistics and memo outlive the counting.
-  StreamedCounting(const CountingRules& rules, Statistics& statistics, CountingMemo& memo)
-      : rules_(rules), statistics_(statistics), memo_(memo) {}
+  // guess_walk: a packet without index files is counted as it streams too
+  // (see above). Requires: rules, statistics and memo outlive the counting.
+  StreamedCounting(const CountingRules& rules, Statistics& statistics, CountingMemo& memo,
+                   bool guess_walk)
+      : rules_(rules), statistics_(statistics), memo_(memo), guess_walk_(guess_walk) {}
 
   void stream_starts(const StoredPacket& early, const HeaderStore& store) override;
-  void headers_kept(uint32_t kept) override;
+  void headers_kept(uint32_t kept, const char* blocks, size_t count) override;
 
+  // Whether what was counted stands, loaded being the packet as loaded:
+  // through index files always; walked, when every conference the guess
+  // passed has the headers the loaded packet gives it. When not, the
+  // statistics hold counts of this packet to be thrown away, and nothing
+  // of it is to be shown.
+  bool stands(const StoredPacket& loaded) const;
   // The conferences counted while the packet streamed, the first ones of
   // its walk. Requires: the load has ended.
   size_t conferences_counted() const { return counted_.size(); }
@@ -67,23 +86,43 @@ class StreamedCounting : public StreamWatcher {
     std::exception_ptr failure;
   };
 
-  // The walk's next conference, when its headers are all kept.
+  // Counts the conference; false once the counting has ended (a failure).
+  bool count(const Conference& conference, HeaderSource& headers);
+  // Through index files: the walk's next conference, when its headers are
+  // all kept.
   bool next_ready(uint32_t kept);
+  void start_walk_guess(const StoredPacket& early, const HeaderStore& store, int entry_count);
+  void guess_walk(uint32_t kept, const char* blocks, size_t count);
 
   const CountingRules& rules_;
   Statistics& statistics_;
   CountingMemo& memo_;
+  const bool guess_walk_;
   MessageSinks no_sinks_;
-  // The walk over the early packet, as the packet loop will walk it.
+  bool ended_ = true;  // nothing more is counted (or nothing ever was)
+  std::vector<Counted> counted_;
+
+  // Through index files: the walk over the early packet, as the packet
+  // loop will walk it.
   const StoredPacket* early_ = nullptr;
   std::unique_ptr<SequentialFile> control_file_;
   std::unique_ptr<LineReader> control_;
   std::unique_ptr<PacketHeaders> headers_;
   std::unique_ptr<ConferenceWalk> walk_;
-  bool waiting_ = false;    // for the headers of the walk's conference
-  uint32_t needed_ = 0;     // slots that must be kept before it is read
-  bool ended_ = false;      // the walk, or the counting, has ended
-  std::vector<Counted> counted_;
+  bool waiting_ = false;  // for the headers of the walk's conference
+  uint32_t needed_ = 0;   // slots that must be kept before it is read
+
+  // Walked: the conferences of the list in walk order, each one's place
+  // in it by the low 16 bits of its number (which the walk keys its slots
+  // by), the slots found so far, and how many slots each conference the
+  // guess passed had then (so that stands() can check them).
+  std::vector<Conference> list_;
+  std::vector<int32_t> place_by_key_;
+  StoredPacket found_;
+  std::unique_ptr<PacketHeaders> found_headers_;
+  size_t next_place_ = 0;  // the conferences before it are passed
+  std::vector<size_t> passed_sizes_;
+  bool guess_failed_ = false;
 };
 
 }  // namespace brental

@@ -72,8 +72,9 @@ void HeaderKeeper::keep(Batch& batch) {
 }
 
 void HeaderKeeper::keep_and_tell(Batch& batch) {
+  const size_t count = batch.count;
   keep(batch);
-  if (watcher_ != nullptr) watcher_->headers_kept(store_.size());
+  if (watcher_ != nullptr) watcher_->headers_kept(store_.size(), batch.bytes.get(), count);
 }
 
 void HeaderKeeper::add(const char* block) {

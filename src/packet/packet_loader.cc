@@ -283,20 +283,20 @@ class PacketLoader {
   }
 
   // A watcher is told of the stream when nothing after MESSAGES.DAT can
-  // change its slots: each index record's slot is then its block's place
-  // among the wanted blocks, since the headers are kept in that order (a
-  // block past the end of the file is never kept, and its conference is
-  // never complete before the end).
+  // change how its headers are read. Each index record's slot is then its
+  // block's place among the wanted blocks, since the headers are kept in
+  // that order (a block past the end of the file is never kept, and its
+  // conference is never complete before the end).
   StreamWatcher* watcher_for(const EntryStream& stream) {
     const auto control = small_.find("CONTROL.DAT");
-    if (options_.watcher == nullptr || control == small_.end() || !has_index_files(small_) ||
+    if (options_.watcher == nullptr || control == small_.end() ||
         !no_packet_file_follows(stream)) {
       return nullptr;
     }
     early_.emplace();
     early_->control = control->second.bytes;
-    early_->has_index_files = true;
-    resolve_slots(small_, wanted_, *early_);
+    early_->has_index_files = has_index_files(small_);
+    if (early_->has_index_files) resolve_slots(small_, wanted_, *early_);
     return options_.watcher;
   }
 

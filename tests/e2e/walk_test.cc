@@ -227,5 +227,56 @@ TEST(Walk, DamagedAndUnlistedMessages) {
   }
 }
 
+TEST(Walk, ConferencesInAnyOrderOfMessagesDat) {
+  // A packet without index files is counted while it streams on the guess
+  // that its conferences come one after the other in the order of the
+  // list; a list file turns that counting off, so the run with one is the
+  // measure. Conferences 2 and 9 are listed (and 4, which has no
+  // messages); 6 is not. Over 1,024 messages, so that headers are handed
+  // on in batches before the end.
+  struct Case {
+    const char* comment;
+    std::vector<std::pair<int, int>> runs;  // conference, messages, in file order
+  } cases[] = {
+      {"in the list's order", {{2, 700}, {9, 700}}},
+      {"an unlisted conference between them", {{2, 600}, {6, 100}, {9, 600}, {6, 50}}},
+      {"the first back while the packet streams", {{2, 600}, {9, 300}, {2, 300}, {9, 100}}},
+      {"the first back in the last headers", {{2, 600}, {9, 500}, {2, 5}}},
+      {"in the opposite order", {{9, 700}, {2, 700}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comment);
+    tools::PacketPlan plan;
+    int from_2 = 0, from_9 = 0;
+    for (const auto& [number, messages] : c.runs) {
+      plan.conferences.push_back(conference(number, "Conference", messages));
+      plan.conferences.back().write_index = false;
+      if (number == 2) from_2 += messages;
+      if (number == 9) from_9 += messages;
+    }
+    plan.raw_control = joined({plan.bbs_name, plan.city, plan.phone, plan.sysop,
+                               plan.registration, plan.date_time, plan.user, plan.menu,
+                               plan.network, "0", "2", "2", "Two", "4", "Empty", "9", "Nine",
+                               "HELLO"});
+    Sandbox sandbox;
+    sandbox.write_config("built-in\n[MSG-NUM]\n");
+    sandbox.make_packet(plan, "MYBBS.QWK");
+    const RunResult listed = sandbox.run({"MYBBS.QWK", "!LISTED.LOG", "@LIST"}, "4x\x1b");
+    const RunResult streamed = sandbox.run({"MYBBS.QWK", "!STREAMED.LOG"}, "4x\x1b");
+    ASSERT_EQ(streamed.status, 0) << streamed.out;
+    const std::string log = sandbox.read_file("STREAMED.LOG");
+    EXPECT_EQ(senders_in(log), printf_string("From 2=%d From 9=%d ", from_2, from_9)) << log;
+    EXPECT_EQ(log, sandbox.read_file("LISTED.LOG"));
+    // The screens differ only in the names of the files they open.
+    std::string listed_screen = listed.out;
+    listed_screen.erase(listed_screen.find("Opening file LIST for list output...\n"), 37);
+    listed_screen.replace(listed_screen.find("LISTED.LOG"), 10, "STREAMED.LOG");
+    EXPECT_TRUE(streamed.out == listed_screen) << streamed.out;
+    const size_t two = streamed.out.find("Processing conference #2 [Two]...Done");
+    EXPECT_NE(two, std::string::npos) << streamed.out;
+    EXPECT_GT(streamed.out.find("Processing conference #9 [Nine]...Done"), two) << streamed.out;
+  }
+}
+
 }  // namespace
 }  // namespace brental::testing

@@ -62,13 +62,20 @@ class Recorder : public StreamWatcher {
   void stream_starts(const StoredPacket& early, const HeaderStore& store) override {
     started = true;
     EXPECT_EQ(store.size(), 0u);
-    EXPECT_TRUE(early.headers.size() == 0 && early.has_index_files);
+    EXPECT_EQ(early.headers.size(), 0u);
+    has_index_files = early.has_index_files;
     control = early.control;
     for (const auto& [name, slots] : early.slots_by_index_file) early_slots[name] = slots_of(slots);
   }
-  void headers_kept(uint32_t kept) override { kept_calls.push_back(kept); }
+  void headers_kept(uint32_t kept, const char* blocks, size_t count) override {
+    kept_calls.push_back(kept);
+    // The blocks just kept are the headers of their slots.
+    for (size_t i = 0; i < count; ++i) blocks_kept.emplace_back(blocks + i * kHeaderSize, kHeaderSize);
+  }
 
   bool started = false;
+  bool has_index_files = false;
+  std::vector<std::string> blocks_kept;
   std::string control;
   std::map<std::string, std::vector<uint32_t>> early_slots;
   std::vector<uint32_t> kept_calls;
@@ -118,7 +125,7 @@ TEST(PacketLoader, AWatcherIsToldOnlyWhenNothingAfterMessagesDatChangesItsSlots)
        {"CONTROL.DAT", "000.NDX", "001.NDX", "MESSAGES.DAT", "CONTROL.DAT"}, true, false},
       {"another MESSAGES.DAT after it",
        {"CONTROL.DAT", "000.NDX", "001.NDX", "MESSAGES.DAT", "messages.dat"}, true, false},
-      {"no index files", {"CONTROL.DAT", "MESSAGES.DAT"}, true, false},
+      {"no index files", {"CONTROL.DAT", "MESSAGES.DAT"}, true, true},
   };
   for (const Case& c : cases) {
     std::vector<std::pair<std::string, std::string>> entries;
@@ -147,6 +154,16 @@ TEST(PacketLoader, AWatcherIsToldOnlyWhenNothingAfterMessagesDatChangesItsSlots)
     // Told after each full batch; the last 176 headers are kept as the
     // load ends, untold.
     EXPECT_EQ(recorder.kept_calls, (std::vector<uint32_t>{512, 1024})) << c.what;
+    const std::string& messages = files.at("MESSAGES.DAT");
+    ASSERT_EQ(recorder.blocks_kept.size(), 1024u) << c.what;
+    EXPECT_EQ(recorder.blocks_kept[0], messages.substr(kHeaderSize, kHeaderSize)) << c.what;
+    EXPECT_EQ(recorder.blocks_kept[1023], messages.substr(1024 * kHeaderSize, kHeaderSize))
+        << c.what;
+    EXPECT_EQ(recorder.has_index_files, packet->has_index_files) << c.what;
+    if (!packet->has_index_files) {
+      EXPECT_TRUE(recorder.early_slots.empty()) << c.what;
+      continue;
+    }
     // The early slots are the loaded packet's, but for the record past the
     // end: its block's place among those wanted, never kept.
     std::map<std::string, std::vector<uint32_t>> loaded;
