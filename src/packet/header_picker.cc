@@ -1,6 +1,7 @@
 #include "packet/header_picker.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -14,12 +15,29 @@ constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 }  // namespace
 
 HeaderPicker::HeaderPicker(Env& env, const std::vector<uint32_t>* wanted, bool walk,
-                           size_t text_blocks, StreamWatcher* watcher)
+                           size_t text_blocks, StreamWatcher* watcher, bool block_numbers)
     : wanted_(wanted),
       walking_(walk),
       text_blocks_(std::min(text_blocks, kMaxTextBlocks)),
-      keeper_(env, store_, watcher) {
+      keeper_(env, store_, watcher),
+      block_numbers_(block_numbers) {
   update_next_block();
+}
+
+HeaderPicker::WantedBlocks::WantedBlocks(const std::vector<uint32_t>* blocks) {
+  if (blocks == nullptr) return;
+  for (size_t at = 0; at < blocks->size(); at += kPieceBlocks) {
+    const auto first = blocks->begin() + static_cast<std::ptrdiff_t>(at);
+    pieces_.emplace_back(first, first + static_cast<std::ptrdiff_t>(
+                                            std::min(kPieceBlocks, blocks->size() - at)));
+  }
+}
+
+void HeaderPicker::WantedBlocks::pass() {
+  if (++at_ < pieces_[piece_].size()) return;
+  pieces_[piece_] = std::vector<uint32_t>();
+  ++piece_;
+  at_ = 0;
 }
 
 void HeaderPicker::feed(std::string_view piece) {
@@ -87,8 +105,8 @@ void HeaderPicker::block(uint64_t number, const char* bytes) {
     }
   }
   bool keep = walked_length > 0;
-  if (wanted_ != nullptr && next_wanted_ < wanted_->size() && (*wanted_)[next_wanted_] == number) {
-    ++next_wanted_;
+  if (!wanted_.empty() && wanted_.next() == number) {
+    wanted_.pass();
     keep = true;
   }
   if (!captures_.empty() && number == capture_next_) {
@@ -104,9 +122,9 @@ void HeaderPicker::block(uint64_t number, const char* bytes) {
     ++capture_next_;
   }
   if (keep) {
-    const auto slot = static_cast<uint32_t>(kept_blocks_.size());
+    const uint32_t slot = kept_++;
     keeper_.add(bytes);
-    kept_blocks_.push_back(static_cast<uint32_t>(number));
+    if (block_numbers_) kept_blocks_.push_back(static_cast<uint32_t>(number));
     if (walked_length > 0) slots_of_conference(conference_of(bytes)).push_back(slot);
     if (text_blocks_ > 0) {
       const uint64_t length = block_count_of(bytes);
@@ -134,8 +152,8 @@ SlotList& HeaderPicker::slots_of_conference(uint16_t conference) {
 void HeaderPicker::update_next_block() {
   next_block_ = kNever;
   if (walking_) next_block_ = std::max<uint64_t>(walk_next_, 2);
-  if (wanted_ != nullptr && next_wanted_ < wanted_->size()) {
-    next_block_ = std::min<uint64_t>(next_block_, (*wanted_)[next_wanted_]);
+  if (!wanted_.empty()) {
+    next_block_ = std::min<uint64_t>(next_block_, wanted_.next());
   }
   if (!captures_.empty()) next_block_ = std::min(next_block_, capture_next_);
 }

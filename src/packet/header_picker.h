@@ -28,10 +28,11 @@ class HeaderPicker {
   // wanted: block numbers in increasing order, or null; walk: keep the
   // headers that the walk of the file finds; text_blocks: the text blocks
   // (at most kMaxTextBlocks) kept after each header; watcher, where given,
-  // told as the headers are kept (HeaderKeeper). Requires: env, wanted and
-  // watcher outlive the picker.
+  // told as the headers are kept (HeaderKeeper); block_numbers: whether
+  // each kept header's block number is kept (kept_blocks). wanted is
+  // copied. Requires: env and watcher outlive the picker.
   HeaderPicker(Env& env, const std::vector<uint32_t>* wanted, bool walk, size_t text_blocks,
-               StreamWatcher* watcher = nullptr);
+               StreamWatcher* watcher = nullptr, bool block_numbers = true);
 
   void feed(std::string_view piece);
   // After the last piece: the text a header's blocks would hold, as far as
@@ -41,7 +42,8 @@ class HeaderPicker {
   uint64_t size() const { return size_; }
   // Blocks the walk stood on that were no plausible header.
   int64_t blocks_stepped_over() const { return blocks_stepped_over_; }
-  // The block number of each kept header, by slot: increasing.
+  // The block number of each kept header, by slot: increasing; empty
+  // unless asked for.
   const std::vector<uint32_t>& kept_blocks() const { return kept_blocks_; }
 
   // Where the headers are kept until store_into.
@@ -54,8 +56,23 @@ class HeaderPicker {
   SlotList& slots_of_conference(uint16_t conference);
   void update_next_block();
 
-  const std::vector<uint32_t>* wanted_;
-  size_t next_wanted_ = 0;
+  // The blocks still wanted, in increasing order, in pieces let go as the
+  // stream passes them: when memory is fullest, at the end of a large
+  // packet, little of the list is left.
+  class WantedBlocks {
+   public:
+    explicit WantedBlocks(const std::vector<uint32_t>* blocks);
+    bool empty() const { return piece_ >= pieces_.size(); }
+    // Requires: !empty().
+    uint32_t next() const { return pieces_[piece_][at_]; }
+    void pass();
+
+   private:
+    static constexpr size_t kPieceBlocks = 16384;
+    std::vector<std::vector<uint32_t>> pieces_;  // none empty
+    size_t piece_ = 0, at_ = 0;
+  };
+  WantedBlocks wanted_;
   bool walking_;
   uint64_t walk_next_ = 2;
   int64_t blocks_stepped_over_ = 0;
@@ -76,7 +93,9 @@ class HeaderPicker {
 
   HeaderStore store_;
   HeaderKeeper keeper_;  // fills store_
+  bool block_numbers_;
   std::vector<uint32_t> kept_blocks_;
+  uint32_t kept_ = 0;  // headers kept
   std::unordered_map<uint16_t, SlotList> slots_by_conference_;
   uint16_t last_conference_ = 0;
   SlotList* last_slots_ = nullptr;

@@ -164,8 +164,6 @@ class PacketLoader {
       check_interrupt();
       take_entry(entries, entry);
     }
-    // The stream has passed: what it was to keep is kept.
-    wanted_ = std::vector<uint32_t>();
     if (!messages_) {
       throw FatalError("Error: Could not open MESSAGES.DAT !\r\n" + listing_.text(), cleanup_);
     }
@@ -182,7 +180,11 @@ class PacketLoader {
       // With every index file read before MESSAGES.DAT, each block they
       // name within the file was kept as it passed.
       if (index_after_messages_) read_blocks_named_late(stream_again, message_blocks);
-      resolve_index_files(*packet);
+      if (early_) {
+        take_early_slots(*packet);
+      } else {
+        resolve_index_files(*packet);
+      }
     }
     messages_->store_into(*packet);
     if (packet->has_index_files) packet->slots_by_conference.clear();
@@ -215,8 +217,12 @@ class PacketLoader {
       const bool index_first = has_index_files(small_);
       wanted_ = wanted_blocks(small_, UINT32_MAX);
       StreamWatcher* watcher = watcher_for(stream);
+      // The block numbers resolve the index files at the end, unless their
+      // slots are known already (watched), and find the full names.
       messages_.emplace(env_, index_first ? &wanted_ : nullptr, !index_first, options_.text_blocks,
-                        watcher);
+                        watcher, options_.header_blocks || !early_);
+      // The picker has its copy, which it lets go as the stream passes.
+      wanted_ = std::vector<uint32_t>();
       if (watcher != nullptr) watcher->stream_starts(*early_, messages_->store());
       stream_messages(stream, *messages_);
       return;
@@ -282,6 +288,29 @@ class PacketLoader {
     for (auto& [upper, file] : small_) file.blocks = std::vector<uint32_t>();
   }
 
+  // The slots resolved as the stream started are the packet's, but for a
+  // block never kept (past the end of MESSAGES.DAT), which names no header.
+  void take_early_slots(StoredPacket& packet) {
+    const uint32_t kept = messages_->store().size();
+    for (auto& [upper, slots] : early_->slots_by_index_file) {
+      SlotList::Cursor cursor(slots);
+      bool all_kept = true;
+      for (uint32_t slot; all_kept && cursor.next(slot);) {
+        all_kept = slot == StoredPacket::kDamaged || slot < kept;
+      }
+      if (!all_kept) {
+        SlotList resolved;
+        SlotList::Cursor again(slots);
+        for (uint32_t slot; again.next(slot);) {
+          resolved.push_back(slot < kept ? slot : StoredPacket::kDamaged);
+        }
+        resolved.shrink_to_fit();
+        slots = std::move(resolved);
+      }
+      packet.slots_by_index_file[upper] = std::move(slots);
+    }
+  }
+
   // A watcher is told of the stream when nothing after MESSAGES.DAT can
   // change how its headers are read. Each index record's slot is then its
   // block's place among the wanted blocks, since the headers are kept in
@@ -296,7 +325,11 @@ class PacketLoader {
     early_.emplace();
     early_->control = control->second.bytes;
     early_->has_index_files = has_index_files(small_);
-    if (early_->has_index_files) resolve_slots(small_, wanted_, *early_);
+    if (early_->has_index_files) {
+      resolve_slots(small_, wanted_, *early_);
+      // The slots replace the records (take_early_slots).
+      for (auto& [upper, file] : small_) file.blocks = std::vector<uint32_t>();
+    }
     return options_.watcher;
   }
 

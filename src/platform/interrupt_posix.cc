@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <time.h>
 
+#include <atomic>
 #include <csignal>
 
 #include "util/fatal_error.h"
@@ -11,7 +12,10 @@
 namespace brental {
 namespace {
 
-volatile std::sig_atomic_t g_pending_signal = 0;
+// Atomic, not only volatile: the counting reads it on the thread that keeps
+// the headers too. Lock-free, so the handler may set it.
+std::atomic<int> g_pending_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // The signals whose handler is ours, not those left ignored.
 sigset_t g_handled_signals;

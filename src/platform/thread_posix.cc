@@ -1,5 +1,6 @@
-// Threads for PosixEnv: std::thread, started with every signal blocked;
-// the processors a thread may run on.
+// Threads for PosixEnv: std::thread, started with every signal blocked,
+// all sharing one heap; the processors a thread may run on.
+#include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
@@ -30,6 +31,13 @@ class PosixThread : public Thread {
 
 Status PosixEnv::start_thread(std::function<void()> work, std::unique_ptr<Thread>* thread) {
   thread->reset();
+  // One heap for every thread, set before a second one first allocates:
+  // what the reading thread lets go of (index files, the list of blocks
+  // passed) is then used again by the thread that keeps and counts the
+  // headers, where an arena of its own grew beside it (a peak 2.5 MB higher
+  // at 500,000 messages; no slower, as the threads allocate seldom).
+  static const bool one_heap = mallopt(M_ARENA_MAX, 1) == 1;
+  (void)one_heap;
   // The new thread takes the mask of the one that starts it.
   sigset_t all, previous;
   sigfillset(&all);
