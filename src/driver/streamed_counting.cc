@@ -84,8 +84,8 @@ void StreamedCounting::start_walk_guess(const StoredPacket& early, const HeaderS
 bool StreamedCounting::count(const Conference& conference, HeaderSource& headers) {
   Counted& counted = counted_.emplace_back();
   try {
-    count_conference(conference, headers, rules_, statistics_, no_sinks_, counted.progress,
-                     nullptr, &memo_);
+    count_conference(conference, headers, rules_, statistics_, no_sinks_, counted.progress, nullptr,
+                     &memo_);
   } catch (const FatalError&) {
     // Shown, as the rest of the counting, once the packet is read whole.
     counted.failure = std::current_exception();

@@ -28,8 +28,8 @@ HeaderPicker::WantedBlocks::WantedBlocks(const std::vector<uint32_t>* blocks) {
   if (blocks == nullptr) return;
   for (size_t at = 0; at < blocks->size(); at += kPieceBlocks) {
     const auto first = blocks->begin() + static_cast<std::ptrdiff_t>(at);
-    pieces_.emplace_back(first, first + static_cast<std::ptrdiff_t>(
-                                            std::min(kPieceBlocks, blocks->size() - at)));
+    pieces_.emplace_back(
+        first, first + static_cast<std::ptrdiff_t>(std::min(kPieceBlocks, blocks->size() - at)));
   }
 }
 

@@ -130,8 +130,8 @@ bool no_packet_file_follows(const EntryStream& stream) {
 
 // Each numbered index file's records as slots: a block's place among kept
 // (the blocks kept, in increasing order), or kDamaged for one not there.
-void resolve_slots(const std::map<std::string, SmallFile>& small,
-                   const std::vector<uint32_t>& kept, StoredPacket& packet) {
+void resolve_slots(const std::map<std::string, SmallFile>& small, const std::vector<uint32_t>& kept,
+                   StoredPacket& packet) {
   // Records mostly name the block after the one before: that is tried
   // first.
   size_t next = 0;
@@ -318,8 +318,7 @@ class PacketLoader {
   // conference is never complete before the end).
   StreamWatcher* watcher_for(const EntryStream& stream) {
     const auto control = small_.find("CONTROL.DAT");
-    if (options_.watcher == nullptr || control == small_.end() ||
-        !no_packet_file_follows(stream)) {
+    if (options_.watcher == nullptr || control == small_.end() || !no_packet_file_follows(stream)) {
       return nullptr;
     }
     early_.emplace();

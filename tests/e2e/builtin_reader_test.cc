@@ -296,6 +296,50 @@ TEST(BuiltinReader, UnreadablePacketsSayWhy) {
   }
 }
 
+// A packet large enough to be counted while it streams, whose first
+// conference passes the senders' limit: a CRC error in MESSAGES.DAT's last
+// block still ends the run with the reason alone, before any of the packet
+// or its counting is shown. With index files and without.
+TEST(BuiltinReader, ACrcErrorAtTheEndComesBeforeWhatWasCounted) {
+  for (bool index_files : {true, false}) {
+    SCOPED_TRACE(index_files ? "index files" : "no index files");
+    Sandbox sandbox;
+    sandbox.write_config(builtin_config());
+    tools::PacketPlan spec;
+    std::vector<tools::MessagePlan> first, second;
+    for (int i = 0; i < 900; ++i) {
+      first.push_back(message("03-14-26", "10:15", "Sender " + std::to_string(i), "All", "Hi"));
+    }
+    for (int i = 0; i < 700; ++i)
+      second.push_back(message("03-14-26", "10:15", "Sam", "All", "Hi"));
+    spec.conferences = {conference_of(0, "First", first), conference_of(1, "Second", second)};
+    for (tools::ConferencePlan& c : spec.conferences) c.write_index = index_files;
+    std::map<std::string, std::string> files;
+    std::string error;
+    ASSERT_TRUE(tools::packet_file_contents(spec, &files, &error)) << error;
+    std::string changed = files["MESSAGES.DAT"];
+    changed.back() = static_cast<char>(changed.back() ^ 1);
+    sandbox.write_file("BAD.QWK", with_crc(zipped(sandbox, spec, ""),
+                                           crc32_of(files["MESSAGES.DAT"]), crc32_of(changed)));
+    const RunResult run = sandbox.run({"BAD.QWK", "/Q"});
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("Error: Could not open MESSAGES.DAT !"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("ZIP bad CRC in MESSAGES.DAT"), std::string::npos) << run.out;
+    for (const char* never : {"BBS name", "Processing conference", "<800 people"}) {
+      EXPECT_EQ(run.out.find(never), std::string::npos) << never << "\n" << run.out;
+    }
+    // Whole, the same packet stops at the limit, in its first conference.
+    sandbox.make_packet(spec, "GOOD.QWK");
+    const RunResult good = sandbox.run({"GOOD.QWK", "/Q"});
+    EXPECT_EQ(good.status, 1) << good.out;
+    EXPECT_NE(good.out.find("Processing conference #0 [First]...#800\n"
+                            "Error: this program currently supports only <800 people"),
+              std::string::npos)
+        << good.out;
+    EXPECT_EQ(good.out.find("[Second]"), std::string::npos) << good.out;
+  }
+}
+
 // The built-in reader checks the entries it reads; a bulletin it skips
 // may be damaged without a word, since it changes no count. unzip checks
 // every member: the external path warns, ends with status 2 and leaves the

@@ -477,10 +477,10 @@ TEST(Accounting, LimitCounterShowsEveryMessageRead) {
   for (const char* reader : {kUnzipConfig, "built-in\n"}) {
     Sandbox sandbox;
     sandbox.write_config(reader);
-    sandbox.make_packet(packet_of({conference_of(0, "First", first),
-                                   conference_of(1, "Second", second),
-                                   conference_of(2, "Third", third)}),
-                        kPacket);
+    sandbox.make_packet(
+        packet_of({conference_of(0, "First", first), conference_of(1, "Second", second),
+                   conference_of(2, "Third", third)}),
+        kPacket);
     const RunResult run = sandbox.run({kPacket, "/S95-01-01"});
     EXPECT_EQ(run.status, 1) << run.out;
     const std::vector<std::string> lines = lines_of(run.out);

@@ -254,10 +254,9 @@ TEST(Walk, ConferencesInAnyOrderOfMessagesDat) {
       if (number == 2) from_2 += messages;
       if (number == 9) from_9 += messages;
     }
-    plan.raw_control = joined({plan.bbs_name, plan.city, plan.phone, plan.sysop,
-                               plan.registration, plan.date_time, plan.user, plan.menu,
-                               plan.network, "0", "2", "2", "Two", "4", "Empty", "9", "Nine",
-                               "HELLO"});
+    plan.raw_control = joined({plan.bbs_name, plan.city, plan.phone, plan.sysop, plan.registration,
+                               plan.date_time, plan.user, plan.menu, plan.network, "0", "2", "2",
+                               "Two", "4", "Empty", "9", "Nine", "HELLO"});
     Sandbox sandbox;
     sandbox.write_config("built-in\n[MSG-NUM]\n");
     sandbox.make_packet(plan, "MYBBS.QWK");

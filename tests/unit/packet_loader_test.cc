@@ -70,7 +70,8 @@ class Recorder : public StreamWatcher {
   void headers_kept(uint32_t kept, const char* blocks, size_t count) override {
     kept_calls.push_back(kept);
     // The blocks just kept are the headers of their slots.
-    for (size_t i = 0; i < count; ++i) blocks_kept.emplace_back(blocks + i * kHeaderSize, kHeaderSize);
+    for (size_t i = 0; i < count; ++i)
+      blocks_kept.emplace_back(blocks + i * kHeaderSize, kHeaderSize);
   }
 
   bool started = false;
@@ -109,22 +110,38 @@ TEST(PacketLoader, AWatcherIsToldOnlyWhenNothingAfterMessagesDatChangesItsSlots)
     bool names_known;
     bool told;
   } cases[] = {
-      {"every packet file before it", {"CONTROL.DAT", "000.NDX", "001.NDX", "MESSAGES.DAT"},
-       true, true},
+      {"every packet file before it",
+       {"CONTROL.DAT", "000.NDX", "001.NDX", "MESSAGES.DAT"},
+       true,
+       true},
       {"a file of no interest after it",
-       {"CONTROL.DAT", "000.NDX", "001.NDX", "MESSAGES.DAT", "HEADERS.DAT"}, true, true},
+       {"CONTROL.DAT", "000.NDX", "001.NDX", "MESSAGES.DAT", "HEADERS.DAT"},
+       true,
+       true},
       {"the stream cannot tell what follows",
-       {"CONTROL.DAT", "000.NDX", "001.NDX", "MESSAGES.DAT"}, false, false},
-      {"an index file after it", {"CONTROL.DAT", "000.NDX", "MESSAGES.DAT", "001.NDX"}, true,
+       {"CONTROL.DAT", "000.NDX", "001.NDX", "MESSAGES.DAT"},
+       false,
+       false},
+      {"an index file after it",
+       {"CONTROL.DAT", "000.NDX", "MESSAGES.DAT", "001.NDX"},
+       true,
        false},
       {"an index file in lower case after it",
-       {"CONTROL.DAT", "000.NDX", "001.NDX", "MESSAGES.DAT", "001.ndx"}, true, false},
-      {"CONTROL.DAT only after it", {"000.NDX", "001.NDX", "MESSAGES.DAT", "CONTROL.DAT"}, true,
+       {"CONTROL.DAT", "000.NDX", "001.NDX", "MESSAGES.DAT", "001.ndx"},
+       true,
+       false},
+      {"CONTROL.DAT only after it",
+       {"000.NDX", "001.NDX", "MESSAGES.DAT", "CONTROL.DAT"},
+       true,
        false},
       {"a second CONTROL.DAT after it",
-       {"CONTROL.DAT", "000.NDX", "001.NDX", "MESSAGES.DAT", "CONTROL.DAT"}, true, false},
+       {"CONTROL.DAT", "000.NDX", "001.NDX", "MESSAGES.DAT", "CONTROL.DAT"},
+       true,
+       false},
       {"another MESSAGES.DAT after it",
-       {"CONTROL.DAT", "000.NDX", "001.NDX", "MESSAGES.DAT", "messages.dat"}, true, false},
+       {"CONTROL.DAT", "000.NDX", "001.NDX", "MESSAGES.DAT", "messages.dat"},
+       true,
+       false},
       {"no index files", {"CONTROL.DAT", "MESSAGES.DAT"}, true, true},
   };
   for (const Case& c : cases) {
