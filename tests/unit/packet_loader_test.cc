@@ -14,6 +14,7 @@
 #include "support/mem_env.h"
 #include "support/sandbox.h"
 #include "tools/packet_writer.h"
+#include "util/fatal_error.h"
 
 namespace brental {
 namespace {
@@ -143,6 +144,7 @@ TEST(PacketLoader, AWatcherIsToldOnlyWhenNothingAfterMessagesDatChangesItsSlots)
        true,
        false},
       {"no index files", {"CONTROL.DAT", "MESSAGES.DAT"}, true, true},
+      {"no CONTROL.DAT at all", {"000.NDX", "001.NDX", "MESSAGES.DAT"}, true, false},
   };
   for (const Case& c : cases) {
     std::vector<std::pair<std::string, std::string>> entries;
@@ -160,8 +162,14 @@ TEST(PacketLoader, AWatcherIsToldOnlyWhenNothingAfterMessagesDatChangesItsSlots)
     const StreamAgain again = [&](uint64_t) -> std::unique_ptr<EntryStream> {
       return std::make_unique<ListedEntries>(entries, false);
     };
-    const std::shared_ptr<const StoredPacket> packet =
-        load_packet(env, stream, again, "P.QWK", options, ScratchCleanup::keep);
+    std::shared_ptr<const StoredPacket> packet;
+    try {
+      packet = load_packet(env, stream, again, "P.QWK", options, ScratchCleanup::keep);
+    } catch (const FatalError& failure) {
+      // Only a packet without CONTROL.DAT cannot be loaded.
+      EXPECT_NE(failure.screen_text().find("Could not open CONTROL.DAT"), std::string::npos)
+          << c.what;
+    }
     EXPECT_EQ(recorder.started, c.told) << c.what;
     if (!c.told) {
       EXPECT_TRUE(recorder.kept_calls.empty()) << c.what;
