@@ -597,6 +597,45 @@ TEST(BuiltinReader, SeveralLargePacketsInOneRun) {
                       "the same on one thread");
 }
 
+// A run without a list file counts each packet while it streams: the
+// first with index files, the second without them (after the first, so
+// after its stream), the third with them again, into statistics that hold
+// the others. The same as the run with a list file, which counts each
+// packet after its stream, on both readers.
+TEST(BuiltinReader, PacketsCountedWhileTheyStreamCountAsAfter) {
+  Sandbox sandbox;
+  tools::GeneratorOptions options;
+  options.messages = 3000;
+  options.conferences = 5;
+  options.replies = 40;
+  sandbox.make_packet(tools::generate_packet(options), "A.QWK");
+  options.seed = 2;
+  options.index_files = tools::IndexFiles::none;
+  sandbox.make_packet(tools::generate_packet(options), "B.QWK");
+  options.seed = 3;
+  options.index_files = tools::IndexFiles::padded;
+  sandbox.make_packet(tools::generate_packet(options), "C.QWK");
+  const auto read_all = [&](bool list) {
+    for (const char* file : {"R.LST", "R.LOG", "R.JSON"}) fs::remove(sandbox.path(file));
+    std::vector<std::string> arguments = {"--json", "R.JSON", "?.QWK", "!R.LOG"};
+    if (list) arguments.push_back("@R.LST");
+    const RunResult run = sandbox.run(arguments, "123456B7\x1b");
+    std::string out;
+    for (const std::string& line : lines_of(run.out + run.err)) {
+      if (line.find("R.LST") == std::string::npos) out += line + "\n";
+    }
+    return Reading{run.status, out, "", sandbox.read_file("R.LOG"), sandbox.read_file("R.JSON")};
+  };
+  for (const std::string& config : {builtin_config(), unzip_config()}) {
+    SCOPED_TRACE(config);
+    sandbox.write_config(config);
+    const Reading after = read_all(true);
+    ASSERT_EQ(after.status, 0) << after.out;
+    ASSERT_NE(after.out.find("(3 of 3)"), std::string::npos) << after.out;
+    expect_same_reading(after, read_all(false), "counted while streaming");
+  }
+}
+
 // Ctrl-C while a long archive is read: the run ends there, before the
 // packet's header is shown, as it does while an external archiver runs.
 TEST(BuiltinReader, InterruptWhileReading) {
