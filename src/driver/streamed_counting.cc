@@ -54,7 +54,7 @@ void StreamedCounting::stream_starts(const StoredPacket& early, const HeaderStor
   // the packet loop tells the conversations again after the load.
   statistics_.conversations.start_packet(bbs_id_of(block.registration));
   if (!early.has_index_files) {
-    if (guess_walk_) start_walk_guess(early, store, block.entry_count);
+    if (guess_walk_) start_walk_guess(store, block.entry_count);
     return;
   }
   early_ = &early;
@@ -63,8 +63,7 @@ void StreamedCounting::stream_starts(const StoredPacket& early, const HeaderStor
   ended_ = false;
 }
 
-void StreamedCounting::start_walk_guess(const StoredPacket& early, const HeaderStore& store,
-                                        int entry_count) {
+void StreamedCounting::start_walk_guess(const HeaderStore& store, int entry_count) {
   AnyHeaders any;
   ConferenceWalk walk(*control_, entry_count, any);
   place_by_key_.assign(size_t{UINT16_MAX} + 1, -1);
@@ -76,7 +75,6 @@ void StreamedCounting::start_walk_guess(const StoredPacket& early, const HeaderS
     place = static_cast<int32_t>(list_.size());
     list_.push_back(walk.conference());
   }
-  found_.control = early.control;
   found_headers_ = found_.open_headers(store);
   ended_ = false;
 }
@@ -115,7 +113,7 @@ bool StreamedCounting::next_ready(uint32_t kept) {
 void StreamedCounting::headers_kept(uint32_t kept, const char* blocks, size_t count) {
   if (ended_) return;
   if (walk_ == nullptr) {
-    guess_walk(kept, blocks, count);
+    follow_walk_guess(kept, blocks, count);
     return;
   }
   while (next_ready(kept)) {
@@ -124,11 +122,17 @@ void StreamedCounting::headers_kept(uint32_t kept, const char* blocks, size_t co
   }
 }
 
-void StreamedCounting::guess_walk(uint32_t kept, const char* blocks, size_t count) {
+void StreamedCounting::follow_walk_guess(uint32_t kept, const char* blocks, size_t count) {
   const uint32_t first = kept - static_cast<uint32_t>(count);
   for (size_t i = 0; i < count; ++i) {
     const uint16_t key = conference_of(blocks + i * kHeaderSize);
-    found_.slots_by_conference[key].push_back(first + static_cast<uint32_t>(i));
+    // Messages come in runs of one conference: the last one's list is kept
+    // at hand (the map's elements never move).
+    if (last_slots_ == nullptr || key != last_key_) {
+      last_key_ = key;
+      last_slots_ = &found_.slots_by_conference[key];
+    }
+    last_slots_->push_back(first + static_cast<uint32_t>(i));
     const int32_t place = place_by_key_[key];
     if (place < 0) continue;  // read by no walk
     if (static_cast<size_t>(place) < next_place_) {

@@ -91,8 +91,8 @@ class StreamedCounting : public StreamWatcher {
   // Through index files: the walk's next conference, when its headers are
   // all kept.
   bool next_ready(uint32_t kept);
-  void start_walk_guess(const StoredPacket& early, const HeaderStore& store, int entry_count);
-  void guess_walk(uint32_t kept, const char* blocks, size_t count);
+  void start_walk_guess(const HeaderStore& store, int entry_count);
+  void follow_walk_guess(uint32_t kept, const char* blocks, size_t count);
 
   const CountingRules& rules_;
   Statistics& statistics_;
@@ -118,9 +118,11 @@ class StreamedCounting : public StreamWatcher {
   // guess passed had then (so that stands() can check them).
   std::vector<Conference> list_;
   std::vector<int32_t> place_by_key_;
-  StoredPacket found_;
+  StoredPacket found_;  // its slots by conference alone
   std::unique_ptr<PacketHeaders> found_headers_;
-  size_t next_place_ = 0;  // the conferences before it are passed
+  uint16_t last_key_ = 0;
+  SlotList* last_slots_ = nullptr;  // of last_key_ in found_
+  size_t next_place_ = 0;           // the conferences before it are passed
   std::vector<size_t> passed_sizes_;
   bool guess_failed_ = false;
 };
